@@ -1,0 +1,49 @@
+# Shared helpers for the Kalvion build.
+
+# Every .cpp and .h below DIR (recursively) belongs to the target; new files need no CMake edits.
+function(kalvion_sources out dir)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# One Qt Test executable per tests/<area>/test_*.cpp, run by CTest on the offscreen platform,
+# each in a fresh temporary working directory (the tests chdir themselves; see tests/support).
+function(kalvion_add_tests dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS "${dir}/test_*.cpp")
+  foreach(_src ${_tests})
+    get_filename_component(_name ${_src} NAME_WE)
+    get_filename_component(_area ${dir} NAME)
+    set(_target ${_area}_${_name})
+    add_executable(${_target} ${_src})
+    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} kalvion_testsupport Qt6::Test)
+    add_test(NAME ${_target} COMMAND ${_target})
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+      TIMEOUT 600)
+  endforeach()
+endfunction()
+
+function(kalvion_add_benchmarks dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _benches CONFIGURE_DEPENDS "${dir}/bench_*.cpp")
+  foreach(_src ${_benches})
+    get_filename_component(_name ${_src} NAME_WE)
+    add_executable(${_name} ${_src})
+    target_link_libraries(${_name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  endforeach()
+endfunction()
+
+# A static library of the given sources; while a folder holds no .cpp yet, an empty interface
+# library stands in, so that the tree configures at every step.
+function(kalvion_library name)
+  set(_cpp ${ARGN})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  if(_cpp)
+    add_library(${name} STATIC ${ARGN})
+    set(kalvion_scope PUBLIC PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE)
+    set(kalvion_scope INTERFACE PARENT_SCOPE)
+  endif()
+endfunction()

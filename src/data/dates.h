@@ -1,0 +1,25 @@
+// Day numbers and times as the tables store them.
+// Day 4 is 1 January 1801 and each day adds one (day 1 is 29 December 1800); 0 is no date.
+// A time is hundredths of a second since midnight plus one (1 is 00:00:00.00); 0 is no time.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace kalvion::dates {
+
+QDate toDate(qint32 day);     // invalid QDate for 0 (and for negative days)
+qint32 fromDate(QDate date);  // 0 for an invalid date
+qint32 today();
+
+QTime toTime(qint32 time);    // invalid QTime for 0
+qint32 fromTime(QTime time);  // 0 for an invalid time
+
+// The program's short date form, "dd.MM.yyyy"; empty for 0.
+QString formatDate(qint32 day);
+// Accepts "d.M.yyyy" with or without a final dot, and "dd.MM.yyyy"; empty text gives 0.
+// Returns false for anything else (the day number is then left unchanged).
+bool parseDate(const QString& text, qint32& day);
+
+} // namespace kalvion::dates

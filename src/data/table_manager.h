@@ -1,0 +1,97 @@
+// One table of one data context: its record buffer, its position and its operations.
+// Changes and deletes apply the relation rules (update cascade, delete restrict) of the
+// dictionary in one transaction; see relation_manager.h.
+#pragma once
+
+#include "messages.h"
+#include "record.h"
+#include "types.h"
+
+#include <QList>
+
+namespace kalvion {
+
+class DataContext;
+
+// Who asks for a change: a form gets Poruka8 instead of Poruka7 when the record changed
+// since it was read.
+enum class ChangeSource { Program, Form };
+
+// Whether an operation reports a failure through the message service.
+enum class Report { Yes, No };
+
+class TableManager
+{
+public:
+    TableManager(DataContext& context, TableId table);
+    TableManager(const TableManager&) = delete;
+    TableManager& operator=(const TableManager&) = delete;
+
+    const TableDef& def() const { return tableDef(m_table); }
+    TableId id() const { return m_table; }
+    DataContext& context() const { return m_context; }
+
+    // The record buffer the operations read into and store from.
+    Record& record() { return m_record; }
+    const Record& record() const { return m_record; }
+
+    // Opens the table together with its related tables; creates a missing store empty.
+    // Opening is counted: each open() needs its close().
+    Outcome open();
+    void close();
+    bool isOpen() const { return m_openCount > 0; }
+
+    // Clears the buffer, then sets the table's initial values.
+    void prime();
+
+    // Exact match on the key's components, taken from the buffer. On NotFound the buffer
+    // keeps its values.
+    Outcome fetch(KeyRef key);
+
+    // Positions on `key` at the buffer's component values v: next() then reads the first record
+    // whose key is >= v, previous() the last record whose key is <= v. Each read moves the
+    // position on, so repeated next() (previous()) reads the key's order forwards (backwards).
+    void setPosition(KeyRef key);
+    // Positions before the first (next) or after the last (previous) record of the key.
+    void setPositionToStart(KeyRef key);
+    void setPositionToEnd(KeyRef key);
+    Outcome next();
+    Outcome previous();
+
+    // Validation of one field (value list, range, type range, text width and repertoire)
+    // or of every field in order; reports the first failure unless told not to.
+    bool validateField(int field, Report report = Report::Yes);
+    bool validateRecord(Report report = Report::Yes);
+
+    // Store operations; each validates the record first. After a refusal the buffer keeps the
+    // user's values.
+    Outcome insert();
+    Outcome change(ChangeSource source = ChangeSource::Program); // the record last read
+    Outcome remove();                                             // the record last read
+
+    // The highest value of the key's last component strictly below `ceiling`, among the
+    // records whose earlier key components equal the buffer's; 0 when there is none.
+    // The buffer is left as it was.
+    quint32 highestBelow(KeyRef key, quint32 ceiling);
+
+    // Windowed reading for lists, which never load a whole table.
+    qint64 count();
+    // Records number offset .. offset+limit-1 in the key's order.
+    QList<Record> readPage(KeyRef key, qint64 offset, int limit);
+    // How many records come before the buffer's key value in the key's order (the row a
+    // locator lands on).
+    // A locator uses it with the typed text (or number) as the first component.
+    qint64 rowsBefore(KeyRef key);
+
+private:
+    friend class RelationManager;
+    DataContext& m_context;
+    TableId m_table;
+    Record m_record;
+    int m_openCount = 0;
+    // Current position for next()/previous().
+    struct Position;
+    Position* m_position = nullptr;
+};
+
+} // namespace kalvion
