@@ -19,8 +19,10 @@ struct FieldDef
     FieldType type;
     int width;      // characters for Text, 0 otherwise
     QString prompt; // the form prompt, e.g. "Broj zbirke :"
+    QString listLabel; // label of the field's value list or range, when it has one
 
-    // The prompt without its trailing colon, used where a message names the field.
+    // How a message names the field (%Field): the value list's (or range's) label when the
+    // field has one, else the prompt without its trailing colon and spaces.
     QString label() const;
     bool isText() const { return type == FieldType::Text; }
 };
