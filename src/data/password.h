@@ -3,12 +3,17 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kalvion::password {
 
 // Slow on purpose (tens of milliseconds): call it off the GUI thread where that would freeze
-// a window. Trailing spaces of the typed password do not count. Empty for an empty password.
+// a window. Trailing spaces of the typed password do not count. Empty for an empty password,
+// and also when hashing fails (out of memory); use tryHash() to tell the two apart.
 QString hash(const QString& typed);
+// Empty for an empty password; nothing when hashing failed, so that a failure is never stored
+// as "no password".
+std::optional<QString> tryHash(const QString& typed);
 // False for an empty typed password or an empty stored form.
 bool verify(const QString& typed, const QString& stored);
 

@@ -10,6 +10,7 @@ class QSettings;
 
 namespace kalvion {
 
+// One instance per thread that uses it; instances on the same file may live on several threads.
 class SettingsFile
 {
 public:

@@ -1,0 +1,82 @@
+#include "dates.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace kalvion::dates {
+
+namespace {
+
+// Julian day of day number 0: day 4 is 1 January 1801.
+qint64 base()
+{
+    static const qint64 b = QDate(1801, 1, 1).toJulianDay() - 4;
+    return b;
+}
+
+constexpr qint32 HundredthsPerDay = 24 * 60 * 60 * 100;
+
+} // namespace
+
+QDate toDate(qint32 day)
+{
+    if (day <= 0)
+        return {};
+    return QDate::fromJulianDay(base() + day);
+}
+
+qint32 fromDate(QDate date)
+{
+    if (!date.isValid())
+        return 0;
+    const qint64 day = date.toJulianDay() - base();
+    if (day <= 0 || day > std::numeric_limits<qint32>::max())
+        return 0;
+    return qint32(day);
+}
+
+qint32 today()
+{
+    return fromDate(QDate::currentDate());
+}
+
+QTime toTime(qint32 time)
+{
+    if (time <= 0 || time > HundredthsPerDay)
+        return {};
+    return QTime::fromMSecsSinceStartOfDay((time - 1) * 10);
+}
+
+qint32 fromTime(QTime time)
+{
+    if (!time.isValid())
+        return 0;
+    return time.msecsSinceStartOfDay() / 10 + 1;
+}
+
+QString formatDate(qint32 day)
+{
+    const QDate d = toDate(day);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+bool parseDate(const QString& text, qint32& day)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        day = 0;
+        return true;
+    }
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\.?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return false;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const qint32 n = fromDate(d);
+    if (n == 0)
+        return false;
+    day = n;
+    return true;
+}
+
+} // namespace kalvion::dates

@@ -1,0 +1,75 @@
+#include "password.h"
+
+#include "text.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <sodium.h>
+
+namespace kalvion::password {
+
+namespace {
+
+bool ready()
+{
+    // sodium_init() is safe to call from several threads; a static makes it run once.
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+// The typed password as UTF-8, without trailing spaces; wiped when it goes out of scope.
+class Secret
+{
+public:
+    explicit Secret(const QString& typed)
+    {
+        QString t = text::rtrim(typed);
+        m_bytes = t.toUtf8();
+        std::fill(t.begin(), t.end(), QChar(u'\0'));
+    }
+    ~Secret() { sodium_memzero(m_bytes.data(), std::size_t(m_bytes.size())); }
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    const char* data() const { return m_bytes.constData(); }
+    unsigned long long size() const { return static_cast<unsigned long long>(m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+std::optional<QString> tryHash(const QString& typed)
+{
+    const Secret secret(typed);
+    if (secret.isEmpty())
+        return QString();
+    if (!ready())
+        return std::nullopt;
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        return std::nullopt;
+    return QString::fromLatin1(out);
+}
+
+QString hash(const QString& typed)
+{
+    return tryHash(typed).value_or(QString());
+}
+
+bool verify(const QString& typed, const QString& stored)
+{
+    const QByteArray s = text::rtrim(stored).toLatin1();
+    if (s.isEmpty() || s.size() >= qsizetype(crypto_pwhash_STRBYTES))
+        return false;
+    const Secret secret(typed);
+    if (secret.isEmpty() || !ready())
+        return false;
+    return crypto_pwhash_str_verify(s.constData(), secret.data(), secret.size()) == 0;
+}
+
+} // namespace kalvion::password
