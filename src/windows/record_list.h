@@ -1,0 +1,85 @@
+// A register list: the table view over a RecordListModel with the sort-order locators, the
+// list's keys (Insert, Delete, Ctrl+Enter, Enter, double-click) and the pop-up menu
+// ("&Insert", "&Change", "&Delete", "&Select"). The list only reports what the user asked for;
+// the window that owns it routes each request through its button's own code path.
+// The browse window uses one; a form can embed one for a child list (process steps).
+#pragma once
+
+#include "column_format.h"
+#include "declarations.h"
+#include "list_model.h"
+
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+namespace kalvion {
+
+enum class ListAction { Insert, Change, Delete, Select };
+
+class RecordList : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit RecordList(TableManager& table, QWidget* parent = nullptr);
+
+    // Columns from the column-format string; false (and `error`) when it does not parse.
+    bool setColumns(const QString& columnFormat, const QList<ColumnBinding>& bindings,
+                    const QStringList& iconNames = {}, QString* error = nullptr);
+
+    // Order, locator and range; the list is read anew and keeps its highlighted record where
+    // that record is still listed (otherwise the first row is highlighted).
+    void setOrder(KeyRef key, const LocatorDecl& locator, const QList<qint64>& range = {});
+    // Re-reads the rows (same order), keeping the highlighted record where possible.
+    void reread();
+    // Re-reads and highlights the row of this record (stored identity or values), or the row
+    // where its key value would stand.
+    void rereadAt(const Record& record);
+
+    RecordListModel* listModel() const { return m_model; }
+    std::optional<Record> highlighted() const;
+    // The highlighted record read afresh from the table.
+    std::optional<Record> highlightedFresh();
+    int highlightedRow() const;
+    void highlightRow(int row);
+    int rows() const { return m_model->rowCount(); }
+
+    // The search text of an incremental locator ("Traži :" entry).
+    QString searchText() const { return m_search; }
+    void clearSearch();
+    // Locating as typing does: text (or digits) for an incremental locator, one character
+    // for the step locators.
+    void locate(const QString& typed);
+
+    // Which pop-up entries and keys act: asked each time.
+    void setActionFilter(std::function<bool(ListAction)> available) { m_available = std::move(available); }
+    // Whether the list shows "&Select" in its pop-up menu.
+    void setSelectMode(bool on) { m_selectMode = on; }
+
+signals:
+    void actionRequested(kalvion::ListAction action);
+    void searchTextChanged(const QString& text);
+    void highlightChanged();
+    void rowsChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void request(ListAction a);
+    void locateIncremental();
+    void locateDigitStep(int digit);
+    void locateStartsWith(QChar c);
+    void applyColumnWidths();
+
+    RecordListModel* m_model;
+    TableManager& m_table;
+    LocatorDecl m_locator;
+    QString m_search;
+    bool m_selectMode = false;
+    std::function<bool(ListAction)> m_available;
+};
+
+} // namespace kalvion

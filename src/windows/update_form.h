@@ -1,0 +1,111 @@
+// The generic update form (procedure "Update" + table label), driven by a FormDecl. It works on
+// the record buffer of its table in the register window's session: insert (primed by the data
+// layer, then by the register), change, view (read-only as declared; answers cancelled) and
+// delete (no window: Poruka11, then remove; Poruka36 offers a retry after a failure).
+#pragma once
+
+#include "declarations.h"
+#include "environment.h"
+#include "request.h"
+#include "session.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+class QTabWidget;
+
+namespace kalvion {
+
+class TableManager;
+
+class UpdateForm : public QWidget
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(Response)>;
+
+    // Opens the form from `caller` (disabled until the form closes). Insert mode primes the
+    // buffer first; change and view show what the buffer holds. In delete mode no window opens:
+    // `done` has been called when this returns, and the result is nullptr.
+    static UpdateForm* open(FormDecl decl, RequestMode mode, const WindowEnvironment& env, SessionPtr session,
+                            QWidget* caller, Done done);
+
+    ~UpdateForm() override;
+
+    const FormDecl& decl() const { return m_decl; }
+    RequestMode mode() const { return m_mode; }
+    const WindowEnvironment& environment() const { return m_env; }
+    SessionPtr session() const { return m_session; }
+    DataContext& context() const { return m_session->context(); }
+    TableManager& table() const;
+    Record& record() const;
+    Messages& messages() const;
+
+    // The control bound to a field (qualified name) or carrying that object name.
+    QWidget* control(const QString& name) const;
+    // What the control shows or holds now, as text (also for unbound controls).
+    QString text(const QString& field) const;
+    // Sets a field in the record and shows it.
+    void setValue(const QString& field, const QVariant& value);
+    // The field's value in the record, after taking over what the controls hold.
+    QVariant value(const QString& field);
+
+    // Shows the record in every control and re-reads the related-record displays.
+    void refresh();
+    // Takes over what the controls hold into the record.
+    void takeOver();
+
+    bool isChanged() const { return m_changed; }
+    void markChanged() { m_changed = true; }
+
+    // The buttons' code paths (also Esc and the close box for cancel).
+    void pressOk();
+    void pressCancel();
+    // Ctrl+H in a field's control.
+    void recallHistory(const QString& field);
+
+    // Opens another register's browse in select mode from this form (lookups); false when the
+    // program has no such browse (Poruka27 shown).
+    bool openSelectBrowse(const QString& procedure, std::function<void(Response, const Record&)> done);
+
+signals:
+    void closedWith(kalvion::Response response);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    UpdateForm(FormDecl decl, RequestMode mode, const WindowEnvironment& env, SessionPtr session);
+    static void runDelete(const FormDecl& decl, Messages& messages, TableManager& table, const Done& done);
+    void build();
+    void primeOpened();
+    void finish(Response r);
+    void fieldLeft(const QString& field);
+    void lookupOnFocus(int itemIndex);
+    void runButtonLookup(int itemIndex);
+    void refreshDisplays();
+
+    struct Bound;
+    FormDecl m_decl;
+    RequestMode m_mode;
+    WindowEnvironment m_env;
+    SessionPtr m_session;
+    Done m_done;
+    bool m_changed = false;
+    bool m_loading = false;
+    bool m_finished = false;
+    bool m_openedOnce = false;
+    QString m_skipLookupFor; // focus returning from a lookup does not look up again
+    QList<Bound*> m_bound;
+    QHash<QString, Bound*> m_byField;
+    QTabWidget* m_tabs = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+} // namespace kalvion
