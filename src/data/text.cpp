@@ -49,6 +49,17 @@ bool inCp1250(char16_t c)
     return c != 0 && std::find(Cp1250High.begin(), Cp1250High.end(), c) != Cp1250High.end();
 }
 
+// A literal joiner such as ", " or " ": no letter or digit in it.
+bool isSeparator(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool isWindows1250(const QString& s, QChar* bad)
@@ -67,7 +78,7 @@ QString join(std::initializer_list<QString> parts)
 {
     QString out;
     for (const QString& p : parts)
-        out += rtrim(p);
+        out += isSeparator(p) ? p : rtrim(p);
     return out;
 }
 

@@ -16,6 +16,8 @@ bool sameText(const QString& a, const QString& b); // equal when trailing spaces
 bool isWindows1250(const QString& s, QChar* bad = nullptr);
 
 // Joins parts, each without trailing spaces (documents build their one-line texts this way).
+// A separator, that is a part without letters or digits such as ", ", " " or " - ", is kept
+// whole: join({street, ", ", place}) gives "Ilica 1, Zagreb".
 QString join(std::initializer_list<QString> parts);
 
 } // namespace kalvion::text
