@@ -94,6 +94,8 @@ private:
     BrowseWindow(BrowseDecl decl, const WindowEnvironment& env, SessionPtr session, bool select);
     bool openTable();
     void build();
+    void start();
+    void complete(Response response); // hands the answer over once; closing is separate
     void updateButtons();
     void tabChanged(int index);
     void openForm(RequestMode mode);

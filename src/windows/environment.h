@@ -4,11 +4,10 @@
 
 #include "declarations.h"
 
+#include <QMdiArea>
 #include <QPointer>
 #include <functional>
 #include <optional>
-
-class QMdiArea;
 
 namespace kalvion {
 

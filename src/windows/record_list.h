@@ -10,6 +10,8 @@
 #include "list_model.h"
 
 #include <QTableView>
+
+class QMenu;
 #include <functional>
 #include <optional>
 
@@ -55,6 +57,13 @@ public:
     void setActionFilter(std::function<bool(ListAction)> available) { m_available = std::move(available); }
     // Whether the list shows "&Select" in its pop-up menu.
     void setSelectMode(bool on) { m_selectMode = on; }
+    bool selectMode() const { return m_selectMode; }
+
+    // The pop-up menu as right-click opens it ("&Insert", "&Change", "&Delete", "&Select"),
+    // each entry enabled as its action is available and going through actionRequested.
+    QMenu* buildMenu(QWidget* parent = nullptr);
+
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void actionRequested(kalvion::ListAction action);
@@ -66,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void request(ListAction a);

@@ -21,7 +21,12 @@ QMdiSubWindow* showWindow(QWidget* window, QMdiArea* area);
 // top-level window.
 QWidget* frameWindowOf(QWidget* widget);
 
-// Disables the frame window of `caller` until `child` is destroyed.
+// Disables the frame window of `caller` until `child` is destroyed (or released).
 void disableUntilClosed(QWidget* caller, QWidget* child);
+// Enables the caller of `child` again at once (the child is closing).
+void releaseCaller(QWidget* child);
+
+// Closes a window shown by showWindow (its subwindow, when it has one).
+void closeWindow(QWidget* window);
 
 } // namespace kalvion

@@ -1,0 +1,321 @@
+#include "list_model.h"
+
+#include "data/dictionary.h"
+#include "data/picture.h"
+#include "data/text.h"
+
+#include <QColor>
+
+#include <limits>
+
+namespace kalvion {
+
+namespace {
+
+// The buffer of a table is shared by the window and its form: list reads that need the buffer
+// (rowsBefore) put it back as it was.
+class BufferGuard
+{
+public:
+    explicit BufferGuard(TableManager& t) : m_table(t), m_saved(t.record()) {}
+    ~BufferGuard() { m_table.record() = m_saved; }
+    BufferGuard(const BufferGuard&) = delete;
+    BufferGuard& operator=(const BufferGuard&) = delete;
+
+private:
+    TableManager& m_table;
+    Record m_saved;
+};
+
+qint64 rowsBeforeValues(TableManager& table, KeyRef key, const Record& values)
+{
+    BufferGuard guard(table);
+    table.record() = values;
+    return table.rowsBefore(key);
+}
+
+QString oneLine(QString s)
+{
+    for (QChar& c : s)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return s;
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(TableManager& table, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table)
+{
+    m_key = KeyRef{table.id(), 0};
+}
+
+void RecordListModel::setColumns(const QList<ColumnFormat>& formats, const QList<ColumnBinding>& bindings,
+                                 const QList<QIcon>& icons, const DialogUnits& units)
+{
+    beginResetModel();
+    m_formats = formats;
+    m_bindings = bindings;
+    m_icons = icons;
+    m_indents.clear();
+    for (const auto& f : formats)
+        m_indents.append(units.x(f.indent));
+    endResetModel();
+}
+
+void RecordListModel::setOrder(KeyRef key, const QList<qint64>& range)
+{
+    beginResetModel();
+    m_key = key;
+    m_range = range;
+    m_pages.clear();
+    m_count = -1;
+    m_start = -1;
+    endResetModel();
+}
+
+void RecordListModel::reread()
+{
+    beginResetModel();
+    m_pages.clear();
+    m_count = -1;
+    m_start = -1;
+    endResetModel();
+}
+
+void RecordListModel::fillRangeKey(Record& r, bool end) const
+{
+    r.clear();
+    const KeyDef& k = keyDef(m_key);
+    for (int i = 0; i < m_range.size() && i < k.components.size(); ++i) {
+        qint64 v = m_range[i];
+        if (end && i == m_range.size() - 1)
+            ++v;
+        r.setNumber(k.components[i], v);
+    }
+}
+
+qint64 RecordListModel::rangeStart() const
+{
+    if (m_start >= 0)
+        return m_start;
+    if (m_range.isEmpty()) {
+        m_start = 0;
+    } else {
+        Record r(m_table.id());
+        fillRangeKey(r, false);
+        m_start = rowsBeforeValues(m_table, m_key, r);
+    }
+    return m_start;
+}
+
+qint64 RecordListModel::rangeEnd() const
+{
+    return rangeStart() + (m_count < 0 ? 0 : m_count);
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (m_count < 0) {
+        if (!m_table.isOpen()) {
+            m_count = 0;
+        } else if (m_range.isEmpty()) {
+            m_start = 0;
+            m_count = qMax<qint64>(0, m_table.count());
+        } else {
+            Record r(m_table.id());
+            fillRangeKey(r, true);
+            const qint64 end = rowsBeforeValues(m_table, m_key, r);
+            m_count = qMax<qint64>(0, end - rangeStart());
+        }
+    }
+    return int(qMin<qint64>(m_count, std::numeric_limits<int>::max()));
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_formats.size());
+}
+
+const RecordListModel::Page* RecordListModel::page(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    const int first = (row / PageSize) * PageSize;
+    for (Page& p : m_pages) {
+        if (p.first == first) {
+            p.used = ++m_clock;
+            return row - first < p.rows.size() ? &p : nullptr;
+        }
+    }
+    Page p;
+    p.first = first;
+    p.rows = m_table.readPage(m_key, rangeStart() + first, PageSize);
+    m_fetched += p.rows.size();
+    p.used = ++m_clock;
+    if (m_pages.size() >= MaxPages) {
+        auto oldest = m_pages.begin();
+        for (auto it = m_pages.begin(); it != m_pages.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        m_pages.erase(oldest);
+    }
+    m_pages.append(std::move(p));
+    const Page& added = m_pages.last();
+    return row - first < added.rows.size() ? &added : nullptr;
+}
+
+int RecordListModel::cachedRows() const
+{
+    int n = 0;
+    for (const Page& p : m_pages)
+        n += int(p.rows.size());
+    return n;
+}
+
+std::optional<Record> RecordListModel::recordAt(int row) const
+{
+    const Page* p = page(row);
+    if (!p)
+        return std::nullopt;
+    return p->rows[row - p->first];
+}
+
+std::optional<Record> RecordListModel::freshRecordAt(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const QList<Record> one = m_table.readPage(m_key, rangeStart() + row, 1);
+    ++m_fetched;
+    if (one.isEmpty())
+        return std::nullopt;
+    for (Page& p : m_pages)
+        if (row >= p.first && row - p.first < p.rows.size())
+            p.rows[row - p.first] = one.first();
+    return one.first();
+}
+
+QString RecordListModel::cellText(int row, int column) const
+{
+    if (column < 0 || column >= m_formats.size())
+        return {};
+    const auto rec = recordAt(row);
+    if (!rec)
+        return {};
+    const ColumnFormat& f = m_formats[column];
+    const ColumnBinding b = column < m_bindings.size() ? m_bindings[column] : ColumnBinding{};
+    QVariant value;
+    if (b.field >= 0)
+        value = rec->value(b.field);
+    else if (b.text)
+        value = b.text(*rec);
+    else
+        return {};
+    if (f.picture.isEmpty())
+        return oneLine(value.toString());
+    const Picture pic = Picture::parse(f.picture);
+    if (pic.kind == Picture::Kind::Text)
+        return oneLine(text::cut(value.toString(), pic.width > 0 ? pic.width : 255));
+    return oneLine(formatPicture(pic, value));
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_formats.size())
+        return {};
+    const ColumnFormat& f = m_formats[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return cellText(index.row(), index.column());
+    case Qt::AccessibleTextRole:
+        return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(f.alignment | Qt::AlignVCenter));
+    case Qt::BackgroundRole:
+        return f.background.isValid() ? QVariant(f.background) : QVariant();
+    case Qt::ForegroundRole:
+        return f.foreground.isValid() ? QVariant(f.foreground) : QVariant();
+    case Qt::DecorationRole: {
+        if (!f.icon || index.column() >= m_bindings.size() || !m_bindings[index.column()].icon)
+            return {};
+        const auto rec = recordAt(index.row());
+        if (!rec)
+            return {};
+        const int n = m_bindings[index.column()].icon(*rec);
+        if (n < 1 || n > m_icons.size())
+            return {};
+        return m_icons[n - 1];
+    }
+    case Qt::UserRole + 1: // indent in pixels, for the list's delegate
+        return index.column() < m_indents.size() ? m_indents[index.column()] : 0;
+    default:
+        return {};
+    }
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_formats.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const ColumnFormat& f = m_formats[section];
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return f.header;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(f.headerAlignment | Qt::AlignVCenter));
+    return {};
+}
+
+int RecordListModel::rowOf(const Record& keyValues) const
+{
+    const int n = rowCount();
+    if (!m_table.isOpen())
+        return 0;
+    const qint64 before = rowsBeforeValues(m_table, m_key, keyValues) - rangeStart();
+    return int(qBound<qint64>(0, before, qint64(n)));
+}
+
+int RecordListModel::rowOfRecord(const Record& record) const
+{
+    if (record.tableId() != m_table.id())
+        return -1;
+    const int n = rowCount();
+    if (n == 0)
+        return -1;
+    const KeyDef& k = keyDef(m_key);
+    auto sameKey = [&](const Record& a) {
+        for (int c : k.components) {
+            const FieldDef& fd = m_table.def().fields[c];
+            if (fd.isText()) {
+                if (k.caseInsensitive ? a.text(c).compare(record.text(c), Qt::CaseInsensitive) != 0
+                                      : a.text(c) != record.text(c))
+                    return false;
+            } else if (a.number(c) != record.number(c)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto same = [&](const Record& a) {
+        if (record.rowId() != 0 && a.rowId() != 0)
+            return a.rowId() == record.rowId();
+        return a.sameValues(record);
+    };
+    const int start = rowOf(record);
+    // Rows with equal key values follow each other; look through them (a bounded number).
+    constexpr int Scan = 2 * PageSize;
+    for (int row = start; row < n && row < start + Scan; ++row) {
+        const auto r = recordAt(row);
+        if (!r)
+            break;
+        if (same(*r))
+            return row;
+        if (!sameKey(*r))
+            break;
+    }
+    return -1;
+}
+
+} // namespace kalvion

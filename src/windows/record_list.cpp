@@ -1,0 +1,431 @@
+#include "record_list.h"
+
+#include "dialog_units.h"
+#include "icons.h"
+
+#include "data/dictionary.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <limits>
+
+namespace kalvion {
+
+namespace {
+
+// Draws a cell with its column's indent from the aligned side.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int indent = index.data(Qt::UserRole + 1).toInt();
+        if (indent <= 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem full(option);
+        initStyleOption(&full, index);
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : nullptr;
+        if (style)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &full, painter, w);
+        QStyleOptionViewItem inner(option);
+        const Qt::Alignment a = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (a & Qt::AlignRight)
+            inner.rect.adjust(0, 0, -indent, 0);
+        else if (!(a & Qt::AlignHCenter))
+            inner.rect.adjust(indent, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, inner, index);
+    }
+};
+
+bool isNumberField(const TableManager& t, int field)
+{
+    return field >= 0 && field < t.def().fields.size() && !t.def().fields[field].isText();
+}
+
+} // namespace
+
+RecordList::RecordList(TableManager& table, QWidget* parent)
+    : QTableView(parent), m_model(new RecordListModel(table, this)), m_table(table)
+{
+    setObjectName(QStringLiteral("list"));
+    setModel(m_model);
+    setItemDelegate(new IndentDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone); // a row wider than its column is cut
+    setAlternatingRowColors(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &RecordList::rowsChanged);
+}
+
+bool RecordList::setColumns(const QString& columnFormat, const QList<ColumnBinding>& bindings,
+                            const QStringList& iconNames, QString* error)
+{
+    const ColumnFormatParse parsed = parseColumnFormat(columnFormat);
+    if (!parsed.ok()) {
+        if (error)
+            *error = parsed.error;
+        return false;
+    }
+    QList<QIcon> icons;
+    for (const QString& n : iconNames)
+        icons.append(iconByName(n));
+    m_model->setColumns(parsed.columns, bindings, icons, DialogUnits::of(this));
+    applyColumnWidths();
+    return true;
+}
+
+void RecordList::applyColumnWidths()
+{
+    const DialogUnits du = DialogUnits::of(this);
+    const auto& formats = m_model->columnFormats();
+    QHeaderView* h = horizontalHeader();
+    h->setMinimumSectionSize(4);
+    for (int i = 0; i < formats.size(); ++i) {
+        h->setSectionResizeMode(i, formats[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+        h->resizeSection(i, qMax(4, du.x(formats[i].width)));
+    }
+}
+
+void RecordList::setOrder(KeyRef key, const LocatorDecl& locator, const QList<qint64>& range)
+{
+    const std::optional<Record> before = highlighted();
+    m_locator = locator;
+    clearSearch();
+    m_model->setOrder(key, range);
+    applyColumnWidths();
+    int row = before ? m_model->rowOfRecord(*before) : -1;
+    highlightRow(row < 0 ? 0 : row);
+}
+
+void RecordList::reread()
+{
+    const std::optional<Record> before = highlighted();
+    const int oldRow = highlightedRow();
+    m_model->reread();
+    applyColumnWidths();
+    int row = before ? m_model->rowOfRecord(*before) : -1;
+    if (row < 0)
+        row = qMin(qMax(oldRow, 0), rows() - 1);
+    highlightRow(row);
+}
+
+void RecordList::rereadAt(const Record& record)
+{
+    m_model->reread();
+    applyColumnWidths();
+    int row = m_model->rowOfRecord(record);
+    if (row < 0)
+        row = qMin(m_model->rowOf(record), rows() - 1);
+    highlightRow(row);
+}
+
+std::optional<Record> RecordList::highlighted() const
+{
+    const int row = highlightedRow();
+    if (row < 0)
+        return std::nullopt;
+    return m_model->recordAt(row);
+}
+
+std::optional<Record> RecordList::highlightedFresh()
+{
+    const int row = highlightedRow();
+    if (row < 0)
+        return std::nullopt;
+    const std::optional<Record> cached = m_model->recordAt(row);
+    std::optional<Record> fresh = m_model->freshRecordAt(row);
+    // Another user may have added or removed rows before this one: the cached copy is then
+    // the record the user saw.
+    if (fresh && cached && cached->rowId() != 0 && fresh->rowId() != cached->rowId())
+        return cached;
+    return fresh ? fresh : cached;
+}
+
+int RecordList::highlightedRow() const
+{
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || i.row() >= m_model->rowCount())
+        return -1;
+    return i.row();
+}
+
+void RecordList::highlightRow(int row)
+{
+    const int n = rows();
+    if (n == 0) {
+        setCurrentIndex(QModelIndex());
+        emit highlightChanged();
+        return;
+    }
+    row = qBound(0, row, n - 1);
+    const QModelIndex i = m_model->index(row, 0);
+    setCurrentIndex(i);
+    selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i, QAbstractItemView::EnsureVisible);
+}
+
+void RecordList::clearSearch()
+{
+    if (m_search.isEmpty())
+        return;
+    m_search.clear();
+    emit searchTextChanged(m_search);
+}
+
+void RecordList::locate(const QString& typed)
+{
+    if (typed.isEmpty())
+        return;
+    switch (m_locator.kind) {
+    case LocatorDecl::Kind::None:
+        return;
+    case LocatorDecl::Kind::Incremental: {
+        QString add = typed;
+        if (isNumberField(m_table, m_locator.field)) {
+            add.removeIf([](QChar c) { return !c.isDigit() || c.unicode() > 0x7f; });
+            if (m_search.size() + add.size() > 10)
+                add.truncate(qMax(0, 10 - int(m_search.size())));
+        }
+        if (add.isEmpty())
+            return;
+        m_search += add;
+        emit searchTextChanged(m_search);
+        locateIncremental();
+        return;
+    }
+    case LocatorDecl::Kind::DigitStep:
+        for (QChar c : typed)
+            if (c.isDigit() && c.unicode() < 0x80)
+                locateDigitStep(c.digitValue());
+        return;
+    case LocatorDecl::Kind::StartsWith:
+        for (QChar c : typed)
+            locateStartsWith(c);
+        return;
+    }
+}
+
+namespace {
+
+// A record holding the range and one located value; the other key components are empty.
+Record locatorRecord(const RecordListModel& m, TableId table, int field, const QVariant& value)
+{
+    Record r(table);
+    r.clear();
+    const KeyDef& k = keyDef(m.key());
+    for (int i = 0; i < m.range().size() && i < k.components.size(); ++i)
+        r.setNumber(k.components[i], m.range()[i]);
+    if (field >= 0)
+        r.setValue(field, value);
+    return r;
+}
+
+} // namespace
+
+void RecordList::locateIncremental()
+{
+    const QVariant v = isNumberField(m_table, m_locator.field) ? QVariant(m_search.isEmpty() ? 0 : m_search.toLongLong())
+                                                               : QVariant(m_search);
+    const Record r = locatorRecord(*m_model, m_table.id(), m_locator.field, v);
+    highlightRow(qMin(m_model->rowOf(r), rows() - 1));
+}
+
+void RecordList::locateDigitStep(int digit)
+{
+    const Record r = locatorRecord(*m_model, m_table.id(), m_locator.field, qint64(digit));
+    highlightRow(qMin(m_model->rowOf(r), rows() - 1));
+}
+
+void RecordList::locateStartsWith(QChar c)
+{
+    const int n = rows();
+    if (n == 0 || m_locator.field < 0)
+        return;
+    const int field = m_locator.field;
+    if (isNumberField(m_table, field)) {
+        if (!c.isDigit() || c.unicode() > 0x7f)
+            return;
+        const qint64 d = c.digitValue();
+        const std::optional<Record> current = highlighted();
+        // The numbers that start with d lie in the ranges d, d0..d9, d00..d99, ...: take the
+        // first row above `after` in any of them.
+        auto findAfter = [&](qint64 after) -> int {
+            int best = -1;
+            qint64 p = 1;
+            for (int k = 0; k < 11; ++k, p *= 10) {
+                const qint64 lo = d * p;
+                const qint64 hi = (d + 1) * p - 1;
+                if (lo > std::numeric_limits<quint32>::max())
+                    break;
+                if (d == 0 && k > 0)
+                    break;
+                const qint64 start = qMax(lo, after + 1);
+                if (start > hi)
+                    continue;
+                const int row = m_model->rowOf(locatorRecord(*m_model, m_table.id(), field, start));
+                if (row >= n)
+                    continue;
+                const auto rec = m_model->recordAt(row);
+                if (rec && rec->number(field) <= hi && (best < 0 || row < best))
+                    best = row;
+            }
+            return best;
+        };
+        int row = findAfter(current ? current->number(field) : -1);
+        if (row < 0)
+            row = findAfter(-1);
+        if (row >= 0)
+            highlightRow(row);
+        return;
+    }
+    // Text: the next row starting with c, else the first one.
+    auto startsWith = [&](int row) {
+        const auto rec = m_model->recordAt(row);
+        return rec && rec->text(field).startsWith(c, Qt::CaseInsensitive);
+    };
+    const int cur = highlightedRow();
+    if (cur >= 0 && cur + 1 < n && startsWith(cur) && startsWith(cur + 1)) {
+        highlightRow(cur + 1);
+        return;
+    }
+    const int first = m_model->rowOf(locatorRecord(*m_model, m_table.id(), field, QString(c)));
+    if (first < n && startsWith(first) && first != cur)
+        highlightRow(first);
+    else if (first < n && startsWith(first) && cur + 1 < n && startsWith(cur + 1))
+        highlightRow(cur + 1);
+}
+
+void RecordList::request(ListAction a)
+{
+    if (m_available && !m_available(a))
+        return;
+    emit actionRequested(a);
+}
+
+QMenu* RecordList::buildMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent ? parent : this);
+    menu->setObjectName(QStringLiteral("listMenu"));
+    struct Entry
+    {
+        ListAction action;
+        const char* text;
+        const char* name;
+    };
+    const Entry entries[] = {{ListAction::Insert, "&Insert", "menuInsert"},
+                             {ListAction::Change, "&Change", "menuChange"},
+                             {ListAction::Delete, "&Delete", "menuDelete"},
+                             {ListAction::Select, "&Select", "menuSelect"}};
+    for (const Entry& e : entries) {
+        if (e.action == ListAction::Select && !m_selectMode)
+            continue;
+        QAction* act = menu->addAction(QString::fromLatin1(e.text));
+        act->setObjectName(QString::fromLatin1(e.name));
+        act->setEnabled(!m_available || m_available(e.action));
+        const ListAction a = e.action;
+        connect(act, &QAction::triggered, this, [this, a] { request(a); });
+    }
+    return menu;
+}
+
+void RecordList::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = buildMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void RecordList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (!i.isValid()) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    highlightRow(i.row());
+    event->accept();
+    request(m_selectMode ? ListAction::Select : ListAction::Change);
+}
+
+void RecordList::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier) {
+            request(ListAction::Insert);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::NoModifier) {
+            request(ListAction::Delete);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods == Qt::ControlModifier) {
+            request(ListAction::Change);
+            return;
+        }
+        if (mods == Qt::NoModifier && m_selectMode) {
+            request(ListAction::Select);
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Backspace:
+        if (m_locator.kind == LocatorDecl::Kind::Incremental && !m_search.isEmpty()) {
+            m_search.chop(1);
+            emit searchTextChanged(m_search);
+            locateIncremental();
+        }
+        return;
+    case Qt::Key_Escape:
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        locate(text);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RecordList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    emit highlightChanged();
+}
+
+void RecordList::keyboardSearch(const QString&)
+{
+    // Typing goes to the register's locators only.
+}
+
+} // namespace kalvion
