@@ -1,5 +1,19 @@
-// Entry point of Kalvion. The program takes no arguments.
-int main()
+// Entry point of Kalvion. The program takes no arguments: Qt is given only the program's name.
+#include "platform.h"
+#include "startup.h"
+
+#include "registers/registry.h"
+#include "windows/message_box.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+
+    kalvion::MessageBoxService messages;
+    const auto dragSetting = kalvion::platform::systemDragFullWindows();
+    kalvion::app::Program program(messages, *dragSetting, &kalvion::registers::openBrowse);
+    return program.run();
 }

@@ -1,0 +1,233 @@
+#include "first_run.h"
+
+#include "gate_window.h"
+#include "login.h"
+
+#include "data/context.h"
+#include "data/globals.h"
+#include "data/text.h"
+#include "windows/icons.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kalvion::app {
+
+namespace {
+
+// What the organisation record keeps of the typed name and OIB.
+constexpr int StoredNameWidth = 200;
+constexpr int StoredOibWidth = 13;
+
+constexpr quint8 Active = 1;
+constexpr quint8 NotTrained = 2;
+constexpr quint8 Administrator = 5;
+constexpr quint8 OwnEmployee = 1; // GGPOD:SVRSTA " Zaposlenik poduzeća"
+
+// The organisation record, read into the buffer; false when there is none.
+bool readOrganisation(TableManager& organisation)
+{
+    organisation.setPositionToStart(KeyRef{TableId::GGPoduzece, 0});
+    return organisation.next() == Outcome::Done;
+}
+
+} // namespace
+
+FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(Procedure);
+    setWindowTitle(QString());
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(gate::logo(this));
+
+    auto* organisationForm = new QFormLayout;
+    organisationForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    layout->addLayout(organisationForm);
+    m_organisation = gate::addEntry(organisationForm, QStringLiteral("Naziv organizacije :"),
+                                    QStringLiteral("organisationName"), 250, false, 50);
+    m_oib = gate::addEntry(organisationForm, QStringLiteral("OIB organizacije :"), QStringLiteral("organisationOib"), 20);
+
+    auto* heading = new QLabel(QStringLiteral("Upišite podatke koje ćete nadalje koristiti za ulazak u program :"), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addSpacing(8);
+    layout->addWidget(heading);
+
+    auto* userForm = new QFormLayout;
+    userForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    layout->addLayout(userForm);
+    m_name = gate::addEntry(userForm, QStringLiteral("Prezime i ime :"), QStringLiteral("fullName"), 60, false, 50);
+    m_user = gate::addEntry(userForm, QStringLiteral("Korisničko ime :"), QStringLiteral("userName"), 20);
+    m_password = gate::addEntry(userForm, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_enter = new QPushButton(iconByName(QStringLiteral("jeje.ico")), QStringLiteral("Ulazak u program"), this);
+    m_enter->setObjectName(QStringLiteral("enterButton"));
+    m_enter->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Prekini"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setToolTip(QStringLiteral("Cancel Operation"));
+    buttons->addWidget(m_enter);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_enter, &QPushButton::clicked, this, &FirstRunWindow::enter);
+    connect(m_cancel, &QPushButton::clicked, this, &FirstRunWindow::reject);
+    connect(&m_job, &PasswordJob::hashed, this, &FirstRunWindow::onHashed);
+
+    m_context.messages().pushProcedure(Procedure);
+    // When an organisation record exists already (without its name or OIB), the window
+    // completes it and shows what it holds.
+    TableManager& organisation = m_context.table(TableId::GGPoduzece);
+    if (ok(organisation.open())) {
+        if (readOrganisation(organisation)) {
+            m_organisation->setText(organisation.record().get(GGPOD::NAZIV));
+            m_oib->setText(organisation.record().get(GGPOD::OIB));
+        }
+        organisation.close();
+    }
+    m_organisation->setFocus();
+}
+
+FirstRunWindow::~FirstRunWindow()
+{
+    setBusy(false);
+    m_context.messages().popProcedure();
+}
+
+void FirstRunWindow::enter()
+{
+    if (m_done || m_busy)
+        return;
+    for (QLineEdit* entry : {m_organisation, m_oib, m_name, m_user, m_password}) {
+        if (text::rtrim(entry->text()).isEmpty()) {
+            m_context.messages().notice(IncompleteText);
+            entry->setFocus();
+            emit refused();
+            return;
+        }
+    }
+    setBusy(true);
+    m_job.hash(text::rtrim(m_password->text()));
+}
+
+void FirstRunWindow::onHashed(bool ok, const QString& stored)
+{
+    setBusy(false);
+    if (m_done)
+        return;
+    if (!ok) {
+        // Never stored as "no password".
+        m_context.messages().notice(HashFailedText);
+        return;
+    }
+    storeAndLogIn(stored);
+}
+
+void FirstRunWindow::storeAndLogIn(const QString& storedPassword)
+{
+    const QString name = text::cut(text::rtrim(m_organisation->text()), StoredNameWidth);
+    const QString oib = text::cut(text::rtrim(m_oib->text()), StoredOibWidth);
+    // A record that cannot be stored has been reported by the data layer; the user is let in
+    // all the same and can complete the data in the registers.
+    const quint32 number = storeAdministrator(storedPassword);
+    storeOrganisation(name, oib);
+
+    AKTIVNIOVLASTI = Administrator;
+    AKTIVNIKORISNIK = qint32(number);
+    AKTIVNIOIB.set(oib);
+    AKTIVNINAZIV.set(name);
+    m_done = true;
+    m_password->clear();
+    accept();
+}
+
+quint32 FirstRunWindow::storeAdministrator(const QString& storedPassword)
+{
+    TableManager& employees = m_context.table(TableId::GGRadnik);
+    quint32 number = 1;
+    if (!ok(employees.open()))
+        return number;
+    // Employees without a password may exist already (nobody could log in); their records
+    // are kept and the administrator takes the next free number.
+    employees.record().clear();
+    employees.record().set(GGRAD::SRADNIK, number);
+    if (employees.fetch(GGRAD::KSRADNIK) == Outcome::Done)
+        number = employees.highestBelow(GGRAD::KSRADNIK, quint32(NoUser)) + 1;
+
+    employees.prime();
+    Record& r = employees.record();
+    r.set(GGRAD::SRADNIK, number);
+    r.set(GGRAD::PREZIMEIME, text::rtrim(m_name->text()));
+    r.set(GGRAD::PREBIVALISTE, QString());
+    r.set(GGRAD::STATUSRAD, Active);
+    r.set(GGRAD::OBUKADATUM, 0);
+    r.set(GGRAD::OSPOSOBLJEN, NotTrained);
+    r.set(GGRAD::KORISNIK, text::rtrim(m_user->text()));
+    r.set(GGRAD::SIFRA, storedPassword);
+    r.set(GGRAD::RAZINAOVLASTI, Administrator);
+    employees.insert();
+    // The hash leaves the buffer once stored.
+    r.set(GGRAD::SIFRA, QString());
+    employees.close();
+    return number;
+}
+
+void FirstRunWindow::storeOrganisation(const QString& name, const QString& oib)
+{
+    TableManager& organisation = m_context.table(TableId::GGPoduzece);
+    if (!ok(organisation.open()))
+        return;
+    if (readOrganisation(organisation)) {
+        // Complete the one organisation record rather than add a second.
+        Record& r = organisation.record();
+        r.set(GGPOD::NAZIV, name);
+        r.set(GGPOD::OIB, oib);
+        if (!organisation.def().valueLists.value(GGPOD::SVRSTA.index).contains(r.get(GGPOD::SVRSTA)))
+            r.set(GGPOD::SVRSTA, OwnEmployee);
+        organisation.change();
+    } else {
+        organisation.prime();
+        Record& r = organisation.record();
+        r.set(GGPOD::NAZIV, name);
+        r.set(GGPOD::OIB, oib);
+        r.set(GGPOD::SVRSTA, OwnEmployee);
+        organisation.insert();
+    }
+    organisation.close();
+}
+
+void FirstRunWindow::reject()
+{
+    AKTIVNIKORISNIK = NoUser;
+    m_done = true;
+    m_password->clear();
+    QDialog::reject();
+}
+
+void FirstRunWindow::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    m_enter->setEnabled(!busy);
+    for (QLineEdit* entry : {m_organisation, m_oib, m_name, m_user, m_password})
+        entry->setReadOnly(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace kalvion::app

@@ -1,0 +1,312 @@
+#include "frame.h"
+
+#include "first_run.h"
+#include "keypad.h"
+#include "login.h"
+
+#include "data/context.h"
+#include "data/dates.h"
+#include "data/globals.h"
+#include "data/text.h"
+#include "windows/icons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kalvion::app {
+
+namespace {
+
+const QString FrameIcon = QStringLiteral("gdpr.ico");
+const QString BackgroundPicture = QStringLiteral(":/background.jpg");
+
+// The MDI area shows the frame's background picture, scaled to cover the whole area.
+class BackgroundArea final : public QMdiArea
+{
+public:
+    explicit BackgroundArea(QWidget* parent) : QMdiArea(parent), m_picture(BackgroundPicture)
+    {
+        setBackground(QColor(0xd3, 0xdc, 0xe9));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_picture.isNull()) {
+            QMdiArea::paintEvent(event);
+            return;
+        }
+        const QSize area = viewport()->size();
+        if (m_scaled.size() != m_picture.size().scaled(area, Qt::KeepAspectRatioByExpanding))
+            m_scaled = m_picture.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        QPainter painter(viewport());
+        const QPoint corner((area.width() - m_scaled.width()) / 2, (area.height() - m_scaled.height()) / 2);
+        painter.drawPixmap(corner, m_scaled);
+    }
+
+private:
+    QPixmap m_picture;
+    QPixmap m_scaled;
+};
+
+} // namespace
+
+const QList<RegisterEntry>& dataMenuEntries()
+{
+    static const QList<RegisterEntry> entries{
+        {QStringLiteral("Pregled podataka organizacije"), {}, QStringLiteral("BrowseGGPoduzece")},
+        {QStringLiteral("Pregled zaposlenika"), {}, QStringLiteral("BrowseGGRadnik")},
+        {QStringLiteral("Pregled zbirki osobnih podataka"), {}, QStringLiteral("BrowseGGZbirka")},
+        {QStringLiteral("Pregled procesa obrade"), {}, QStringLiteral("BrowseGGProces")},
+        {QStringLiteral("Pregled procjena rizika"), {}, QStringLiteral("BrowseGGRizik")},
+        {QStringLiteral("Pregled privola ispitanika"), {}, QStringLiteral("BrowseGGPrivola")},
+        {QStringLiteral("Pregled zahtjeva ispitanika"), {}, QStringLiteral("BrowseGGZahtjev")},
+        {QStringLiteral("Pregled ugovora"), {}, QStringLiteral("BrowseGGUgovor")},
+        {QStringLiteral("Pregled incidenti"), {}, QStringLiteral("BrowseGGIncident")},
+    };
+    return entries;
+}
+
+const QList<RegisterEntry>& toolbarEntries()
+{
+    static const QList<RegisterEntry> entries{
+        {QStringLiteral("Temeljni dokumenti"), QStringLiteral("partner.ico"), QStringLiteral("BrowseGGPoduzece")},
+        {QStringLiteral("Zaposlenici"), QStringLiteral("zaposleni.ico"), QStringLiteral("BrowseGGRadnik")},
+        {QStringLiteral("Zbirke osobnih podataka"), QStringLiteral("zbirka.ico"), QStringLiteral("BrowseGGZbirka")},
+        {QStringLiteral("Procesi obrade"), QStringLiteral("cekam.ico"), QStringLiteral("BrowseGGProces")},
+        {QStringLiteral("Procjena rizika"), QStringLiteral("rizici.ico"), QStringLiteral("BrowseGGRizik")},
+        {QStringLiteral("Ugovori"), QStringLiteral("ir.ico"), QStringLiteral("BrowseGGUgovor")},
+        {QStringLiteral("Zahtjevi"), QStringLiteral("NOTE14.ICO"), QStringLiteral("BrowseGGZahtjev")},
+        {QStringLiteral("Privole"), QStringLiteral("svrhdoz.ico"), QStringLiteral("BrowseGGPrivola")},
+        {QStringLiteral("Incidenti"), QStringLiteral("steta.ico"), QStringLiteral("BrowseGGIncident")},
+        {QStringLiteral("Izlaz iz programa"), QStringLiteral("izlaz.ico"), {}},
+    };
+    return entries;
+}
+
+void runGateWindow(Gate gate, DataContext& context)
+{
+    if (gate == Gate::Login) {
+        LoginWindow window(context);
+        window.exec();
+    } else {
+        FirstRunWindow window(context);
+        window.exec();
+    }
+}
+
+Main::Main(MessageService& service, RegisterOpener openRegister, QWidget* parent)
+    : QMainWindow(parent),
+      m_service(service),
+      m_openRegister(std::move(openRegister)),
+      m_context(std::make_unique<DataContext>(service))
+{
+    setObjectName(Procedure);
+    setWindowTitle(Title);
+    setWindowIcon(iconByName(FrameIcon));
+    setFont(QFont(QStringLiteral("Arial CE"), QApplication::font().pointSize()));
+
+    m_area = new BackgroundArea(this);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_area);
+
+    buildMenus();
+    buildToolbar();
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    resize(1180, 760);
+}
+
+Main::~Main()
+{
+    finishClosing();
+}
+
+void Main::buildMenus()
+{
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Postavke     "));
+    settings->setObjectName(QStringLiteral("menuPostavke"));
+    QAction* printer = settings->addAction(QStringLiteral("Postavke pisača"));
+    printer->setObjectName(QStringLiteral("actionPrinterSetup"));
+    printer->setStatusTip(QStringLiteral("Setup printer"));
+    connect(printer, &QAction::triggered, this, &Main::setUpPrinter);
+    settings->addSeparator();
+    QAction* exit = settings->addAction(QStringLiteral("Izlaz"));
+    exit->setObjectName(QStringLiteral("actionExit"));
+    exit->setStatusTip(QStringLiteral("Exit this application"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* data = menuBar()->addMenu(QStringLiteral("Podaci     "));
+    data->setObjectName(QStringLiteral("menuPodaci"));
+    for (const RegisterEntry& entry : dataMenuEntries()) {
+        QAction* action = data->addAction(entry.text);
+        action->setObjectName(QStringLiteral("menu") + entry.procedure);
+        const QString procedure = entry.procedure;
+        connect(action, &QAction::triggered, this, [this, procedure] { openRegister(procedure); });
+    }
+
+    // Documents are printed from the registers; the menu stays, empty, with its tip.
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("Ispisi     "));
+    reports->setObjectName(QStringLiteral("menuIspisi"));
+    reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
+}
+
+void Main::buildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar->setStyleSheet(QStringLiteral(
+        "QToolBar#toolbar { border: none; padding: 2px;"
+        " border-image: url(:/pozadina.jpg) 0 0 0 0 stretch stretch; }"
+        "QToolBar#toolbar QToolButton { padding: 2px 6px; }"));
+    for (const RegisterEntry& entry : toolbarEntries()) {
+        QAction* action = m_toolbar->addAction(iconByName(entry.icon), entry.text);
+        if (entry.procedure.isEmpty()) {
+            action->setObjectName(QStringLiteral("toolbarExit"));
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        } else {
+            action->setObjectName(QStringLiteral("toolbar") + entry.procedure);
+            const QString procedure = entry.procedure;
+            connect(action, &QAction::triggered, this, [this, procedure] { openRegister(procedure); });
+        }
+        // A button's text is its name for assistive technology.
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
+            button->setAccessibleName(entry.text);
+    }
+}
+
+void Main::openRegister(const QString& procedure)
+{
+    // Every press opens a new copy, also of a register that is open already.
+    if (m_openRegister)
+        m_openRegister(procedure, m_area, m_service);
+}
+
+void Main::setUpPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setObjectName(QStringLiteral("printerSetup"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.exec();
+}
+
+bool Main::open(const GateRunner& gate)
+{
+    m_context->messages().pushProcedure(Procedure);
+    m_procedurePushed = true;
+
+    TableManager& organisation = m_context->table(TableId::GGPoduzece);
+    if (!ok(organisation.open())) {
+        // The data layer has reported it; the program cannot go on without the table.
+        close();
+        return false;
+    }
+    m_organisationOpen = true;
+
+    AKTIVNIKORISNIK = NoUser;
+    // The organisation table holds one record; the first in stored order is the organisation.
+    organisation.setPositionToStart(KeyRef{TableId::GGPoduzece, 0});
+    if (organisation.next() == Outcome::Done) {
+        const Record& r = organisation.record();
+        AKTIVNIOIB.set(r.get(GGPOD::OIB));
+        AKTIVNINAZIV.set(r.get(GGPOD::NAZIV));
+        AKTIVNIADRESA.set(organisationAddress(r.get(GGPOD::ULICAKBR), r.get(GGPOD::MJESTO)));
+    }
+
+    if (gate)
+        gate(chooseGate(), *m_context);
+
+    if (AKTIVNIKORISNIK == NoUser) {
+        // Nobody was let in: the frame closes before it could be used, and the program ends.
+        close();
+        return false;
+    }
+    mapKeypadDecimalToFullStop();
+    show();
+    return true;
+}
+
+Gate Main::chooseGate()
+{
+    // The first run creates the first user, an administrator. While anyone can log in it would
+    // hand administrator rights to whoever starts the program (an organisation whose name or
+    // OIB was cleared would be enough), so it opens only while nobody can log in: on a first
+    // start, or when the first run could not store its user. An organisation that lacks its
+    // name or OIB is completed by the first run, or by a user in the organisation register.
+    return anyoneCanLogIn(*m_context) ? Gate::Login : Gate::FirstRun;
+}
+
+void Main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The list period starts as the current year.
+    const int year = QDate::currentDate().year();
+    ODDATUM = dates::fromDate(QDate(year, 1, 1));
+    DODATUM = dates::fromDate(QDate(year, 12, 31));
+    mapKeypadDecimalToFullStop();
+}
+
+void Main::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    // Every register window closes with the frame; one that keeps itself open (a form whose
+    // changes the user chose to keep) keeps the frame open too.
+    m_area->closeAllSubWindows();
+    if (!m_area->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Document windows (previews, progress) open as windows of their own.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible() && !window->isAncestorOf(this) && window->isWindow())
+            window->close();
+    }
+    event->accept();
+    finishClosing();
+    emit closed();
+}
+
+void Main::finishClosing()
+{
+    m_closed = true;
+    if (m_organisationOpen) {
+        m_context->table(TableId::GGPoduzece).close();
+        m_organisationOpen = false;
+    }
+    if (m_procedurePushed) {
+        m_context->messages().popProcedure();
+        m_procedurePushed = false;
+    }
+}
+
+} // namespace kalvion::app

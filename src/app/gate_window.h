@@ -1,0 +1,24 @@
+// What the login and the first-run windows share: the logo above the entries, entries sized to
+// their width in characters with their prompt as buddy, and the button row.
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace kalvion::app::gate {
+
+inline const QString LogoPicture = QStringLiteral(":/Kalvion-program-400px.jpg");
+
+// The logo picture, at its own size.
+QLabel* logo(QWidget* parent);
+// An entry for `width` characters, shown at most `shownChars` characters wide, added to `form`
+// with its prompt.
+QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& objectName, int width,
+                    bool masked = false, int shownChars = 30);
+
+} // namespace kalvion::app::gate

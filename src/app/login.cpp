@@ -1,0 +1,171 @@
+#include "login.h"
+
+#include "gate_window.h"
+
+#include "data/context.h"
+#include "data/globals.h"
+#include "data/text.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kalvion::app {
+
+bool isUserNumber(qint64 number)
+{
+    return number > 0 && number < NoUser;
+}
+
+bool anyoneCanLogIn(DataContext& context)
+{
+    TableManager& employees = context.table(TableId::GGRadnik);
+    if (!ok(employees.open()))
+        return false;
+    bool found = false;
+    employees.setPositionToStart(GGRAD::KSRADNIK);
+    while (!found && employees.next() == Outcome::Done) {
+        const Record& r = employees.record();
+        found = isUserNumber(r.get(GGRAD::SRADNIK)) && !text::rtrim(r.get(GGRAD::SIFRA)).isEmpty() &&
+                !text::rtrim(r.get(GGRAD::KORISNIK)).isEmpty();
+    }
+    employees.close();
+    return found;
+}
+
+LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(Procedure);
+    // A small window without caption text.
+    setWindowTitle(QString());
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(gate::logo(this));
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    layout->addLayout(form);
+    m_user = gate::addEntry(form, QStringLiteral("Korisnik : "), QStringLiteral("userName"), 20);
+    m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_accept = new QPushButton(QStringLiteral("&Potvrdi"), this);
+    m_accept->setObjectName(QStringLiteral("acceptButton"));
+    m_accept->setToolTip(QStringLiteral("Accept Operation"));
+    m_accept->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Prekini"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setToolTip(QStringLiteral("Cancel Operation"));
+    buttons->addWidget(m_accept);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_accept, &QPushButton::clicked, this, &LoginWindow::attempt);
+    connect(m_cancel, &QPushButton::clicked, this, &LoginWindow::reject);
+    connect(&m_job, &PasswordJob::verified, this, &LoginWindow::onVerified);
+
+    m_context.messages().pushProcedure(Procedure);
+    m_tableOpen = ok(m_context.table(TableId::GGRadnik).open());
+    m_user->setFocus();
+}
+
+LoginWindow::~LoginWindow()
+{
+    setBusy(false);
+    if (m_tableOpen)
+        m_context.table(TableId::GGRadnik).close();
+    m_context.messages().popProcedure();
+}
+
+void LoginWindow::attempt()
+{
+    if (m_done || m_job.busy())
+        return;
+    AKTIVNIKORISNIK = NoUser;
+    const QString user = text::rtrim(m_user->text());
+    const QString typed = text::rtrim(m_password->text());
+    if (user.isEmpty() || typed.isEmpty() || !m_tableOpen) {
+        refuse();
+        return;
+    }
+    // The key ignores letter case; the user name must then match exactly.
+    TableManager& employees = m_context.table(TableId::GGRadnik);
+    employees.record().clear();
+    employees.record().set(GGRAD::KORISNIK, user);
+    const Outcome found = employees.fetch(GGRAD::KKORISNIK);
+    if (found == Outcome::Fatal) {
+        reject();
+        return;
+    }
+    if (found == Outcome::Refused)
+        return; // the data layer has told the user; the entries stay for another try
+    const Record& r = employees.record();
+    const QString stored = r.get(GGRAD::SIFRA);
+    if (found != Outcome::Done || text::rtrim(r.get(GGRAD::KORISNIK)) != user || stored.isEmpty() ||
+        !isUserNumber(r.get(GGRAD::SRADNIK))) {
+        refuse();
+        return;
+    }
+    m_candidate = qint32(r.get(GGRAD::SRADNIK));
+    m_candidateLevel = r.get(GGRAD::RAZINAOVLASTI);
+    setBusy(true);
+    m_job.verify(typed, stored);
+}
+
+void LoginWindow::onVerified(bool match)
+{
+    setBusy(false);
+    if (m_done)
+        return;
+    if (!match) {
+        refuse();
+        return;
+    }
+    // The status and the access level are not consulted: the level is handed over as it is.
+    AKTIVNIOVLASTI = m_candidateLevel;
+    AKTIVNIKORISNIK = m_candidate;
+    m_done = true;
+    m_password->clear();
+    accept();
+}
+
+void LoginWindow::refuse()
+{
+    m_candidate = 0;
+    m_context.messages().notice(RefusedText);
+    m_user->clear();
+    m_password->clear();
+    m_user->setFocus();
+    emit refused();
+}
+
+void LoginWindow::reject()
+{
+    AKTIVNIKORISNIK = NoUser;
+    m_done = true;
+    m_password->clear();
+    QDialog::reject();
+}
+
+void LoginWindow::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    // "&Prekini" stays usable: the user may always leave.
+    m_accept->setEnabled(!busy);
+    m_user->setReadOnly(busy);
+    m_password->setReadOnly(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace kalvion::app

@@ -1,0 +1,67 @@
+// The login window `password`: the user name and the password of one of the organisation's
+// employees. Its only outcome is AKTIVNIKORISNIK (the employee's number, or 99000) with
+// AKTIVNIOVLASTI.
+#pragma once
+
+#include "password_job.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kalvion {
+class DataContext;
+} // namespace kalvion
+
+namespace kalvion::app {
+
+// Whether an employee number can be a logged-in user (above 0 and below 99000).
+bool isUserNumber(qint64 number);
+// Whether any employee could log in: one with a password and a user's number.
+bool anyoneCanLogIn(DataContext& context);
+
+class LoginWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static inline const QString Procedure = QStringLiteral("password");
+    static inline const QString RefusedText =
+        QStringLiteral("Pogrešna šifra,|ili nemate ovlasti za ovu aplikaciju.|Pokušajte ponovno ili prekinite rad.");
+
+    explicit LoginWindow(DataContext& context, QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    QLineEdit* userEntry() const { return m_user; }
+    QLineEdit* passwordEntry() const { return m_password; }
+    QPushButton* acceptButton() const { return m_accept; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+public slots:
+    void reject() override; // "&Prekini", Esc and the close box
+
+signals:
+    // An attempt was refused and the window waits for the next one.
+    void refused();
+
+private:
+    void attempt();
+    void onVerified(bool match);
+    void refuse();
+    void setBusy(bool busy);
+
+    DataContext& m_context;
+    PasswordJob m_job;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_accept = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_tableOpen = false;
+    bool m_done = false;
+    bool m_busy = false;
+    // The employee whose password is being verified.
+    qint32 m_candidate = 0;
+    quint8 m_candidateLevel = 0;
+};
+
+} // namespace kalvion::app

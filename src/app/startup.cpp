@@ -1,0 +1,103 @@
+#include "startup.h"
+
+#include "platform.h"
+
+#include "data/messages.h"
+#include "data/settings.h"
+#include "documents/engine/fonts.h"
+#include "windows/icons.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace kalvion::app {
+
+Program::Program(MessageService& service, platform::DragFullWindows& dragSetting, RegisterOpener openRegister)
+    : m_service(service),
+      m_openRegister(std::move(openRegister)),
+      m_drag(std::make_unique<platform::DragOutlineWhileRunning>(dragSetting))
+{
+}
+
+Program::~Program()
+{
+    if (m_started)
+        shutDown();
+}
+
+int Program::run()
+{
+    startUp();
+    const int code = runFrame();
+    shutDown();
+    return code;
+}
+
+void Program::startUp()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // 1. The message service is the one handed in; every window reports through it.
+    // 2. The text matcher.
+    m_matcher = TextMatcherOptions{};
+    // 3. The settings file in the working directory and the preserved value.
+    m_settings = std::make_unique<SettingsFile>(SettingsFile::defaultPath());
+    loadPreserved(*m_settings);
+    // 4. The data dictionary is built per window (see startup.h).
+    // 5. The program icon, shown by every window that names none of its own; the fonts.
+    QApplication::setWindowIcon(iconByName(ProgramIcon));
+    installFontSubstitutions();
+    QApplication::setFont(QFont(ProgramFontFamily, ProgramFontPointSize));
+    // The run ends when the frame closes, not when the login window (the only window at that
+    // moment) closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // 6. Windows are dragged as outlines while the program runs.
+    m_drag->switchOff();
+}
+
+Main* Program::openFrame(const GateRunner& gate)
+{
+    m_frame = std::make_unique<Main>(m_service, m_openRegister);
+    if (!m_frame->open(gate)) {
+        m_frame.reset();
+        return nullptr;
+    }
+    return m_frame.get();
+}
+
+int Program::runFrame()
+{
+    Main* frame = openFrame();
+    if (!frame)
+        return 0;
+    QObject::connect(frame, &Main::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QApplication::exec();
+    m_frame.reset();
+    return 0;
+}
+
+void Program::shutDown()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    m_frame.reset();
+    // 1. The preserved value.
+    if (m_settings && !savePreserved(*m_settings)) {
+        Messages messages(m_service);
+        messages.notice(QStringLiteral("Postavke nije moguće spremiti u datoteku NIVASK.INI."));
+    }
+    // 2. The drag setting as it was before the start.
+    m_drag->restore();
+    // 3. The settings file and the matcher.
+    m_settings.reset();
+    m_matcher = TextMatcherOptions{};
+}
+
+bool Program::dragSwitchedOff() const
+{
+    return m_drag->switchedOff();
+}
+
+} // namespace kalvion::app
