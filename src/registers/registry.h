@@ -2,12 +2,17 @@
 // BrowseGGRadnik, ...).
 #pragma once
 
+#include "windows/declarations.h"
+#include "windows/environment.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QMdiArea;
 
 namespace kalvion {
+class BrowseWindow;
 class MessageService;
 }
 
@@ -19,5 +24,18 @@ bool openBrowse(const QString& procedure, QMdiArea* area, MessageService& servic
 
 // The browse procedures that exist.
 QStringList availableBrowses();
+
+// A fresh declaration of a register's browse (each window gets its own); nullopt when the
+// program has no such register.
+std::optional<BrowseDecl> browseDeclaration(const QString& procedure);
+
+// What register windows open with: the message service, the MDI area (none in tests: the
+// windows are top-level) and the way forms find other registers' browses for their lookups
+// (select mode, BrowseWindow::openSelect).
+WindowEnvironment environment(QMdiArea* area, MessageService& service);
+
+// openBrowse that hands over the window: nullptr after Poruka27 for an unknown procedure, or
+// when the register's table cannot be opened (the data layer has told the user).
+BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, MessageService& service);
 
 } // namespace kalvion::registers

@@ -1,0 +1,120 @@
+#include "employees.h"
+
+#include "access_rules.h"
+
+#include "data/globals.h"
+#include "data/table_manager.h"
+#include "windows/browse_window.h"
+
+namespace kalvion::employees {
+
+namespace {
+
+QStringList helpText()
+{
+    return {
+        QStringLiteral("ZAPOSLENICI:"),
+        QStringLiteral("|Zaposlenike upisujete iz tri razloga:"),
+        QStringLiteral("|1. da bi mogli raditi u ovom programu: upisom zaposlenik dobiva korisničko ime i "
+                       "lozinku za ulazak u program;"),
+        QStringLiteral("|2. da bi se mogao ispisati pisani dokaz da su osposobljeni za zaštitu osobnih "
+                       "podataka, jer organizacija mora imati materijalni dokaz da osobe koje obrađuju "
+                       "osobne podatke poznaju odredbe Uredbe;"),
+        QStringLiteral("|3. jer se na mnogim mjestima u programu upisuju osobe koje nešto obavljaju, a to je "
+                       "brže odabirom iz ovog popisa."),
+        QStringLiteral("|Ako imate mnogo zaposlenika, dovoljno je upisati one koji koriste program ili su "
+                       "usko uključeni u obradu osobnih podataka. Popis možete dopuniti i kasnije."),
+    };
+}
+
+} // namespace
+
+QString osposobljenText(qint64 code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("Da");
+    case 2:
+        return QStringLiteral("Ne");
+    default:
+        return QStringLiteral("???");
+    }
+}
+
+QString statusradText(qint64 code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("Aktivni");
+    case 2:
+        return QStringLiteral("Neaktivni");
+    default:
+        return QStringLiteral("???");
+    }
+}
+
+int countAdministrators(TableManager& table)
+{
+    constexpr int Page = 200;
+    int administrators = 0;
+    for (qint64 offset = 0;; offset += Page) {
+        const QList<Record> rows = table.readPage(GGRAD::KSRADNIK, offset, Page);
+        for (const Record& r : rows) {
+            if (r.get(GGRAD::RAZINAOVLASTI) == AdministratorLevel)
+                ++administrators;
+        }
+        if (rows.size() < Page)
+            break;
+    }
+    return administrators;
+}
+
+BrowseDecl browseGGRadnik()
+{
+    BrowseDecl d;
+    d.procedure = QStringLiteral("BrowseGGRadnik");
+    d.title = QStringLiteral("Pregled zaposlenika");
+    d.icon = QStringLiteral("zaposleni.ico");
+    d.table = TableId::GGRadnik;
+    d.columnFormat = QStringLiteral("23R(6)|M~Šifra~C(0)@n13@87L(1)|M~Prezime i ime~C(2)@s60@134L(1)|M~Prebivali"
+                                    "šte~C(0)@s150@47C|M~Datum obuke~@d17@26C|M~Ospos.~@s2@41C|M~Status~@s20@");
+    d.columns = {
+        ColumnBinding::of(GGRAD::SRADNIK),
+        ColumnBinding::of(GGRAD::PREZIMEIME),
+        ColumnBinding::of(GGRAD::PREBIVALISTE),
+        ColumnBinding::of(GGRAD::OBUKADATUM),
+        ColumnBinding::display(QStringLiteral("osposobljen"),
+                               [](const Record& r) { return osposobljenText(r.get(GGRAD::OSPOSOBLJEN)); }),
+        ColumnBinding::display(QStringLiteral("statusrad"),
+                               [](const Record& r) { return statusradText(r.get(GGRAD::STATUSRAD)); }),
+    };
+    d.tabs = {
+        TabDecl{QStringLiteral("sortirano po šifri"), GGRAD::KSRADNIK, LocatorDecl::number(GGRAD::SRADNIK.index), {}, {}},
+        TabDecl{QStringLiteral("sortirano po prezimenu i imenu"), GGRAD::KPREZIMEIME,
+                LocatorDecl::text(GGRAD::PREZIMEIME.index), {}, {}},
+    };
+    d.help = helpText();
+    d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};
+    d.selectVisibility = SelectVisibility::Always;
+
+    ButtonDecl trained;
+    trained.text = QStringLiteral("Zaposlenici s obukom");
+    trained.objectName = QStringLiteral("printTrained");
+    trained.procedure = QStringLiteral("PrintGGRAD:Ksradnik");
+    ButtonDecl certificate;
+    certificate.text = QStringLiteral("Uvjerenje o osposobljavanju");
+    certificate.objectName = QStringLiteral("printCertificate");
+    certificate.procedure = QStringLiteral("IspisUvjerenja");
+    certificate.prepare = [](BrowseWindow& w) {
+        const std::optional<Record> r = w.highlighted();
+        IspisBrojRAD.store(r ? r->get(GGRAD::SRADNIK) : 0);
+    };
+    d.buttons = {trained, certificate};
+
+    d.numbering = NumberingDecl{GGRAD::KSRADNIK, 250, &ZadnjiBrojRAD};
+    d.form = &updateGGRadnik;
+    d.designedSize = QSize(420, 240);
+    return d;
+}
+
+} // namespace kalvion::employees

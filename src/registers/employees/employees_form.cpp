@@ -1,0 +1,215 @@
+#include "employees.h"
+
+#include "access_rules.h"
+#include "password_rules.h"
+
+#include "data/globals.h"
+#include "data/password.h"
+#include "data/table_manager.h"
+#include "windows/update_form.h"
+
+#include <QRadioButton>
+#include <memory>
+
+namespace kalvion::employees {
+
+namespace {
+
+const QString Number = QStringLiteral("GGRAD:SRADNIK");
+const QString User = QStringLiteral("GGRAD:KORISNIK");
+const QString Password = QStringLiteral("GGRAD:SIFRA");
+const QString Level = QStringLiteral("GGRAD:RAZINAOVLASTI");
+const QString Status = QStringLiteral("GGRAD:STATUSRAD");
+const QString Trained = QStringLiteral("GGRAD:OSPOSOBLJEN");
+
+const QList<QPair<int, QString>> LevelChoices{
+    {5, QStringLiteral(" Administrator")},
+    {4, QStringLiteral(" Službenik zaštite")},
+    {3, QStringLiteral(" Voditelj obrade")},
+    {2, QStringLiteral(" Izvršitelj obrade")},
+    {1, QStringLiteral(" Operater za unos zahtjeva")},
+};
+
+const QString OnlyAdministrator =
+    QStringLiteral("Korisničko ime, lozinku i razinu ovlasti drugih zaposlenika mijenja samo administrator.");
+const QString NoRaise = QStringLiteral("Svoju razinu ovlasti ne možete povećati.");
+
+// What the record held when the form opened (for a new employee: the primed values).
+struct Opened
+{
+    QString user;
+    QString password; // the stored hash, or empty
+    quint8 level = 0;
+    bool own = false;
+};
+
+// The level radio buttons with their codes, top to bottom.
+QList<QPair<QRadioButton*, int>> levelButtons(UpdateForm& form)
+{
+    QList<QPair<QRadioButton*, int>> buttons;
+    QWidget* group = form.control(Level);
+    if (!group)
+        return buttons;
+    const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
+    for (int i = 0; i < radios.size() && i < LevelChoices.size(); ++i) {
+        const QVariant code = radios.at(i)->property("code");
+        buttons.append({radios.at(i), code.isValid() ? code.toInt() : LevelChoices.at(i).first});
+    }
+    return buttons;
+}
+
+void disableWithTip(QWidget* w, const QString& tip)
+{
+    if (!w)
+        return;
+    w->setEnabled(false);
+    w->setToolTip(tip);
+}
+
+// A non-administrator sees the credentials and the level of other employees, but cannot change
+// them; on his own record only the levels up to his own are open.
+void applyAccess(UpdateForm& form, const Opened& opened)
+{
+    if (form.mode() == RequestMode::View || AKTIVNIOVLASTI.load() == AdministratorLevel)
+        return;
+    if (!opened.own) {
+        disableWithTip(form.control(User), OnlyAdministrator);
+        disableWithTip(form.control(Password), OnlyAdministrator);
+        disableWithTip(form.control(Level), OnlyAdministrator);
+        return;
+    }
+    for (const auto& [button, code] : levelButtons(form)) {
+        if (code > opened.level)
+            disableWithTip(button, NoRaise);
+    }
+}
+
+} // namespace
+
+FormDecl updateGGRadnik()
+{
+    auto opened = std::make_shared<Opened>();
+
+    FormDecl d;
+    d.procedure = QStringLiteral("UpdateGGRadnik");
+    d.table = TableId::GGRadnik;
+    d.designedCaption = QStringLiteral("Zaposlenik");
+    d.insertCaption = QStringLiteral("Dodavanje zaposlenika");
+    d.changeCaption = QStringLiteral("Promjena podataka o zaposleniku");
+    d.icon = QStringLiteral("zaposleni.ico");
+    d.okText = QStringLiteral("Potvrdi");
+    d.cancelText = QStringLiteral("Prekini");
+
+    FormItem passwordItem = passwordEntry(Password).viewReadOnly();
+    passwordItem.picture = QStringLiteral("s20");
+    passwordItem.notBound();
+
+    FormTab tab;
+    tab.caption = QStringLiteral("Podaci");
+    tab.items = {
+        entry(Number, QStringLiteral("n13")).greyNumber().viewReadOnly(),
+        entry(QStringLiteral("GGRAD:PREZIMEIME"), QStringLiteral("s60")).viewReadOnly(),
+        entry(QStringLiteral("GGRAD:PREBIVALISTE"), QStringLiteral("s150"))
+            .hint(QStringLiteral("(ulica, kućni broj, mjesto)"))
+            .viewReadOnly(),
+        heading(QStringLiteral("PODACI ZA ULAZAK U OVAJ PROGRAM:")),
+        entry(User, QStringLiteral("s20")).viewReadOnly(),
+        passwordItem,
+        heading(QStringLiteral("GDPR OBUKA :")),
+        hintLine(QStringLiteral("(Da li je radnik upoznat s osnovnim pravilima GDPR-a, i promjenama u poduzeću "
+                                "uvođenjem GDPR-a)")),
+        checkBox(Trained, QStringLiteral("Osposobljen ?")),
+        entry(QStringLiteral("GGRAD:OBUKADATUM"), QStringLiteral("d17"))
+            .hint(QStringLiteral("(datum kada je upoznat)"))
+            .viewReadOnly(),
+        radioGroup(Level, QStringLiteral("Razina ovlasti "), LevelChoices),
+        radioGroup(Status, QStringLiteral("Status radnika "),
+                   {{1, QStringLiteral(" Aktivni (radi)")}, {2, QStringLiteral(" Neaktivni (ne radi više)")}}),
+    };
+    d.tabs = {tab};
+
+    d.history = {Number,
+                 QStringLiteral("GGRAD:PREZIMEIME"),
+                 QStringLiteral("GGRAD:PREBIVALISTE"),
+                 User,
+                 Trained,
+                 QStringLiteral("GGRAD:OBUKADATUM"),
+                 Level,
+                 Status};
+    d.numberField = Number;
+    d.lastNumber = &ZadnjiBrojRAD;
+    d.designedSize = QSize(300, 290);
+
+    d.opened = [opened](UpdateForm& form) {
+        if (form.mode() == RequestMode::Insert) {
+            form.setValue(Status, 1);
+            form.setValue(Trained, 2);
+            form.setValue(Level, 3);
+        }
+        const Record& r = form.record();
+        opened->user = r.get(GGRAD::KORISNIK);
+        opened->password = r.get(GGRAD::SIFRA);
+        opened->level = r.get(GGRAD::RAZINAOVLASTI);
+        opened->own = form.mode() != RequestMode::Insert
+                      && qint64(r.get(GGRAD::SRADNIK)) == qint64(AKTIVNIKORISNIK.load());
+        applyAccess(form, *opened);
+    };
+
+    d.beforeStore = [opened](UpdateForm& form) {
+        form.takeOver();
+        Record& r = form.record();
+        const bool isNew = form.mode() == RequestMode::Insert;
+        const QString typed = form.text(Password);
+        const PasswordAction action = passwordAction(typed, isNew);
+
+        EmployeeChange change;
+        change.actorLevel = AKTIVNIOVLASTI.load();
+        change.own = opened->own;
+        change.isNew = isNew;
+        change.userBefore = opened->user;
+        change.userAfter = r.get(GGRAD::KORISNIK);
+        change.passwordChanges =
+            action == PasswordAction::Set || (action == PasswordAction::Clear && !opened->password.isEmpty());
+        change.levelBefore = opened->level;
+        change.levelAfter = r.get(GGRAD::RAZINAOVLASTI);
+        if (!isNew && change.levelBefore == AdministratorLevel && change.levelAfter != AdministratorLevel)
+            change.administrators = countAdministrators(form.table());
+        const AccessVerdict verdict = checkStore(change);
+        if (verdict != AccessVerdict::Allowed) {
+            form.messages().notice(refusalText(verdict));
+            return false;
+        }
+
+        switch (action) {
+        case PasswordAction::Keep:
+            r.set(GGRAD::SIFRA, opened->password);
+            break;
+        case PasswordAction::Clear:
+            r.set(GGRAD::SIFRA, QString());
+            break;
+        case PasswordAction::Set: {
+            const std::optional<QString> hashed = password::tryHash(typed);
+            if (!hashed) {
+                form.messages().notice(QStringLiteral("Lozinku trenutno nije moguće zaštititi (nema dovoljno "
+                                                      "memorije).|Pokušajte ponovno."));
+                return false;
+            }
+            r.set(GGRAD::SIFRA, *hashed);
+            break;
+        }
+        }
+        return true;
+    };
+
+    // The logged-in user who changed his own record goes on with its number and level.
+    d.afterStore = [opened](UpdateForm& form) {
+        if (!opened->own)
+            return;
+        const Record& r = form.record();
+        AKTIVNIKORISNIK.store(qint32(r.get(GGRAD::SRADNIK)));
+        AKTIVNIOVLASTI.store(r.get(GGRAD::RAZINAOVLASTI));
+    };
+    return d;
+}
+
+} // namespace kalvion::employees

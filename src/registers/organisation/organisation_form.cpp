@@ -1,0 +1,134 @@
+#include "organisation.h"
+
+#include "data/globals.h"
+#include "data/messages.h"
+#include "data/oib.h"
+#include "windows/update_form.h"
+
+namespace kalvion::organisation {
+
+namespace {
+
+const QString Oib = QStringLiteral("GGPOD:OIB");
+
+QStringList generalHelp()
+{
+    return {
+        QStringLiteral("PODACI O ORGANIZACIJI:"),
+        QStringLiteral("|Podaci u ovom dijelu odnose se na organizaciju za koju se vodi GDPR dokumentacija, "
+                       "dakle na vašu organizaciju: poduzeće, obrt, ustanovu, udrugu i slično."),
+    };
+}
+
+QStringList officerHelp()
+{
+    return {
+        QStringLiteral("SLUŽBENIK:"),
+        QStringLiteral("|Podatke o službeniku za zaštitu podataka upisujete samo ako je vaša organizacija "
+                       "obvezna imati službenika za zaštitu podataka."),
+        QStringLiteral("|Službenika za zaštitu podataka moraju imenovati tijela javne vlasti i organizacije "
+                       "čije se osnovne djelatnosti sastoje od ..."),
+    };
+}
+
+QStringList annexHelp()
+{
+    return {
+        QStringLiteral("ANEKS UGOVORA:"),
+        QStringLiteral("|Ako je službenik za zaštitu podataka zaposlenik vaše organizacije, on je ranije "
+                       "zaposlen na temelju ugovora o radu. Taj se ugovor dopunjuje aneksom ugovora kojim "
+                       "zaposlenik postaje službenik za zaštitu podataka."),
+        QStringLiteral("|Ovdje upisujete broj ranijeg (izvornog) ugovora o radu, njegov datum i broj novog "
+                       "aneksa ugovora."),
+    };
+}
+
+FormItem textEntry(const QString& field, int width)
+{
+    return entry(field, QStringLiteral("s%1").arg(width));
+}
+
+FormItem date(const QString& field, const QString& note)
+{
+    return entry(field, QStringLiteral("d17")).hint(note);
+}
+
+} // namespace
+
+void warnAboutOib(const QString& oib, Messages& messages)
+{
+    switch (oib::check(oib)) {
+    case oib::Check::Empty:
+    case oib::Check::Valid:
+        return;
+    case oib::Check::WrongLength:
+        messages.notice(QStringLiteral("OIB mora biti dužine 11 znakova."));
+        return;
+    case oib::Check::WrongCheckDigit:
+        messages.notice(QStringLiteral("OIB je pogrešan. Ne odgovara zakonitostima OIB-a."));
+        return;
+    }
+}
+
+FormDecl updateGGPoduzece()
+{
+    FormDecl d;
+    d.procedure = QStringLiteral("UpdateGGPoduzece");
+    d.table = TableId::GGPoduzece;
+    d.designedCaption = QStringLiteral("Organizacija");
+    d.changeCaption = QStringLiteral("Promjena podataka organiziacije");
+    d.icon = QStringLiteral("partner.ico");
+
+    FormTab tab;
+    tab.caption = QStringLiteral("Podaci");
+    tab.items = {
+        group(QStringLiteral("OPĆI PODACI O VAŠOJ ORGANIZACIJI:")).withHelp(generalHelp()).named(QStringLiteral("groupGeneral")),
+        textEntry(QStringLiteral("GGPOD:NAZIV"), 200).greyNumber(),
+        textEntry(QStringLiteral("GGPOD:ULICAKBR"), 50),
+        textEntry(QStringLiteral("GGPOD:MJESTO"), 50),
+        textEntry(QStringLiteral("GGPOD:POSTABROJ"), 5),
+        textEntry(QStringLiteral("GGPOD:POSTANAZIV"), 50),
+        textEntry(Oib, 13).greyNumber(),
+        textEntry(QStringLiteral("GGPOD:OVLASTENIK"), 40),
+        textEntry(QStringLiteral("GGPOD:TELEFON"), 40),
+        date(QStringLiteral("GGPOD:DATUMPOC"), QStringLiteral("(početak korištenja GDPR dokumentacije)")),
+        endGroup(),
+        group(QStringLiteral("SLUŽBENIK ZA ZAŠTITU PODATAKA:")).withHelp(officerHelp()).named(QStringLiteral("groupOfficer")),
+        textEntry(QStringLiteral("GGPOD:SPREZIMEIME"), 60),
+        textEntry(QStringLiteral("GGPOD:SPREBIVALISTE"), 150),
+        date(QStringLiteral("GGPOD:SDATUMPOC"), QStringLiteral("(kada je imenovan za službenika)")),
+        radioGroup(QStringLiteral("GGPOD:SVRSTA"), QStringLiteral("Vrsta službenika "),
+                   {{1, QStringLiteral(" Zaposlenik poduzeća")}, {2, QStringLiteral(" Vanjski službenik")}}),
+        endGroup(),
+        group(QStringLiteral("ANEKS UGOVORA O ZAPOŠLJAVANJU :")).withHelp(annexHelp()).named(QStringLiteral("groupAnnex")),
+        textEntry(QStringLiteral("GGPOD:ABROJUGOVOR"), 40).hint(QStringLiteral("(novi ugovor kojim postaje službenik)")),
+        textEntry(QStringLiteral("GGPOD:AIZVUGOVOR"), 40).hint(QStringLiteral("(izvorni ugovor kojim je zaposlen)")),
+        date(QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("(datum kada je zaposlen)")),
+        endGroup(),
+    };
+    d.tabs = {tab};
+
+    // Every field of the form takes part in the field history.
+    for (const FormItem& item : std::as_const(tab.items)) {
+        if (!item.field.isEmpty())
+            d.history.append(item.field);
+    }
+    d.designedSize = QSize(380, 400);
+
+    d.fieldCompleted = [](UpdateForm& form, const QString& field) {
+        if (field == Oib)
+            warnAboutOib(form.text(Oib), form.messages());
+    };
+
+    // Documents printed afterwards in this run show what was just stored. Only a stored record
+    // counts: after a refused store the program-wide copies keep the stored organisation.
+    d.afterStore = [](UpdateForm& form) {
+        const Record& r = form.record();
+        AKTIVNIADRESA.set(organisationAddress(r.get(GGPOD::ULICAKBR), r.get(GGPOD::MJESTO)));
+        AKTIVNINAZIV.set(r.get(GGPOD::NAZIV));
+        AKTIVNIOIB.set(r.get(GGPOD::OIB));
+    };
+    return d;
+}
+
+} // namespace kalvion::organisation

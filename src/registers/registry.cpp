@@ -1,0 +1,76 @@
+#include "registry.h"
+
+#include "employees/employees.h"
+#include "organisation/organisation.h"
+
+#include "data/messages.h"
+#include "windows/browse_window.h"
+
+#include <QMdiArea>
+
+namespace kalvion::registers {
+
+namespace {
+
+struct RegisterEntry
+{
+    QString procedure;
+    BrowseDecl (*declaration)();
+};
+
+const QList<RegisterEntry>& registerEntries()
+{
+    static const QList<RegisterEntry> entries{
+        {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
+        {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+    };
+    return entries;
+}
+
+} // namespace
+
+QStringList availableBrowses()
+{
+    QStringList names;
+    for (const RegisterEntry& e : registerEntries())
+        names.append(e.procedure);
+    return names;
+}
+
+std::optional<BrowseDecl> browseDeclaration(const QString& procedure)
+{
+    for (const RegisterEntry& e : registerEntries()) {
+        if (e.procedure == procedure)
+            return e.declaration();
+    }
+    return std::nullopt;
+}
+
+WindowEnvironment environment(QMdiArea* area, MessageService& service)
+{
+    WindowEnvironment env;
+    env.service = &service;
+    env.area = area;
+    env.findBrowse = [](const QString& procedure) { return browseDeclaration(procedure); };
+    return env;
+}
+
+BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, MessageService& service)
+{
+    std::optional<BrowseDecl> decl = browseDeclaration(procedure);
+    if (!decl) {
+        Messages messages(service);
+        MessageArgs args;
+        args.message = procedure;
+        messages.raise(27, args);
+        return nullptr;
+    }
+    return BrowseWindow::open(std::move(*decl), environment(area, service));
+}
+
+bool openBrowse(const QString& procedure, QMdiArea* area, MessageService& service)
+{
+    return openBrowseWindow(procedure, area, service) != nullptr;
+}
+
+} // namespace kalvion::registers
