@@ -42,8 +42,7 @@ void applyDocumentFrame(ReportLayout& layout, const DocumentFrame& frame = {});
 struct ColumnHeading
 {
     QString text;
-    Mils x = 0; // band-relative x of the heading text
-    Align align = Align::Left;
+    Mils x = 0; // band-relative x where the heading text starts
 };
 
 struct ListFrame

@@ -51,8 +51,10 @@ struct ReportControl
     // as it is.
     QString picture;
 
-    // The font: `font` when given, else the band's; then the overrides below.
-    std::optional<FontSpec> font;
+    // The font: `font` when ownFont is set (withFont()), else the band's; then the overrides
+    // below.
+    FontSpec font;
+    bool ownFont = false;
     std::optional<qreal> fontSize;
     std::optional<bool> fontBold;
     std::optional<bool> fontItalic;
@@ -90,7 +92,12 @@ struct ReportControl
     static ReportControl image(const QRect& rect, const QString& resource);
 
     // Modifiers, chainable.
-    ReportControl& withFont(const FontSpec& f) { font = f; return *this; }
+    ReportControl& withFont(const FontSpec& f)
+    {
+        font = f;
+        ownFont = true;
+        return *this;
+    }
     ReportControl& size(qreal points) { fontSize = points; return *this; }
     ReportControl& bold(bool on = true) { fontBold = on; return *this; }
     ReportControl& italic(bool on = true) { fontItalic = on; return *this; }

@@ -115,7 +115,8 @@ signals:
     void finished(kalvion::RunResult result);
 
 private:
-    void workerDone(RunOutcome outcome);
+    void deliverPending();
+    void deliver(RunOutcome outcome);
 
     DocumentInfo m_info;
     MessageService& m_service;

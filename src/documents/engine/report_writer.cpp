@@ -1,0 +1,466 @@
+#include "report_writer.h"
+
+#include "text_measure.h"
+
+#include "data/picture.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace kalvion {
+
+namespace {
+
+const QString PageSource = QStringLiteral("#page");
+
+// One item of a band, laid out band-relative.
+struct Laid
+{
+    PageItem item;
+    int lines = 0;          // text items: number of lines
+    bool splittable = false; // a wrapped text that may continue on the next page
+    bool pageNumber = false; // text filled in when the page is known
+    const ReportControl* control = nullptr;
+};
+
+struct Bounds
+{
+    Mils top;
+    Mils bottom;
+};
+
+Bounds boundsOf(const Laid& l)
+{
+    const QRect r = l.item.rect.normalized();
+    if (l.splittable)
+        return {r.top(), r.top() + l.lines * l.item.lineHeight};
+    return {r.top(), r.top() + r.height()};
+}
+
+// A wrapped text cut after its first `count` lines; the rest starts at `restTop`.
+void splitLines(const Laid& l, int count, Mils restTop, Laid& here, Laid& rest)
+{
+    const QStringList lines = l.item.text.split(QLatin1Char('\n'));
+    here = l;
+    rest = l;
+    here.item.text = lines.mid(0, count).join(QLatin1Char('\n'));
+    here.lines = count;
+    here.item.rect.setHeight(count * l.item.lineHeight);
+    rest.item.text = lines.mid(count).join(QLatin1Char('\n'));
+    rest.lines = int(lines.size()) - count;
+    rest.item.rect.moveTop(restTop);
+    rest.item.rect.setHeight(rest.lines * l.item.lineHeight);
+}
+
+} // namespace
+
+struct ReportWriter::State
+{
+    ReportLayout layout;
+    QVariantHash values;
+    QHash<QString, Picture> pictures;
+    TextMeasure measure;
+    PageModel model;
+    bool pageOpen = false;
+    bool bodyUsed = false;
+    Mils cursor = 0;
+    QRect body;
+
+    explicit State(const ReportLayout& l) : layout(l)
+    {
+        body = layout.body;
+        if (body.width() <= 0 || body.height() <= 0)
+            body = QRect(QPoint(0, 0), layout.pageSize);
+        model.name = layout.name;
+        model.pageSize = layout.pageSize;
+        cursor = body.top();
+    }
+
+    int currentPageNumber() const { return int(model.pages.size()) + (pageOpen ? 0 : 1); }
+
+    const Picture& picture(const QString& text)
+    {
+        auto it = pictures.find(text);
+        if (it == pictures.end())
+            it = pictures.insert(text, Picture::parse(text));
+        return *it;
+    }
+
+    QString format(const QString& pictureText, const QVariant& value)
+    {
+        if (pictureText.isEmpty())
+            return value.isValid() ? value.toString() : QString();
+        return formatPicture(picture(pictureText), value);
+    }
+
+    QVariant lookup(const QString& name, const QVariantHash& bandValues) const
+    {
+        auto it = bandValues.constFind(name);
+        if (it != bandValues.constEnd())
+            return *it;
+        return values.value(name);
+    }
+
+    // Text, cut or wrapped, with its rectangle.
+    void layText(Laid& l, const ReportControl& c, const QString& rawText, const FontSpec& font)
+    {
+        const TextMeasure::Face& face = measure.face(font);
+        const Mils lh = std::max<Mils>(1, face.lineHeight);
+        PageItem& item = l.item;
+        item.kind = ItemKind::Text;
+        item.font = font;
+        item.align = c.align;
+        item.wrap = c.wrap;
+        item.rotation = c.rotation == 90 ? 90 : 0;
+        item.colour = c.colour;
+        item.lineHeight = lh;
+        QRect r = c.rect;
+        const QString text = normaliseBreaks(rawText);
+
+        if (item.rotation == 90) {
+            // Along the rectangle's height, one line.
+            QString line = text;
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (r.height() > 0)
+                line = measure.cut(face, line, r.height());
+            else
+                r.setHeight(measure.width(face, line));
+            if (r.width() <= 0)
+                r.setWidth(lh);
+            item.text = line;
+            item.rect = r;
+            l.lines = 1;
+            return;
+        }
+
+        QStringList lines;
+        if (c.wrap && r.width() > 0) {
+            lines = measure.wrap(face, text, r.width());
+            const Mils planned = r.height() > 0 ? r.height() : lh;
+            r.setHeight(std::max<Mils>(planned, Mils(lines.size()) * lh));
+            l.splittable = !lines.isEmpty();
+        } else {
+            lines = text.split(QLatin1Char('\n'));
+            if (r.width() > 0) {
+                for (QString& line : lines)
+                    line = measure.cut(face, line, r.width());
+            } else {
+                Mils w = 0;
+                for (const QString& line : lines)
+                    w = std::max(w, measure.width(face, line));
+                r.setWidth(w);
+            }
+            if (r.height() <= 0)
+                r.setHeight(Mils(lines.size()) * lh);
+        }
+        item.text = lines.join(QLatin1Char('\n'));
+        item.rect = r;
+        l.lines = int(lines.size());
+    }
+
+    // The band's controls laid out band-relative, with grown text blocks pushing the controls
+    // below them; `height` receives the band's height after growth.
+    QList<Laid> resolve(const Band& band, const QVariantHash& bandValues, int pageNumber, Mils& height)
+    {
+        const FontSpec bandFont = band.font.value_or(layout.font);
+        QList<Laid> laid;
+        laid.reserve(band.controls.size());
+
+        struct Block
+        {
+            Mils top;
+            Mils plannedBottom;
+            Mils growth;
+            Mils shift = 0; // shift of the block's top plus its growth
+        };
+        QList<Block> blocks;
+
+        for (const ReportControl& c : band.controls) {
+            Laid l;
+            l.control = &c;
+            l.item.band = band.name;
+            switch (c.kind) {
+            case ControlKind::Text:
+                layText(l, c, c.content, c.resolvedFont(bandFont));
+                break;
+            case ControlKind::Field:
+                l.item.source = c.content;
+                layText(l, c, format(c.picture, lookup(c.content, bandValues)), c.resolvedFont(bandFont));
+                break;
+            case ControlKind::PageNumber:
+                l.item.source = PageSource;
+                l.pageNumber = true;
+                layText(l, c, format(c.picture, pageNumber), c.resolvedFont(bandFont));
+                break;
+            case ControlKind::Line:
+                l.item.kind = ItemKind::Line;
+                l.item.rect = c.rect;
+                l.item.penWidth = c.penWidth;
+                l.item.borderColour = c.borderColour;
+                break;
+            case ControlKind::Box:
+            case ControlKind::Ellipse:
+                l.item.kind = c.kind == ControlKind::Box ? ItemKind::Box : ItemKind::Ellipse;
+                l.item.rect = c.rect;
+                l.item.penWidth = c.penWidth;
+                l.item.border = c.border;
+                l.item.borderColour = c.borderColour;
+                l.item.fill = c.fill;
+                break;
+            case ControlKind::Image:
+                l.item.kind = ItemKind::Image;
+                l.item.rect = c.rect;
+                l.item.image = c.content;
+                break;
+            }
+            if (l.item.kind == ItemKind::Text && l.item.wrap && l.item.rotation == 0) {
+                const Mils planned = c.rect.height() > 0 ? c.rect.height() : l.item.lineHeight;
+                const Mils growth = l.item.rect.height() - planned;
+                if (growth > 0)
+                    blocks.append({c.rect.top(), c.rect.top() + planned, growth});
+            }
+            laid.append(l);
+        }
+
+        // The band holds every control, even one the layout placed below the band's height.
+        const auto extentOf = [](const QList<Laid>& items, Mils from) {
+            Mils e = from;
+            for (const Laid& l : items)
+                e = std::max(e, boundsOf(l).bottom);
+            return e;
+        };
+        Mils bandHeight = band.size.height();
+        if (blocks.isEmpty()) {
+            height = extentOf(laid, bandHeight);
+            return laid;
+        }
+
+        // A block pushes whatever starts at or below its planned bottom by its growth plus the
+        // push it got itself; side-by-side blocks push by the largest of them.
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const Block& a, const Block& b) { return a.plannedBottom < b.plannedBottom; });
+        auto shiftAt = [&blocks](Mils y, qsizetype upto) {
+            Mils s = 0;
+            for (qsizetype i = 0; i < upto; ++i)
+                if (blocks[i].plannedBottom <= y)
+                    s = std::max(s, blocks[i].shift);
+            return s;
+        };
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            blocks[i].shift = shiftAt(blocks[i].top, i) + blocks[i].growth;
+
+        for (Laid& l : laid)
+            l.item.rect.translate(0, shiftAt(l.control->rect.top(), blocks.size()));
+        height = extentOf(laid, bandHeight + shiftAt(bandHeight, blocks.size()));
+        return laid;
+    }
+
+    void put(QList<Laid>& items, Mils x, Mils y)
+    {
+        Page& page = model.pages.last();
+        for (Laid& l : items) {
+            if (l.pageNumber && l.control) {
+                // The page is known only now.
+                const FontSpec font = l.item.font;
+                const QRect rect = l.item.rect;
+                layText(l, *l.control, format(l.control->picture, page.number), font);
+                l.item.rect.moveTopLeft(rect.topLeft());
+            }
+            PageItem item = l.item;
+            item.rect.translate(x, y);
+            page.items.append(item);
+        }
+    }
+
+    void beginPage()
+    {
+        Page page;
+        page.number = int(model.pages.size()) + 1;
+        model.pages.append(page);
+        pageOpen = true;
+        bodyUsed = false;
+        cursor = body.top();
+        if (!layout.header.isEmpty()) {
+            Mils h = 0;
+            QList<Laid> items = resolve(layout.header, {}, page.number, h);
+            put(items, layout.header.origin.x(), layout.header.origin.y());
+        }
+    }
+
+    void endPage()
+    {
+        if (!pageOpen)
+            return;
+        if (!layout.footer.isEmpty()) {
+            Mils h = 0;
+            QList<Laid> items = resolve(layout.footer, {}, model.pages.last().number, h);
+            put(items, layout.footer.origin.x(), layout.footer.origin.y());
+        }
+        pageOpen = false;
+    }
+
+    // Where to end this page's part of a band taller than the body: no item is cut across the
+    // page except wrapped texts, which break between lines. False (with cut = avail) when nothing
+    // fits on an empty page, so the band is forced through.
+    bool findCut(const QList<Laid>& items, Mils avail, Mils& cut) const
+    {
+        cut = avail;
+        bool changed = true;
+        while (changed && cut > 0) {
+            changed = false;
+            for (const Laid& l : items) {
+                const Bounds b = boundsOf(l);
+                if (!(b.top < cut && b.bottom > cut))
+                    continue;
+                Mils next = cut;
+                if (l.splittable) {
+                    const Mils lh = l.item.lineHeight;
+                    const int k = std::min(int((cut - b.top) / lh), l.lines);
+                    next = b.top + k * lh;
+                } else if (b.bottom - b.top <= body.height()) {
+                    next = b.top;
+                }
+                if (next < cut) {
+                    cut = next;
+                    changed = true;
+                }
+            }
+        }
+        if (cut > 0)
+            return true;
+        cut = avail;
+        return false;
+    }
+
+    void splitAt(const QList<Laid>& items, Mils cut, bool forced, QList<Laid>& here, QList<Laid>& rest) const
+    {
+        for (const Laid& l : items) {
+            const Bounds b = boundsOf(l);
+            if (b.top >= cut) {
+                Laid moved = l;
+                moved.item.rect.translate(0, -cut);
+                rest.append(moved);
+            } else if (b.bottom <= cut || !l.splittable) {
+                here.append(l);
+            } else {
+                const Mils lh = l.item.lineHeight;
+                int k = std::min(int((cut - b.top) / lh), l.lines);
+                if (forced)
+                    k = std::max(k, 1);
+                if (k >= l.lines) {
+                    here.append(l);
+                    continue;
+                }
+                Laid first, second;
+                splitLines(l, k, std::max<Mils>(0, b.top + k * lh - cut), first, second);
+                here.append(first);
+                rest.append(second);
+            }
+        }
+    }
+
+    void place(QList<Laid> items, Mils height, Mils x)
+    {
+        for (;;) {
+            if (!pageOpen)
+                beginPage();
+            const Mils avail = body.top() + body.height() - cursor;
+            if (height <= avail) {
+                put(items, x, cursor);
+                cursor += height;
+                bodyUsed = bodyUsed || height > 0 || !items.isEmpty();
+                return;
+            }
+            if (bodyUsed) {
+                endPage();
+                continue;
+            }
+            // Taller than the whole body area: this page takes what fits, the rest goes on.
+            Mils cut = 0;
+            const bool fits = findCut(items, avail, cut);
+            QList<Laid> here, rest;
+            splitAt(items, cut, !fits, here, rest);
+            put(here, x, cursor);
+            bodyUsed = true;
+            height -= cut;
+            if (rest.isEmpty()) {
+                // Only empty space of the band is left; the page is full.
+                cursor = body.top() + body.height();
+                return;
+            }
+            endPage();
+            items = rest;
+        }
+    }
+};
+
+ReportWriter::ReportWriter(const ReportLayout& layout) : d(std::make_unique<State>(layout)) {}
+
+ReportWriter::~ReportWriter() = default;
+
+const ReportLayout& ReportWriter::layout() const
+{
+    return d->layout;
+}
+
+void ReportWriter::setValue(const QString& name, const QVariant& value)
+{
+    d->values.insert(name, value);
+}
+
+void ReportWriter::setValues(const QVariantHash& values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        d->values.insert(it.key(), it.value());
+}
+
+QVariant ReportWriter::value(const QString& name) const
+{
+    return d->values.value(name);
+}
+
+bool ReportWriter::printBand(const QString& name, const QVariantHash& values)
+{
+    const Band* band = d->layout.findDetail(name);
+    if (!band)
+        return false;
+    Mils height = 0;
+    QList<Laid> items = d->resolve(*band, values, d->currentPageNumber(), height);
+    d->place(std::move(items), height, d->body.left() + band->origin.x());
+    return true;
+}
+
+void ReportWriter::pageBreak()
+{
+    if (d->pageOpen && d->bodyUsed)
+        d->endPage();
+}
+
+int ReportWriter::pageCount() const
+{
+    return int(d->model.pages.size());
+}
+
+Mils ReportWriter::remainingHeight() const
+{
+    if (!d->pageOpen)
+        return d->body.height();
+    return d->body.top() + d->body.height() - d->cursor;
+}
+
+PageModel ReportWriter::finish()
+{
+    if (d->model.pages.isEmpty() && !d->pageOpen)
+        d->beginPage();
+    d->endPage();
+    PageModel out = std::move(d->model);
+    d->model = PageModel();
+    d->model.name = d->layout.name;
+    d->model.pageSize = d->layout.pageSize;
+    d->pageOpen = false;
+    d->bodyUsed = false;
+    d->cursor = d->body.top();
+    return out;
+}
+
+} // namespace kalvion

@@ -1,0 +1,43 @@
+// Measuring text in mils for the layout: line height, natural width, wrapping into lines and
+// cutting a line at a width. One TextMeasure per thread (it caches fonts).
+#pragma once
+
+#include "page_model.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QList>
+#include <QStringList>
+
+namespace kalvion {
+
+class TextMeasure
+{
+public:
+    struct Face
+    {
+        FontSpec spec;
+        QFont font;
+        QFontMetricsF metrics;
+        Mils lineHeight;
+    };
+
+    const Face& face(const FontSpec& spec);
+
+    // The text's lines: '\n' breaks, then breaks at word boundaries (or anywhere inside a word
+    // longer than the width) so that no line is wider than `width`. Spaces at a break are
+    // dropped; trailing empty lines too. An empty text has no lines.
+    QStringList wrap(const Face& face, const QString& text, Mils width);
+    // The longest beginning of `line` that fits `width`.
+    QString cut(const Face& face, const QString& line, Mils width);
+    Mils width(const Face& face, const QString& line);
+
+private:
+    QList<Face> m_faces;
+    int m_last = -1;
+};
+
+// "\r\n" and "\r" become "\n".
+QString normaliseBreaks(const QString& text);
+
+} // namespace kalvion

@@ -1,0 +1,22 @@
+#include "document.h"
+
+namespace kalvion {
+
+DocumentRun::DocumentRun(const DocumentInfo& info, DataContext& context, const QVariantHash& captured)
+    : m_info(info), m_context(context), m_captured(captured)
+{
+}
+
+DocumentRun::~DocumentRun() = default;
+
+QVariantHash recordValues(const Record& record)
+{
+    QVariantHash values;
+    const TableDef& def = record.table();
+    values.reserve(def.fields.size());
+    for (int i = 0; i < def.fields.size(); ++i)
+        values.insert(def.qualifiedField(i), record.value(i));
+    return values;
+}
+
+} // namespace kalvion
