@@ -4,6 +4,7 @@
 #pragma once
 
 #include "messages.h"
+#include "store/error.h"
 #include "table_manager.h"
 #include "types.h"
 
@@ -11,6 +12,9 @@
 #include <QString>
 #include <array>
 #include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kalvion {
 
@@ -35,25 +39,64 @@ public:
     TableManager& table(TableId id);
     Messages& messages() { return m_messages; }
 
-    // The connection, opened on first use. Failures to open are reported with Poruka26.
+    // The connection, opened on first use. Failures to open are reported with Poruka26
+    // (Poruka2 when the file cannot be read, Poruka12 when a missing file or table cannot be
+    // created); the returned connection is then not open.
     QSqlDatabase database();
     bool isConnected() const;
     QString databaseFile() const { return m_file; }
+
+    // Opens the connection (creating the file and any missing table) and reports a failure with
+    // `fileLabel` as %File. Done when the connection is usable.
+    Outcome connect(const QString& fileLabel);
+    // True when the file could only be opened for reading (writes are refused with Poruka32).
+    bool isReadOnly() const { return m_readOnly; }
 
     // Lock wait for the following operations, in milliseconds.
     void setLockWait(int ms);
     int lockWait() const { return m_lockWait; }
 
+    // The store's error of the last failed operation of this context.
+    const store::StoreError& lastError() const { return m_lastError; }
+    void setLastError(const store::StoreError& e) { m_lastError = e; }
+
+    // True while a transaction of this context is open.
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // Changes whenever the stored data may have changed: a commit by another connection or a
+    // write by this context. Read-ahead and list windows are valid only while it is unchanged.
+    quint64 dataStamp();
+    // Marks this context's own write (called by the table managers).
+    void touch() { ++m_generation; }
+
 private:
+    friend class Transaction;
+    Outcome openConnection(const QString& fileLabel);
+    Outcome prepareFile(const QString& fileLabel, bool existed);
+    void dropConnection();
+    bool execute(const QString& sql);
+
     MessageService& m_service;
     Messages m_messages;
     QString m_file;
     QString m_connectionName;
     int m_lockWait = lockwait::Default;
+    bool m_connected = false;
+    bool m_readOnly = false;
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_dataVersion = nullptr;
+    qint64 m_lastDataVersion = -1;
+    quint64 m_generation = 0;
+    int m_transactionDepth = 0;
+    bool m_transactionFailed = false;
+    store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };
 
-// Rolls back unless committed. Nested guards join the outer transaction.
+// Rolls back unless committed. Nested guards join the outer transaction; a joined guard that is
+// not committed makes the outer commit fail (the whole transaction is rolled back).
+// The outer guard begins with BEGIN IMMEDIATE: it waits the context's lock wait for the write
+// lock, and on failure begun() is false and context.lastError() tells why.
 class Transaction
 {
 public:
@@ -64,6 +107,7 @@ public:
 
     bool begun() const { return m_begun; } // false when the write lock could not be had
     bool commit();
+    void rollback();
 
 private:
     DataContext& m_context;

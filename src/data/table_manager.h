@@ -8,8 +8,15 @@
 #include "types.h"
 
 #include <QList>
+#include <memory>
+
+class QSqlQuery;
 
 namespace kalvion {
+
+namespace store {
+class Statements;
+}
 
 class DataContext;
 
@@ -24,6 +31,7 @@ class TableManager
 {
 public:
     TableManager(DataContext& context, TableId table);
+    ~TableManager();
     TableManager(const TableManager&) = delete;
     TableManager& operator=(const TableManager&) = delete;
 
@@ -36,7 +44,8 @@ public:
     const Record& record() const { return m_record; }
 
     // Opens the table together with its related tables; creates a missing store empty.
-    // Opening is counted: each open() needs its close().
+    // Opening is counted: each open() needs its close(). Every operation below that reaches
+    // the store needs the table open (Poruka42 otherwise).
     Outcome open();
     void close();
     bool isOpen() const { return m_openCount > 0; }
@@ -45,8 +54,12 @@ public:
     void prime();
 
     // Exact match on the key's components, taken from the buffer. On NotFound the buffer
-    // keeps its values.
+    // keeps its values. Texts compare without trailing spaces, with the key's case rule; among
+    // several matches of a key with duplicates the first in key order is read. A found record
+    // also becomes the position for next()/previous().
     Outcome fetch(KeyRef key);
+    // Reads the stored row the buffer was read from again (NotFound when it was deleted).
+    Outcome reread();
 
     // Positions on `key` at the buffer's component values v: next() then reads the first record
     // whose key is >= v, previous() the last record whose key is <= v. Each read moves the
@@ -55,6 +68,8 @@ public:
     // Positions before the first (next) or after the last (previous) record of the key.
     void setPositionToStart(KeyRef key);
     void setPositionToEnd(KeyRef key);
+    // Positions before the first record in stored order (the order records were added in).
+    void setPositionToStart();
     Outcome next();
     Outcome previous();
 
@@ -64,7 +79,11 @@ public:
     bool validateRecord(Report report = Report::Yes);
 
     // Store operations; each validates the record first. After a refusal the buffer keeps the
-    // user's values.
+    // user's values. Each is one transaction (or part of the caller's Transaction).
+    // insert: a duplicate unique key gives Poruka15 with the key's description.
+    // change: the record last read, refused with Poruka7 (Poruka8 for a form) when it changed
+    //   since it was read; a changed record number is carried into every child (cascade).
+    // remove: the record last read, refused with Poruka33 while a child holds its number.
     Outcome insert();
     Outcome change(ChangeSource source = ChangeSource::Program); // the record last read
     Outcome remove();                                             // the record last read
@@ -81,17 +100,27 @@ public:
     // How many records come before the buffer's key value in the key's order (the row a
     // locator lands on).
     // A locator uses it with the typed text (or number) as the first component.
+    // Texts compare with the key's case rule, so a typed prefix lands on the first record at or
+    // after it.
     qint64 rowsBefore(KeyRef key);
 
 private:
     friend class RelationManager;
+    struct State;
+    store::Statements& statements();
+    bool requireOpen();
+    Outcome readStep(bool forward);
+    Outcome reportReadFailure(QSqlQuery* failed = nullptr);
+    Outcome reportWriteFailure(int fallbackMessage, const QString& fileLabel);
+    QString violatedKey(qint64 ownRow);
+    void forgetReads();
+
     DataContext& m_context;
     TableId m_table;
     Record m_record;
     int m_openCount = 0;
-    // Current position for next()/previous().
-    struct Position;
-    Position* m_position = nullptr;
+    // Position, read-ahead, list anchors and prepared statements.
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace kalvion

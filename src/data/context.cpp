@@ -1,0 +1,358 @@
+#include "context.h"
+
+#include "store/collation.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <sqlite3.h>
+
+namespace kalvion {
+
+namespace {
+
+std::atomic<quint64> connectionCounter{0};
+
+sqlite3* nativeHandle(const QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+} // namespace
+
+DataContext::DataContext(MessageService& service, const QString& databaseFile)
+    : m_service(service), m_messages(service), m_file(QFileInfo(databaseFile).absoluteFilePath()),
+      m_connectionName(QStringLiteral("kalvion-%1").arg(++connectionCounter))
+{
+}
+
+DataContext::~DataContext()
+{
+    // Table managers hold prepared statements of the connection: release them first.
+    for (auto& t : m_tables)
+        t.reset();
+    dropConnection();
+}
+
+QString DataContext::defaultDatabaseFile()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("kalvion.db"));
+}
+
+TableManager& DataContext::table(TableId id)
+{
+    auto& slot = m_tables[std::size_t(id)];
+    if (!slot)
+        slot = std::make_unique<TableManager>(*this, id);
+    return *slot;
+}
+
+QSqlDatabase DataContext::database()
+{
+    if (!m_connected)
+        connect(QFileInfo(m_file).fileName());
+    if (!m_connected)
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool DataContext::isConnected() const
+{
+    return m_connected;
+}
+
+Outcome DataContext::connect(const QString& fileLabel)
+{
+    if (m_connected)
+        return Outcome::Done;
+    return openConnection(fileLabel);
+}
+
+void DataContext::setLockWait(int ms)
+{
+    m_lockWait = ms < 0 ? 0 : ms;
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, m_lockWait);
+}
+
+void DataContext::dropConnection()
+{
+    if (m_dataVersion) {
+        sqlite3_finalize(m_dataVersion);
+        m_dataVersion = nullptr;
+    }
+    m_handle = nullptr;
+    m_connected = false;
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+Outcome DataContext::openConnection(const QString& fileLabel)
+{
+    const QFileInfo info(m_file);
+    const bool existed = info.exists();
+    if (existed && info.isDir()) {
+        m_lastError = store::ownError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+        m_messages.raise(26, m_lastError.args(fileLabel));
+        return Outcome::Fatal;
+    }
+    if (existed && !info.isReadable()) {
+        // Reported and left alone: the store never gets the chance to touch it.
+        m_lastError = store::ownError(SQLITE_PERM, QStringLiteral("access permission denied"));
+        m_messages.raise(2, m_lastError.args(fileLabel));
+        return Outcome::Refused;
+    }
+    m_readOnly = existed && !info.isWritable();
+
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_file);
+        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait)};
+        if (m_readOnly)
+            options << QStringLiteral("QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        opened = db.open();
+        if (opened) {
+            m_handle = nativeHandle(db);
+            if (!m_handle) {
+                m_lastError = store::ownError(SQLITE_MISUSE, QStringLiteral("the SQLite driver gives no native handle"));
+                m_lastError.fromDriver = true;
+                opened = false;
+            }
+        } else {
+            m_lastError = store::fromQt(db.lastError());
+        }
+    }
+    if (!opened) {
+        dropConnection();
+        if (m_lastError.denied()) {
+            m_messages.raise(2, m_lastError.args(fileLabel));
+            return Outcome::Refused;
+        }
+        m_messages.raise(existed ? 26 : 12, m_lastError.args(fileLabel));
+        return Outcome::Fatal;
+    }
+    sqlite3_extended_result_codes(m_handle, 1);
+    sqlite3_busy_timeout(m_handle, m_lockWait);
+    if (!store::registerCollation(m_handle)) {
+        m_lastError = store::fromHandle(m_handle);
+        dropConnection();
+        m_messages.raise(26, m_lastError.args(fileLabel));
+        return Outcome::Fatal;
+    }
+    const Outcome prepared = prepareFile(fileLabel, existed);
+    if (prepared != Outcome::Done) {
+        dropConnection();
+        return prepared;
+    }
+    m_connected = true;
+    return Outcome::Done;
+}
+
+bool DataContext::execute(const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        m_lastError = store::fromHandle(m_handle);
+        if (m_lastError.code == 0)
+            m_lastError = store::ownError(rc, QString::fromUtf8(error ? error : sqlite3_errstr(rc)));
+    }
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+}
+
+// Checks that the file is a database, switches it to write-ahead logging and creates whatever
+// table, index or trigger is missing, all in one transaction. Nothing is written to a file that
+// is not a database: the first read of its header fails before anything else happens.
+Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
+{
+    QSet<QString> present;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
+            m_lastError = store::fromQt(q.lastError());
+            if (m_lastError.denied()) {
+                m_messages.raise(2, m_lastError.args(fileLabel));
+                return Outcome::Refused;
+            }
+            m_messages.raise(existed ? 26 : 12, m_lastError.args(fileLabel));
+            return Outcome::Fatal;
+        }
+        while (q.next())
+            present.insert(q.value(0).toString().toUpper());
+    }
+
+    if (!m_readOnly) {
+        // Write-ahead logging: readers never wait for a writer and a writer never waits for
+        // readers, which suits several windows and several copies of the program on one folder.
+        // It needs the file on a local disk (see docs/schema.md).
+        sqlite3_stmt* stmt = nullptr;
+        QString mode;
+        int rc = sqlite3_prepare_v2(m_handle, "PRAGMA journal_mode", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0
+            && !execute(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            m_messages.raise(26, m_lastError.args(fileLabel));
+            return Outcome::Fatal;
+        }
+    }
+
+    QList<const TableDef*> missing;
+    for (const TableDef* t : allTables()) {
+        const QStringList names = store::objectNames(*t);
+        for (const QString& n : names) {
+            if (!present.contains(n.toUpper())) {
+                missing.append(t);
+                break;
+            }
+        }
+    }
+    if (missing.isEmpty())
+        return Outcome::Done;
+
+    const QString firstLabel = missing.first()->label;
+    if (m_readOnly) {
+        m_lastError = store::ownError(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
+        m_messages.raise(12, m_lastError.args(firstLabel));
+        return Outcome::Fatal;
+    }
+    if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) {
+        m_messages.raise(12, m_lastError.args(firstLabel));
+        return Outcome::Fatal;
+    }
+    for (const TableDef* t : missing) {
+        for (const QString& sql : store::createSql(*t)) {
+            if (!execute(sql)) {
+                const store::StoreError failure = m_lastError;
+                execute(QStringLiteral("ROLLBACK"));
+                m_lastError = failure;
+                m_messages.raise(12, m_lastError.args(t->label));
+                return Outcome::Fatal;
+            }
+        }
+    }
+    if (!execute(QStringLiteral("PRAGMA user_version = %1").arg(store::SchemaVersion))
+        || !execute(QStringLiteral("COMMIT"))) {
+        const store::StoreError failure = m_lastError;
+        execute(QStringLiteral("ROLLBACK"));
+        m_lastError = failure;
+        m_messages.raise(12, m_lastError.args(firstLabel));
+        return Outcome::Fatal;
+    }
+    return Outcome::Done;
+}
+
+quint64 DataContext::dataStamp()
+{
+    if (!m_connected || !m_handle)
+        return m_generation;
+    if (!m_dataVersion && sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK) {
+        m_dataVersion = nullptr;
+        return ++m_generation; // cannot tell: treat as changed
+    }
+    qint64 version = -1;
+    if (sqlite3_step(m_dataVersion) == SQLITE_ROW)
+        version = sqlite3_column_int64(m_dataVersion, 0);
+    sqlite3_reset(m_dataVersion);
+    if (version < 0 || version != m_lastDataVersion) {
+        m_lastDataVersion = version;
+        ++m_generation;
+    }
+    return m_generation;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(DataContext& context) : m_context(context)
+{
+    if (context.m_transactionDepth > 0) {
+        ++context.m_transactionDepth;
+        m_begun = true;
+        return;
+    }
+    if (!context.m_connected) {
+        context.m_lastError = store::ownError(SQLITE_MISUSE, QStringLiteral("the store is not open"));
+        return;
+    }
+    if (!context.execute(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    context.m_transactionDepth = 1;
+    context.m_transactionFailed = false;
+    context.touch();
+    m_begun = true;
+    m_outer = true;
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_begun || m_done)
+        return false;
+    m_done = true;
+    DataContext& c = m_context;
+    if (!m_outer) {
+        --c.m_transactionDepth;
+        return true;
+    }
+    c.m_transactionDepth = 0;
+    c.touch();
+    if (c.m_transactionFailed) {
+        c.execute(QStringLiteral("ROLLBACK"));
+        c.m_lastError = store::ownError(SQLITE_ABORT, QStringLiteral("a part of the transaction failed"));
+        return false;
+    }
+    if (!c.execute(QStringLiteral("COMMIT"))) {
+        const store::StoreError failure = c.m_lastError;
+        c.execute(QStringLiteral("ROLLBACK"));
+        c.m_lastError = failure;
+        return false;
+    }
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_begun || m_done)
+        return;
+    m_done = true;
+    DataContext& c = m_context;
+    if (!m_outer) {
+        --c.m_transactionDepth;
+        c.m_transactionFailed = true;
+        return;
+    }
+    c.m_transactionDepth = 0;
+    c.touch();
+    const store::StoreError keep = c.m_lastError;
+    c.execute(QStringLiteral("ROLLBACK"));
+    c.m_lastError = keep;
+}
+
+} // namespace kalvion

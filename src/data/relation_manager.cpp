@@ -1,0 +1,109 @@
+#include "relation_manager.h"
+
+#include "context.h"
+#include "store/statements.h"
+#include "table_manager.h"
+
+#include <QSqlError>
+
+namespace kalvion {
+
+using store::Statement;
+
+RelationManager::RelationManager(TableManager& table) : m_table(table), m_children(kalvion::childRelations(table.id()))
+{
+}
+
+QList<TableId> RelationManager::relatedTables() const
+{
+    return kalvion::relatedTables(m_table.id());
+}
+
+int RelationManager::numberField() const
+{
+    return m_children.isEmpty() ? -1 : m_children.first().parentField;
+}
+
+Outcome RelationManager::cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumber)
+{
+    DataContext& context = m_table.context();
+    const TableDef& parent = m_table.def();
+    const int number = numberField();
+    if (number < 0 || oldNumber == newNumber)
+        return Outcome::Done;
+
+    // A table whose number key admits duplicates (two processes with one number): while another
+    // record keeps the old number, the children stay with it.
+    QSqlQuery* other = m_table.statements().get(context, Statement::OtherParent, -1, 0,
+                                                      [&] { return store::otherParentSql(parent, number); });
+    if (!other) {
+        context.messages().raise(28, context.lastError().args(parent.label));
+        return Outcome::Refused;
+    }
+    other->bindValue(0, oldNumber);
+    other->bindValue(1, ownRow);
+    if (!other->exec()) {
+        context.setLastError(store::fromQt(other->lastError()));
+        other->finish();
+        context.messages().raise(28, context.lastError().args(parent.label));
+        return Outcome::Refused;
+    }
+    const bool shared = other->next();
+    other->finish();
+    if (shared)
+        return Outcome::Done;
+
+    for (const RelationDef& r : m_children) {
+        TableManager& child = context.table(r.child);
+        const TableDef& childDef = child.def();
+        QSqlQuery* q = child.statements().get(context, Statement::ChildCascade, r.childField, 0,
+                                                     [&] { return store::childCascadeSql(childDef, r.childField); });
+        bool done = q != nullptr;
+        if (q) {
+            q->bindValue(0, newNumber);
+            q->bindValue(1, oldNumber);
+            done = q->exec();
+            if (!done)
+                context.setLastError(store::fromQt(q->lastError()));
+            q->finish();
+        }
+        context.touch();
+        if (!done) {
+            const store::StoreError& e = context.lastError();
+            context.messages().raise(e.busy() ? 24 : 28, e.args(childDef.label));
+            return Outcome::Refused;
+        }
+    }
+    return Outcome::Done;
+}
+
+Outcome RelationManager::restrict(qint64 number)
+{
+    DataContext& context = m_table.context();
+    for (const RelationDef& r : m_children) {
+        TableManager& child = context.table(r.child);
+        const TableDef& childDef = child.def();
+        QSqlQuery* q = child.statements().get(context, Statement::ChildHas, r.childField, 0,
+                                                     [&] { return store::childHasSql(childDef, r.childField); });
+        if (!q) {
+            context.messages().raise(13, context.lastError().args(m_table.def().label));
+            return Outcome::Refused;
+        }
+        q->bindValue(0, number);
+        if (!q->exec()) {
+            context.setLastError(store::fromQt(q->lastError()));
+            q->finish();
+            context.messages().raise(13, context.lastError().args(m_table.def().label));
+            return Outcome::Refused;
+        }
+        const bool held = q->next();
+        q->finish();
+        if (held) {
+            context.messages().raise(33, store::fileArgs(childDef.label));
+            return Outcome::Refused;
+        }
+    }
+    return Outcome::Done;
+}
+
+} // namespace kalvion

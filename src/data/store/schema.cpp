@@ -1,0 +1,171 @@
+#include "schema.h"
+
+#include "collation.h"
+
+namespace kalvion::store {
+
+namespace {
+
+QString collate(const TableDef& table, int key, int field)
+{
+    if (table.keys.at(key).caseInsensitive && table.fields.at(field).isText())
+        return QStringLiteral(" COLLATE ") + QLatin1String(CollationName);
+    return {};
+}
+
+QString columnType(const FieldDef& f)
+{
+    return f.isText() ? QStringLiteral("TEXT NOT NULL DEFAULT ''") : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+}
+
+} // namespace
+
+QString indexName(const TableDef& table, int key)
+{
+    return table.diskName + QLatin1Char('_') + table.keys.at(key).name;
+}
+
+QString triggerName(const TableDef& table)
+{
+    return table.diskName + QStringLiteral("_KV_REV");
+}
+
+bool admitsEmpty(const TableDef& table, int key)
+{
+    const KeyDef& k = table.keys.at(key);
+    return k.unique && k.components.size() == 1 && table.fields.at(k.components.first()).isText();
+}
+
+QString createTableSql(const TableDef& table)
+{
+    QStringList columns;
+    columns << QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(QLatin1String(IdColumn));
+    columns << QStringLiteral("%1 INTEGER NOT NULL DEFAULT 1").arg(QLatin1String(RevisionColumn));
+    for (const FieldDef& f : table.fields)
+        columns << f.name + QLatin1Char(' ') + columnType(f);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(table.diskName, columns.join(QStringLiteral(",\n  ")));
+}
+
+QStringList createIndexSql(const TableDef& table)
+{
+    QStringList out;
+    for (int k = 0; k < table.keys.size(); ++k) {
+        const KeyDef& key = table.keys.at(k);
+        QStringList parts;
+        for (int field : key.components)
+            parts << table.fields.at(field).name + collate(table, k, field);
+        QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                          .arg(key.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, k),
+                               table.diskName, parts.join(QStringLiteral(", ")));
+        if (admitsEmpty(table, k))
+            sql += QStringLiteral(" WHERE %1 <> ''").arg(table.fields.at(key.components.first()).name);
+        out << sql;
+    }
+    return out;
+}
+
+QString createTriggerSql(const TableDef& table)
+{
+    // A change made by another tool that leaves the revision alone still counts as a change.
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 FOR EACH ROW "
+                          "WHEN NEW.%3 = OLD.%3 BEGIN "
+                          "UPDATE %2 SET %3 = OLD.%3 + 1 WHERE %4 = NEW.%4; END")
+        .arg(triggerName(table), table.diskName, QLatin1String(RevisionColumn), QLatin1String(IdColumn));
+}
+
+QStringList createSql(const TableDef& table)
+{
+    QStringList out;
+    out << createTableSql(table);
+    out << createIndexSql(table);
+    out << createTriggerSql(table);
+    return out;
+}
+
+QStringList objectNames(const TableDef& table)
+{
+    QStringList out;
+    out << table.diskName;
+    for (int k = 0; k < table.keys.size(); ++k)
+        out << indexName(table, k);
+    out << triggerName(table);
+    return out;
+}
+
+QString selectList(const TableDef& table)
+{
+    QStringList columns;
+    columns << QLatin1String(IdColumn) << QLatin1String(RevisionColumn);
+    for (const FieldDef& f : table.fields)
+        columns << f.name;
+    return columns.join(QStringLiteral(", "));
+}
+
+QString insertSql(const TableDef& table)
+{
+    QStringList columns{QLatin1String(RevisionColumn)};
+    QStringList values{QStringLiteral("1")};
+    for (const FieldDef& f : table.fields) {
+        columns << f.name;
+        values << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table.diskName, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+QString updateSql(const TableDef& table)
+{
+    QStringList sets;
+    for (const FieldDef& f : table.fields)
+        sets << f.name + QStringLiteral(" = ?");
+    sets << QStringLiteral("%1 = %1 + 1").arg(QLatin1String(RevisionColumn));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ?")
+        .arg(table.diskName, sets.join(QStringLiteral(", ")), QLatin1String(IdColumn), QLatin1String(RevisionColumn));
+}
+
+QString deleteSql(const TableDef& table)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+        .arg(table.diskName, QLatin1String(IdColumn), QLatin1String(RevisionColumn));
+}
+
+QString keyColumns(const TableDef& table, int key, bool withId)
+{
+    QStringList parts;
+    for (int field : table.keys.at(key).components)
+        parts << table.fields.at(field).name;
+    if (withId)
+        parts << QLatin1String(IdColumn);
+    return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString keyParameters(const TableDef& table, int key, bool withId)
+{
+    QStringList parts;
+    for (int field : table.keys.at(key).components)
+        parts << QStringLiteral("?") + collate(table, key, field);
+    if (withId)
+        parts << QStringLiteral("?");
+    return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString keyOrder(const TableDef& table, int key, bool descending)
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList parts;
+    for (int field : table.keys.at(key).components)
+        parts << table.fields.at(field).name + collate(table, key, field) + dir;
+    parts << QLatin1String(IdColumn) + dir;
+    return parts.join(QStringLiteral(", "));
+}
+
+QString keyEquals(const TableDef& table, int key, int components)
+{
+    QStringList parts;
+    const auto& comps = table.keys.at(key).components;
+    for (int i = 0; i < components && i < comps.size(); ++i)
+        parts << table.fields.at(comps.at(i)).name + QStringLiteral(" = ?") + collate(table, key, comps.at(i));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+} // namespace kalvion::store

@@ -1,0 +1,178 @@
+#include "statements.h"
+
+#include "../context.h"
+#include "schema.h"
+
+#include <QSqlError>
+
+namespace kalvion::store {
+
+namespace {
+
+QString from(const TableDef& t)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(selectList(t), t.diskName);
+}
+
+QString columns(const TableDef& t, int key, bool withId)
+{
+    return key < 0 ? QStringLiteral("(%1)").arg(QLatin1String(IdColumn)) : keyColumns(t, key, withId);
+}
+
+QString parameters(const TableDef& t, int key, bool withId)
+{
+    return key < 0 ? QStringLiteral("(?)") : keyParameters(t, key, withId);
+}
+
+QString order(const TableDef& t, int key, bool descending)
+{
+    if (key < 0)
+        return QLatin1String(IdColumn) + (descending ? QStringLiteral(" DESC") : QString());
+    return keyOrder(t, key, descending);
+}
+
+} // namespace
+
+QSqlQuery* Statements::get(DataContext& context, Statement kind, int key, int variant,
+                           const std::function<QString()>& build)
+{
+    const int id = (int(kind) << 16) | ((key + 1) << 4) | (variant & 0xf);
+    auto it = m_cache.find(id);
+    if (it != m_cache.end())
+        return &it->second;
+    QSqlQuery q(context.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(build())) {
+        context.setLastError(fromQt(q.lastError()));
+        return nullptr;
+    }
+    return &m_cache.emplace(id, std::move(q)).first->second;
+}
+
+MessageArgs fileArgs(const QString& fileLabel)
+{
+    MessageArgs a;
+    a.file = fileLabel;
+    return a;
+}
+
+QVariant boundValue(const Record& record, int field)
+{
+    QVariant v = record.value(field);
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return v;
+}
+
+QList<QVariant> keyValues(const Record& record, int key)
+{
+    QList<QVariant> values;
+    if (key < 0)
+        return values;
+    const auto& components = record.table().keys.at(key).components;
+    values.reserve(components.size());
+    for (int field : components)
+        values.append(boundValue(record, field));
+    return values;
+}
+
+Record readRecord(const QSqlQuery& query, TableId table)
+{
+    Record r(table);
+    r.setStoredIdentity(query.value(0).toLongLong(), query.value(1).toLongLong());
+    const int n = int(r.table().fields.size());
+    for (int i = 0; i < n; ++i)
+        r.setValue(i, query.value(i + FirstFieldColumn));
+    return r;
+}
+
+QString fetchSql(const TableDef& t, int key, bool nonEmpty)
+{
+    QString where = keyEquals(t, key, int(t.keys.at(key).components.size()));
+    if (nonEmpty)
+        where += QStringLiteral(" AND %1 <> ''").arg(t.fields.at(t.keys.at(key).components.first()).name);
+    return QStringLiteral("%1 WHERE %2 ORDER BY %3 LIMIT 1").arg(from(t), where, order(t, key, false));
+}
+
+QString rereadSql(const TableDef& t)
+{
+    return QStringLiteral("%1 WHERE %2 = ?").arg(from(t), QLatin1String(IdColumn));
+}
+
+QString readSql(const TableDef& t, int key, ReadFrom start, bool forward)
+{
+    QString where;
+    if (start == ReadFrom::Value)
+        where = QStringLiteral(" WHERE %1 %2 %3")
+                    .arg(columns(t, key, false), forward ? QStringLiteral(">=") : QStringLiteral("<="),
+                         parameters(t, key, false));
+    else if (start == ReadFrom::Row)
+        where = QStringLiteral(" WHERE %1 %2 %3")
+                    .arg(columns(t, key, true), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                         parameters(t, key, true));
+    if (key < 0 && start == ReadFrom::Value) // the stored order has no key value
+        where.clear();
+    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ?").arg(from(t), where, order(t, key, !forward));
+}
+
+QString highestSql(const TableDef& t, int key)
+{
+    const auto& components = t.keys.at(key).components;
+    const QString last = t.fields.at(components.last()).name;
+    QString where = keyEquals(t, key, int(components.size()) - 1);
+    if (!where.isEmpty())
+        where += QStringLiteral(" AND ");
+    where += last + QStringLiteral(" < ?");
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1").arg(last, t.diskName, where);
+}
+
+QString countSql(const TableDef& t)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName);
+}
+
+QString pageSql(const TableDef& t, int key, bool anchored)
+{
+    QString where;
+    if (anchored)
+        where = QStringLiteral(" WHERE %1 >= %2").arg(columns(t, key, true), parameters(t, key, true));
+    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ? OFFSET ?").arg(from(t), where, order(t, key, false));
+}
+
+QString beforeSql(const TableDef& t, int key)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 < %3")
+        .arg(t.diskName, columns(t, key, false), parameters(t, key, false));
+}
+
+QString duplicateSql(const TableDef& t, int key)
+{
+    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 <> ? LIMIT 1")
+        .arg(t.diskName, keyEquals(t, key, int(t.keys.at(key).components.size())), QLatin1String(IdColumn));
+}
+
+QString storedSql(const TableDef& t, int numberField)
+{
+    const QString number = numberField < 0 ? QStringLiteral("0") : t.fields.at(numberField).name;
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+        .arg(QLatin1String(RevisionColumn), number, t.diskName, QLatin1String(IdColumn));
+}
+
+QString otherParentSql(const TableDef& t, int numberField)
+{
+    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 <> ? LIMIT 1")
+        .arg(t.diskName, t.fields.at(numberField).name, QLatin1String(IdColumn));
+}
+
+QString childHasSql(const TableDef& child, int field)
+{
+    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(child.diskName, child.fields.at(field).name);
+}
+
+QString childCascadeSql(const TableDef& child, int field)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = ?, %3 = %3 + 1 WHERE %2 = ?")
+        .arg(child.diskName, child.fields.at(field).name, QLatin1String(RevisionColumn));
+}
+
+} // namespace kalvion::store

@@ -1,0 +1,80 @@
+// The table manager's statements: their SQL, derived from the dictionary, and a cache of the
+// prepared statements of one table manager.
+#pragma once
+
+#include "../dictionary.h"
+#include "../messages.h"
+#include "../record.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <functional>
+#include <unordered_map>
+
+namespace kalvion {
+class DataContext;
+}
+
+namespace kalvion::store {
+
+enum class Statement {
+    Insert,
+    Update,
+    Delete,
+    Fetch,
+    Reread,
+    Read,
+    Highest,
+    Count,
+    Page,
+    Before,
+    Duplicate,
+    Stored,
+    OtherParent,
+    ChildHas,
+    ChildCascade,
+};
+
+// Prepared statements of one table manager, prepared on first use and kept while the manager
+// lives. The statements are forward-only: a read never holds more than its current row.
+class Statements
+{
+public:
+    // The statement for (kind, key, variant); nullptr when it could not be prepared (the
+    // context's lastError() tells why). `key` is a key index, -1 when none; `variant` < 16.
+    QSqlQuery* get(DataContext& context, Statement kind, int key, int variant,
+                   const std::function<QString()>& build);
+    void clear() { m_cache.clear(); }
+
+private:
+    std::unordered_map<int, QSqlQuery> m_cache;
+};
+
+// %File only.
+MessageArgs fileArgs(const QString& fileLabel);
+
+// A field's value as it is bound to a statement: texts never as NULL.
+QVariant boundValue(const Record& record, int field);
+// The buffer's values of the key's components (none for key -1, the stored order), as bound.
+QList<QVariant> keyValues(const Record& record, int key);
+// The record of the current row of a query over selectList().
+Record readRecord(const QSqlQuery& query, TableId table);
+
+enum class ReadFrom { Edge, Value, Row };
+
+// key -1 is the stored order (KV_ID). Bound values in the order the functions name them.
+QString fetchSql(const TableDef& t, int key, bool nonEmpty); // components [; '' excluded]
+QString rereadSql(const TableDef& t);                        // KV_ID
+// Edge: LIMIT; Value: components, LIMIT; Row: components, KV_ID, LIMIT.
+QString readSql(const TableDef& t, int key, ReadFrom from, bool forward);
+QString highestSql(const TableDef& t, int key); // earlier components, ceiling
+QString countSql(const TableDef& t);
+QString pageSql(const TableDef& t, int key, bool anchored); // [components, KV_ID,] LIMIT, OFFSET
+QString beforeSql(const TableDef& t, int key);              // components
+QString duplicateSql(const TableDef& t, int key);           // components, own KV_ID
+QString storedSql(const TableDef& t, int numberField);      // KV_ID -> KV_REV, number (0 if none)
+QString otherParentSql(const TableDef& t, int numberField); // number, own KV_ID
+QString childHasSql(const TableDef& child, int field);      // number
+QString childCascadeSql(const TableDef& child, int field);  // new number, old number
+
+} // namespace kalvion::store

@@ -1,0 +1,752 @@
+#include "table_manager.h"
+
+#include "context.h"
+#include "relation_manager.h"
+#include "store/schema.h"
+#include "store/statements.h"
+#include "text.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
+#include <sqlite3.h>
+
+namespace kalvion {
+
+using store::Statement;
+
+namespace {
+
+struct Bounds
+{
+    qint64 low;
+    qint64 high;
+};
+
+Bounds typeBounds(FieldType type)
+{
+    switch (type) {
+    case FieldType::UInt32:
+        return {0, std::numeric_limits<quint32>::max()};
+    case FieldType::UInt16:
+        return {0, std::numeric_limits<quint16>::max()};
+    case FieldType::UInt8:
+        return {0, std::numeric_limits<quint8>::max()};
+    case FieldType::Int32:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Text:
+        break;
+    }
+    return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+}
+
+// The character of `s` at the first position that cannot be stored, whole (a character outside
+// the Basic Multilingual Plane is two UTF-16 units).
+QString badCharacter(const QString& s, QChar bad)
+{
+    const qsizetype at = s.indexOf(bad);
+    if (at >= 0 && bad.isHighSurrogate() && at + 1 < s.size())
+        return s.mid(at, 2);
+    return QString(bad);
+}
+
+} // namespace
+
+struct TableManager::State
+{
+    enum class Mode { Start, End, Value, Row };
+    struct Position
+    {
+        Mode mode = Mode::Start;
+        int key = -1; // -1: stored order
+        QList<QVariant> values;
+        qint64 rowId = 0;
+    };
+    struct Anchor
+    {
+        QList<QVariant> values;
+        qint64 rowId = 0;
+    };
+
+    Position position;
+    // Records read ahead in the current direction, valid while the data stamp is unchanged.
+    QList<Record> ahead;
+    bool aheadForward = true;
+    quint64 aheadStamp = 0;
+    int batch = 1;
+    // Known rows of list windows per key: offset -> the row at that offset.
+    QHash<int, QMap<qint64, Anchor>> anchors;
+    quint64 anchorStamp = 0;
+    store::Statements statements;
+
+    void resetReading()
+    {
+        ahead.clear();
+        batch = 1;
+    }
+};
+
+TableManager::TableManager(DataContext& context, TableId table)
+    : m_context(context), m_table(table), m_record(table), m_state(std::make_unique<State>())
+{
+}
+
+TableManager::~TableManager() = default;
+
+store::Statements& TableManager::statements()
+{
+    return m_state->statements;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open and close
+
+Outcome TableManager::open()
+{
+    if (m_openCount == 0) {
+        const Outcome o = m_context.connect(def().label);
+        if (o != Outcome::Done)
+            return o;
+    }
+    ++m_openCount;
+    for (TableId related : RelationManager(*this).relatedTables())
+        ++m_context.table(related).m_openCount;
+    return Outcome::Done;
+}
+
+void TableManager::close()
+{
+    if (m_openCount == 0)
+        return;
+    --m_openCount;
+    for (TableId related : RelationManager(*this).relatedTables()) {
+        TableManager& t = m_context.table(related);
+        if (t.m_openCount > 0 && --t.m_openCount == 0)
+            t.forgetReads();
+    }
+    if (m_openCount == 0)
+        forgetReads();
+}
+
+void TableManager::forgetReads()
+{
+    m_state->resetReading();
+    m_state->anchors.clear();
+    m_state->position = {};
+}
+
+bool TableManager::requireOpen()
+{
+    if (m_openCount > 0 && m_context.isConnected())
+        return true;
+    MessageArgs a;
+    a.file = def().label;
+    m_context.messages().raise(42, a);
+    return false;
+}
+
+void TableManager::prime()
+{
+    m_record.clear();
+    for (const InitialValue& v : def().initialValues)
+        m_record.setNumber(v.field, v.value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+Outcome TableManager::fetch(KeyRef key)
+{
+    Q_ASSERT(key.table == m_table);
+    if (!requireOpen())
+        return Outcome::Fatal;
+    const TableDef& t = def();
+    const QList<QVariant> values = store::keyValues(m_record, key.index);
+    const bool nonEmpty = store::admitsEmpty(t, key.index) && !values.first().toString().isEmpty();
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Fetch, key.index, nonEmpty, [&] {
+        return store::fetchSql(t, key.index, nonEmpty);
+    });
+    if (!q)
+        return reportReadFailure();
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
+    if (!q->exec())
+        return reportReadFailure(q);
+    if (!q->next()) {
+        q->finish();
+        return Outcome::NotFound;
+    }
+    m_record = store::readRecord(*q, m_table);
+    q->finish();
+    m_state->resetReading();
+    m_state->position = {State::Mode::Row, key.index, store::keyValues(m_record, key.index), m_record.rowId()};
+    return Outcome::Done;
+}
+
+Outcome TableManager::reread()
+{
+    if (!requireOpen())
+        return Outcome::Fatal;
+    if (m_record.rowId() == 0)
+        return Outcome::NotFound;
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Reread, -1, 0, [&] {
+        return store::rereadSql(def());
+    });
+    if (!q)
+        return reportReadFailure();
+    q->bindValue(0, m_record.rowId());
+    if (!q->exec())
+        return reportReadFailure(q);
+    if (!q->next()) {
+        q->finish();
+        return Outcome::NotFound;
+    }
+    m_record = store::readRecord(*q, m_table);
+    q->finish();
+    return Outcome::Done;
+}
+
+void TableManager::setPosition(KeyRef key)
+{
+    Q_ASSERT(key.table == m_table);
+    m_state->resetReading();
+    m_state->position = {State::Mode::Value, key.index, store::keyValues(m_record, key.index), 0};
+}
+
+void TableManager::setPositionToStart(KeyRef key)
+{
+    Q_ASSERT(key.table == m_table);
+    m_state->resetReading();
+    m_state->position = {State::Mode::Start, key.index, {}, 0};
+}
+
+void TableManager::setPositionToEnd(KeyRef key)
+{
+    Q_ASSERT(key.table == m_table);
+    m_state->resetReading();
+    m_state->position = {State::Mode::End, key.index, {}, 0};
+}
+
+void TableManager::setPositionToStart()
+{
+    m_state->resetReading();
+    m_state->position = {State::Mode::Start, -1, {}, 0};
+}
+
+Outcome TableManager::next()
+{
+    return readStep(true);
+}
+
+Outcome TableManager::previous()
+{
+    return readStep(false);
+}
+
+// Reads the next record in the position's direction. Records are read in small batches that
+// double while the reading goes on in one direction (up to 64), and a batch is dropped as soon as
+// anything may have changed the stored data, so every read sees the data as committed at that
+// moment.
+Outcome TableManager::readStep(bool forward)
+{
+    if (!requireOpen())
+        return Outcome::Fatal;
+    State& st = *m_state;
+    const quint64 stamp = m_context.dataStamp();
+    if (!st.ahead.isEmpty() && (st.aheadForward != forward || st.aheadStamp != stamp))
+        st.ahead.clear();
+    if (st.aheadForward != forward)
+        st.batch = 1;
+
+    State::Position& p = st.position;
+    if (st.ahead.isEmpty()) {
+        if ((p.mode == State::Mode::Start && !forward) || (p.mode == State::Mode::End && forward))
+            return Outcome::NotFound;
+        store::ReadFrom from = store::ReadFrom::Edge;
+        if (p.mode == State::Mode::Value)
+            from = store::ReadFrom::Value;
+        else if (p.mode == State::Mode::Row)
+            from = store::ReadFrom::Row;
+        const TableDef& t = def();
+        QSqlQuery* q = m_state->statements.get(m_context, Statement::Read, p.key,
+                                               int(from) * 2 + (forward ? 0 : 1),
+                                               [&] { return store::readSql(t, p.key, from, forward); });
+        if (!q)
+            return reportReadFailure();
+        int bind = 0;
+        if (from != store::ReadFrom::Edge) {
+            for (const QVariant& v : p.values)
+                q->bindValue(bind++, v);
+            if (from == store::ReadFrom::Row)
+                q->bindValue(bind++, p.rowId);
+        }
+        q->bindValue(bind, st.batch);
+        if (!q->exec())
+            return reportReadFailure(q);
+        while (q->next())
+            st.ahead.append(store::readRecord(*q, m_table));
+        q->finish();
+        st.aheadForward = forward;
+        st.aheadStamp = stamp;
+        st.batch = qMin(st.batch * 2, 64);
+        if (st.ahead.isEmpty())
+            return Outcome::NotFound;
+    }
+    m_record = st.ahead.takeFirst();
+    p = {State::Mode::Row, p.key, store::keyValues(m_record, p.key), m_record.rowId()};
+    return Outcome::Done;
+}
+
+quint32 TableManager::highestBelow(KeyRef key, quint32 ceiling)
+{
+    Q_ASSERT(key.table == m_table);
+    if (!requireOpen())
+        return 0;
+    const TableDef& t = def();
+    const KeyDef& k = t.keys.at(key.index);
+    if (t.fields.at(k.components.last()).isText())
+        return 0;
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Highest, key.index, 0,
+                                           [&] { return store::highestSql(t, key.index); });
+    if (!q) {
+        reportReadFailure();
+        return 0;
+    }
+    const QList<QVariant> values = store::keyValues(m_record, key.index);
+    int bind = 0;
+    for (int i = 0; i + 1 < values.size(); ++i)
+        q->bindValue(bind++, values.at(i));
+    q->bindValue(bind, qint64(ceiling));
+    if (!q->exec()) {
+        reportReadFailure(q);
+        return 0;
+    }
+    quint32 highest = 0;
+    if (q->next())
+        highest = quint32(q->value(0).toLongLong());
+    q->finish();
+    return highest;
+}
+
+qint64 TableManager::count()
+{
+    if (!requireOpen())
+        return 0;
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Count, -1, 0,
+                                           [&] { return store::countSql(def()); });
+    if (!q) {
+        reportReadFailure();
+        return 0;
+    }
+    if (!q->exec()) {
+        reportReadFailure(q);
+        return 0;
+    }
+    const qint64 n = q->next() ? q->value(0).toLongLong() : 0;
+    q->finish();
+    return n;
+}
+
+// A window of a list. Offsets are counted in the key's order; the rows of windows already read
+// serve as anchors, so that reading on from a known row seeks in the key's index instead of
+// counting every row before the window. Anchors are forgotten when the stored data changes.
+QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
+{
+    Q_ASSERT(key.table == m_table);
+    QList<Record> rows;
+    if (limit <= 0 || offset < 0 || !requireOpen())
+        return rows;
+    State& st = *m_state;
+    const quint64 stamp = m_context.dataStamp();
+    if (stamp != st.anchorStamp) {
+        st.anchors.clear();
+        st.anchorStamp = stamp;
+    }
+    QMap<qint64, State::Anchor>& anchors = st.anchors[key.index];
+    auto it = anchors.upperBound(offset);
+    const bool anchored = it != anchors.begin();
+    const TableDef& t = def();
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Page, key.index, anchored ? 1 : 0,
+                                           [&] { return store::pageSql(t, key.index, anchored); });
+    if (!q) {
+        reportReadFailure();
+        return rows;
+    }
+    int bind = 0;
+    qint64 skip = offset;
+    if (anchored) {
+        --it;
+        for (const QVariant& v : it->values)
+            q->bindValue(bind++, v);
+        q->bindValue(bind++, it->rowId);
+        skip = offset - it.key();
+    }
+    q->bindValue(bind++, limit);
+    q->bindValue(bind, skip);
+    if (!q->exec()) {
+        reportReadFailure(q);
+        return rows;
+    }
+    rows.reserve(limit);
+    while (q->next())
+        rows.append(store::readRecord(*q, m_table));
+    q->finish();
+    if (!rows.isEmpty()) {
+        if (anchors.size() > 1024)
+            anchors.clear();
+        anchors.insert(offset, {store::keyValues(rows.first(), key.index), rows.first().rowId()});
+        anchors.insert(offset + rows.size() - 1, {store::keyValues(rows.last(), key.index), rows.last().rowId()});
+    }
+    return rows;
+}
+
+qint64 TableManager::rowsBefore(KeyRef key)
+{
+    Q_ASSERT(key.table == m_table);
+    if (!requireOpen())
+        return 0;
+    const TableDef& t = def();
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Before, key.index, 0,
+                                           [&] { return store::beforeSql(t, key.index); });
+    if (!q) {
+        reportReadFailure();
+        return 0;
+    }
+    const QList<QVariant> values = store::keyValues(m_record, key.index);
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
+    if (!q->exec()) {
+        reportReadFailure(q);
+        return 0;
+    }
+    const qint64 n = q->next() ? q->value(0).toLongLong() : 0;
+    q->finish();
+    return n;
+}
+
+Outcome TableManager::reportReadFailure(QSqlQuery* failed)
+{
+    if (failed) {
+        m_context.setLastError(store::fromQt(failed->lastError()));
+        failed->finish();
+    }
+    const store::StoreError& e = m_context.lastError();
+    m_context.messages().raise(e.denied() ? 2 : 1, e.args(def().label));
+    return Outcome::Refused;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+bool TableManager::validateField(int field, Report report)
+{
+    const TableDef& t = def();
+    const FieldDef& f = t.fields.at(field);
+    const bool tell = report == Report::Yes;
+    Messages& messages = m_context.messages();
+
+    if (f.isText()) {
+        const QString value = m_record.text(field);
+        if (value.size() > f.width) {
+            if (tell)
+                messages.notice(QStringLiteral("Polje \"%1\" može imati najviše %2 znakova.").arg(f.label()).arg(f.width));
+            return false;
+        }
+        QChar bad;
+        if (!text::isWindows1250(value, &bad)) {
+            if (tell)
+                messages.notice(QStringLiteral("Polje \"%1\" sadrži znak koji se ne može spremiti: %2")
+                                    .arg(f.label(), badCharacter(value, bad)));
+            return false;
+        }
+        return true;
+    }
+
+    const qint64 value = m_record.number(field);
+    QString rangeLabel = f.label();
+    for (const RangeRule& r : t.ranges)
+        if (r.field == field)
+            rangeLabel = r.label;
+    const Bounds b = typeBounds(f.type);
+    if (value < b.low || value > b.high) {
+        if (tell) {
+            MessageArgs a;
+            a.file = t.label;
+            a.field = rangeLabel;
+            a.message = QStringLiteral("%1 .. %2").arg(b.low).arg(b.high);
+            messages.raise(18, a);
+        }
+        return false;
+    }
+    const auto list = t.valueLists.constFind(field);
+    if (list != t.valueLists.constEnd() && !list->contains(value)) {
+        if (tell) {
+            MessageArgs a;
+            a.file = t.label;
+            a.field = list->label;
+            a.message = list->listText();
+            messages.raise(17, a);
+        }
+        return false;
+    }
+    for (const RangeRule& r : t.ranges) {
+        if (r.field == field && (value < r.low || value > r.high)) {
+            if (tell) {
+                MessageArgs a;
+                a.file = t.label;
+                a.field = r.label;
+                a.message = r.text;
+                messages.raise(18, a);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TableManager::validateRecord(Report report)
+{
+    const int n = int(def().fields.size());
+    for (int i = 0; i < n; ++i)
+        if (!validateField(i, report))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+Outcome TableManager::reportWriteFailure(int fallbackMessage, const QString& fileLabel)
+{
+    const store::StoreError& e = m_context.lastError();
+    int number = fallbackMessage;
+    if (e.busy())
+        number = 24;
+    else if (e.readOnly())
+        number = 32;
+    else if (e.denied())
+        number = 2;
+    m_context.messages().raise(number, e.args(fileLabel));
+    return Outcome::Refused;
+}
+
+// The description of the unique key that another record (not `ownRow`) already holds with the
+// buffer's values.
+QString TableManager::violatedKey(qint64 ownRow)
+{
+    const TableDef& t = def();
+    QString first;
+    for (int k = 0; k < t.keys.size(); ++k) {
+        if (!t.keys.at(k).unique)
+            continue;
+        if (first.isEmpty())
+            first = t.keys.at(k).description;
+        const QList<QVariant> values = store::keyValues(m_record, k);
+        const bool nonEmpty = store::admitsEmpty(t, k);
+        if (nonEmpty && values.first().toString().isEmpty())
+            continue;
+        QSqlQuery* q = m_state->statements.get(m_context, Statement::Duplicate, k, 0,
+                                               [&] { return store::duplicateSql(t, k); });
+        if (!q)
+            continue;
+        int bind = 0;
+        for (const QVariant& v : values)
+            q->bindValue(bind++, v);
+        q->bindValue(bind, ownRow);
+        const bool found = q->exec() && q->next();
+        q->finish();
+        if (found)
+            return t.keys.at(k).description;
+    }
+    return first;
+}
+
+Outcome TableManager::insert()
+{
+    if (!requireOpen())
+        return Outcome::Fatal;
+    if (!validateRecord(Report::Yes))
+        return Outcome::Refused;
+    const TableDef& t = def();
+    Transaction tx(m_context);
+    if (!tx.begun())
+        return reportWriteFailure(4, t.label);
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
+    if (!q)
+        return reportWriteFailure(4, t.label);
+    const int n = int(t.fields.size());
+    for (int i = 0; i < n; ++i)
+        q->bindValue(i, store::boundValue(m_record, i));
+    const bool done = q->exec();
+    m_context.touch();
+    if (!done) {
+        const store::StoreError e = store::fromQt(q->lastError());
+        q->finish();
+        m_context.setLastError(e);
+        if (e.unique()) {
+            MessageArgs a;
+            a.file = t.label;
+            a.message = violatedKey(0);
+            m_context.messages().raise(15, a);
+            return Outcome::Refused;
+        }
+        return reportWriteFailure(4, t.label);
+    }
+    const qint64 rowId = q->lastInsertId().toLongLong();
+    q->finish();
+    if (!tx.commit())
+        return reportWriteFailure(4, t.label);
+    m_record.setStoredIdentity(rowId, 1);
+    return Outcome::Done;
+}
+
+Outcome TableManager::change(ChangeSource source)
+{
+    if (!requireOpen())
+        return Outcome::Fatal;
+    if (!validateRecord(Report::Yes))
+        return Outcome::Refused;
+    const TableDef& t = def();
+    const int changedMessage = source == ChangeSource::Form ? 8 : 7;
+    if (m_record.rowId() == 0) {
+        m_context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("no record was read")));
+        return reportWriteFailure(28, t.label);
+    }
+    Transaction tx(m_context);
+    if (!tx.begun())
+        return reportWriteFailure(28, t.label);
+
+    RelationManager relations(*this);
+    if (relations.isParent()) {
+        const int numberField = relations.numberField();
+        QSqlQuery* q = m_state->statements.get(m_context, Statement::Stored, -1, 0,
+                                               [&] { return store::storedSql(t, numberField); });
+        if (!q)
+            return reportWriteFailure(28, t.label);
+        q->bindValue(0, m_record.rowId());
+        if (!q->exec()) {
+            m_context.setLastError(store::fromQt(q->lastError()));
+            q->finish();
+            return reportWriteFailure(28, t.label);
+        }
+        const bool found = q->next();
+        const qint64 revision = found ? q->value(0).toLongLong() : -1;
+        const qint64 oldNumber = found ? q->value(1).toLongLong() : 0;
+        q->finish();
+        if (!found || revision != m_record.revision()) {
+            m_context.messages().raise(changedMessage, store::fileArgs(t.label));
+            return Outcome::Refused;
+        }
+        const qint64 newNumber = m_record.number(numberField);
+        if (oldNumber != newNumber) {
+            const Outcome o = relations.cascade(m_record.rowId(), oldNumber, newNumber);
+            if (o != Outcome::Done)
+                return o;
+        }
+    }
+
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Update, -1, 0, [&] { return store::updateSql(t); });
+    if (!q)
+        return reportWriteFailure(28, t.label);
+    const int n = int(t.fields.size());
+    for (int i = 0; i < n; ++i)
+        q->bindValue(i, store::boundValue(m_record, i));
+    q->bindValue(n, m_record.rowId());
+    q->bindValue(n + 1, m_record.revision());
+    const bool done = q->exec();
+    m_context.touch();
+    if (!done) {
+        const store::StoreError e = store::fromQt(q->lastError());
+        q->finish();
+        m_context.setLastError(e);
+        if (e.unique()) {
+            MessageArgs a;
+            a.file = t.label;
+            a.message = violatedKey(m_record.rowId());
+            m_context.messages().raise(15, a);
+            return Outcome::Refused;
+        }
+        return reportWriteFailure(28, t.label);
+    }
+    const int affected = q->numRowsAffected();
+    q->finish();
+    if (affected == 0) {
+        m_context.messages().raise(changedMessage, store::fileArgs(t.label));
+        return Outcome::Refused;
+    }
+    if (!tx.commit())
+        return reportWriteFailure(28, t.label);
+    m_record.setStoredIdentity(m_record.rowId(), m_record.revision() + 1);
+    m_state->resetReading();
+    return Outcome::Done;
+}
+
+Outcome TableManager::remove()
+{
+    if (!requireOpen())
+        return Outcome::Fatal;
+    const TableDef& t = def();
+    if (m_record.rowId() == 0) {
+        m_context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("no record was read")));
+        return reportWriteFailure(13, t.label);
+    }
+    Transaction tx(m_context);
+    if (!tx.begun())
+        return reportWriteFailure(13, t.label);
+
+    // The stored record decides: its revision (changed since it was read?) and its number (the
+    // user may have typed another one into the buffer).
+    RelationManager relations(*this);
+    const int numberField = relations.numberField();
+    QSqlQuery* q = m_state->statements.get(m_context, Statement::Stored, -1, 0,
+                                           [&] { return store::storedSql(t, numberField); });
+    if (!q)
+        return reportWriteFailure(13, t.label);
+    q->bindValue(0, m_record.rowId());
+    if (!q->exec()) {
+        m_context.setLastError(store::fromQt(q->lastError()));
+        q->finish();
+        return reportWriteFailure(13, t.label);
+    }
+    const bool found = q->next();
+    const qint64 revision = found ? q->value(0).toLongLong() : -1;
+    const qint64 number = found ? q->value(1).toLongLong() : 0;
+    q->finish();
+    if (!found) {
+        // Someone else deleted it already: what the user asked for holds.
+        tx.commit();
+        m_record.setStoredIdentity(0, 0);
+        return Outcome::Done;
+    }
+    if (revision != m_record.revision()) {
+        m_context.messages().raise(7, store::fileArgs(t.label));
+        return Outcome::Refused;
+    }
+    if (relations.isParent()) {
+        const Outcome o = relations.restrict(number);
+        if (o != Outcome::Done)
+            return o;
+    }
+    QSqlQuery* d = m_state->statements.get(m_context, Statement::Delete, -1, 0, [&] { return store::deleteSql(t); });
+    if (!d)
+        return reportWriteFailure(13, t.label);
+    d->bindValue(0, m_record.rowId());
+    d->bindValue(1, m_record.revision());
+    const bool done = d->exec();
+    m_context.touch();
+    if (!done) {
+        m_context.setLastError(store::fromQt(d->lastError()));
+        d->finish();
+        return reportWriteFailure(13, t.label);
+    }
+    d->finish();
+    if (!tx.commit())
+        return reportWriteFailure(13, t.label);
+    m_record.setStoredIdentity(0, 0);
+    m_state->resetReading();
+    return Outcome::Done;
+}
+
+} // namespace kalvion

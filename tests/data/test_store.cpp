@@ -1,0 +1,825 @@
+// The store and the table manager: schema derived from the dictionary, reading in key order,
+// validation, insert and change, Croatian case-insensitive keys, numbering, bad files, locks.
+#include "store_fixture.h"
+
+#include "data/context.h"
+#include "data/dictionary.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
+#include <QTest>
+
+using namespace kalvion;
+using namespace kalvion::test;
+
+Q_DECLARE_METATYPE(kalvion::TableId)
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void schemaFollowsDictionary();
+    void indexesFollowKeys();
+    void reopeningWritesNothing();
+    void insertFetchChange();
+    void trailingSpacesDoNotCount();
+    void croatianCaseInsensitiveOrder();
+    void caseInsensitiveFetch();
+    void userNameUniqueRegardlessOfCase();
+    void duplicateNumberNamesItsKey();
+    void twoProcessesWithOneNumber();
+    void ranges_data();
+    void ranges();
+    void outOfTypeNumbers_data();
+    void outOfTypeNumbers();
+    void storedCodeOutsideListRefusedOnSave();
+    void textWidthAndRepertoire_data();
+    void textWidthAndRepertoire();
+    void highestBelow();
+    void highestBelowWithinProcess();
+    void positionAndReadBothWays();
+    void readingThroughDuplicatesAcrossBatches();
+    void storedOrder();
+    void readingSeesOtherConnectionsCommits();
+    void pagesInKeyOrder();
+    void pagesFollowChanges();
+    void rowsBeforeForLocators_data();
+    void rowsBeforeForLocators();
+    void primeSetsInitialValues();
+    void useBeforeOpenIsFatal();
+    void notADatabaseIsLeftUntouched();
+    void directoryInPlaceOfTheFile();
+    void lockHeldPastTheWait();
+    void nestedTransactionsAreOne();
+};
+
+// ---------------------------------------------------------------------------------------------
+
+void TestStore::schemaFollowsDictionary()
+{
+    StoreFixture f;
+    QCOMPARE(f.table(TableId::GGZbirka).open(), Outcome::Done);
+    QVERIFY(QFileInfo::exists(f.dir.file("kalvion.db")));
+    QCOMPARE(sqlValue(f.context, "PRAGMA journal_mode").toString(), QString("wal"));
+    QCOMPARE(sqlValue(f.context, "PRAGMA user_version").toInt(), 1);
+
+    // Every table exists under its disk name, with KV_ID, KV_REV and the fields in order.
+    for (const TableDef* t : allTables()) {
+        QSqlQuery q(f.context.database());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(t->diskName)));
+        QStringList names;
+        QStringList types;
+        while (q.next()) {
+            names << q.value(1).toString();
+            types << q.value(2).toString();
+        }
+        QStringList expected{"KV_ID", "KV_REV"};
+        QStringList expectedTypes{"INTEGER", "INTEGER"};
+        for (const FieldDef& fd : t->fields) {
+            expected << fd.name;
+            expectedTypes << (fd.isText() ? "TEXT" : "INTEGER");
+        }
+        QCOMPARE(names, expected);
+        QCOMPARE(types, expectedTypes);
+    }
+    QVERIFY(f.messages.empty());
+}
+
+void TestStore::indexesFollowKeys()
+{
+    StoreFixture f;
+    QCOMPARE(f.table(TableId::GGRadnik).open(), Outcome::Done);
+    for (const TableDef* t : allTables()) {
+        for (const KeyDef& k : t->keys) {
+            const QString name = t->diskName + "_" + k.name;
+            const QString sqlText = sqlValue(f.context, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'").arg(name)).toString();
+            QVERIFY2(!sqlText.isEmpty(), qPrintable(name));
+            QCOMPARE(sqlText.startsWith("CREATE UNIQUE INDEX"), k.unique);
+            bool hasText = false;
+            for (int c : k.components)
+                hasText = hasText || t->fields.at(c).isText();
+            QCOMPARE(sqlText.contains("COLLATE KV_HR_CI"), k.caseInsensitive && hasText);
+        }
+    }
+    // The process number admits duplicates; the user name is unique but not when empty.
+    QVERIFY(!sqlValue(f.context, "SELECT sql FROM sqlite_master WHERE name = 'GGPROCES_KBROJPR'").toString().contains("UNIQUE"));
+    QVERIFY(sqlValue(f.context, "SELECT sql FROM sqlite_master WHERE name = 'GGRADNIK_KKORISNIK'").toString().contains("WHERE KORISNIK <> ''"));
+}
+
+void TestStore::reopeningWritesNothing()
+{
+    TempWorkdir dir;
+    ScriptedMessages messages;
+    {
+        DataContext c(messages);
+        QCOMPARE(c.table(TableId::GGRizik).open(), Outcome::Done);
+    }
+    const QByteArray before = checksum(dir.file("kalvion.db"));
+    {
+        DataContext c(messages);
+        for (const TableDef* t : allTables())
+            QCOMPARE(c.table(t->id).open(), Outcome::Done);
+    }
+    QCOMPARE(checksum(dir.file("kalvion.db")), before);
+    QVERIFY(messages.empty());
+}
+
+void TestStore::insertFetchChange()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) {
+                 r.set(GGZB::BROJZB, 12);
+                 r.set(GGZB::NAZIV, "Evidencija zaposlenika");
+                 r.set(GGZB::DATUMPOC, 80000);
+             }),
+             Outcome::Done);
+    QVERIFY(zb.record().rowId() > 0);
+    const Record stored = zb.record();
+
+    zb.prime();
+    zb.record().set(GGZB::BROJZB, 12);
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Done);
+    QCOMPARE(zb.record(), stored);
+    QCOMPARE(zb.record().get(GGZB::NAZIV), QString("Evidencija zaposlenika"));
+
+    zb.record().set(GGZB::NAZIV, "Evidencija plaća");
+    QCOMPARE(zb.change(), Outcome::Done);
+    zb.prime();
+    zb.record().set(GGZB::BROJZB, 12);
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::NAZIV), QString("Evidencija plaća"));
+    // Changing twice from one buffer works: the buffer follows the stored revision.
+    zb.record().set(GGZB::OPIS, "opis");
+    QCOMPARE(zb.change(), Outcome::Done);
+
+    zb.prime();
+    zb.record().set(GGZB::BROJZB, 13);
+    zb.record().set(GGZB::NAZIV, "ostaje");
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::NotFound);
+    QCOMPARE(zb.record().get(GGZB::NAZIV), QString("ostaje"));
+    QVERIFY(f.messages.empty());
+}
+
+void TestStore::trailingSpacesDoNotCount()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    QCOMPARE(addEmployee(f.context, 1, "Ana   ", "ana.k  "), Outcome::Done);
+    QCOMPARE(sqlValue(f.context, "SELECT length(PREZIMEIME) || ',' || length(KORISNIK) FROM GGRADNIK").toString(), QString("3,5"));
+
+    rad.prime();
+    rad.record().set(GGRAD::PREZIMEIME, "Ana   ");
+    QCOMPARE(rad.fetch(GGRAD::KPREZIMEIME), Outcome::Done);
+    QCOMPARE(rad.record().get(GGRAD::SRADNIK), 1u);
+    rad.prime();
+    rad.record().set(GGRAD::KORISNIK, "ana.k");
+    QCOMPARE(rad.fetch(GGRAD::KKORISNIK), Outcome::Done);
+}
+
+void TestStore::croatianCaseInsensitiveOrder()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    const QStringList names{"Žagar", "Čakić", "Sanja", "džambas", "Cvitan", "Đurić", "zec", "ćosić", "Šimić", "Dragić"};
+    quint32 n = 0;
+    for (const QString& name : names)
+        QCOMPARE(addEmployee(f.context, ++n, name), Outcome::Done);
+    const QStringList expected{"Cvitan", "Čakić", "ćosić", "Dragić", "džambas", "Đurić", "Sanja", "Šimić", "zec", "Žagar"};
+
+    QStringList paged;
+    for (const Record& r : rad.readPage(GGRAD::KPREZIMEIME, 0, 100))
+        paged << r.get(GGRAD::PREZIMEIME);
+    QCOMPARE(paged, expected);
+
+    QStringList forward;
+    rad.setPositionToStart(GGRAD::KPREZIMEIME);
+    while (rad.next() == Outcome::Done)
+        forward << rad.record().get(GGRAD::PREZIMEIME);
+    QCOMPARE(forward, expected);
+
+    QStringList backward;
+    rad.setPositionToEnd(GGRAD::KPREZIMEIME);
+    while (rad.previous() == Outcome::Done)
+        backward.prepend(rad.record().get(GGRAD::PREZIMEIME));
+    QCOMPARE(backward, expected);
+}
+
+void TestStore::caseInsensitiveFetch()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    QCOMPARE(addEmployee(f.context, 1, "Šimić Ana"), Outcome::Done);
+    rad.prime();
+    rad.record().set(GGRAD::PREZIMEIME, "šIMIĆ ana");
+    QCOMPARE(rad.fetch(GGRAD::KPREZIMEIME), Outcome::Done);
+    QCOMPARE(rad.record().get(GGRAD::PREZIMEIME), QString("Šimić Ana"));
+    // Case is ignored, the letters are not: "s" is not "š", "c" is not "ć".
+    rad.prime();
+    rad.record().set(GGRAD::PREZIMEIME, "Simic Ana");
+    QCOMPARE(rad.fetch(GGRAD::KPREZIMEIME), Outcome::NotFound);
+}
+
+void TestStore::userNameUniqueRegardlessOfCase()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    QCOMPARE(addEmployee(f.context, 1, "Horvat Marko", "Marko"), Outcome::Done);
+    QCOMPARE(addEmployee(f.context, 2, "Marić Marko", "mARKO"), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{15});
+    QVERIFY2(f.messages.last().text.endsWith("po korisničkom imenu"), qPrintable(f.messages.last().text));
+    QCOMPARE(f.messages.last().title, QString("Greška dupliciranja vrijednosti"));
+    // The buffer keeps what the user typed.
+    QCOMPARE(rad.record().get(GGRAD::KORISNIK), QString("mARKO"));
+    QCOMPARE(rad.record().get(GGRAD::SRADNIK), 2u);
+
+    // Any number of employees without a user name.
+    f.messages.clear();
+    for (quint32 n = 3; n < 8; ++n)
+        QCOMPARE(addEmployee(f.context, n, "Bez korisničkog imena"), Outcome::Done);
+    QCOMPARE(rad.count(), 6);
+    QVERIFY(f.messages.empty());
+
+    // A change that would duplicate a user name is refused the same way.
+    rad.prime();
+    rad.record().set(GGRAD::SRADNIK, 3);
+    QCOMPARE(rad.fetch(GGRAD::KSRADNIK), Outcome::Done);
+    rad.record().set(GGRAD::KORISNIK, "marko");
+    QCOMPARE(rad.change(ChangeSource::Form), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{15});
+    QVERIFY(f.messages.last().text.endsWith("po korisničkom imenu"));
+}
+
+void TestStore::duplicateNumberNamesItsKey()
+{
+    StoreFixture f;
+    QCOMPARE(f.table(TableId::GGZbirka).open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 5); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 5); }), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{15});
+    QCOMPARE(f.messages.last().text, QString("Već postoji zapis koji ima ovu vrijendost na polju (ključu) : po broju zbirke"));
+    QCOMPARE(f.table(TableId::GGZbirka).count(), 1);
+
+    // A second unique key of the organisation: its own description.
+    f.messages.clear();
+    QCOMPARE(f.table(TableId::GGPoduzece).open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) {
+                 r.set(GGPOD::OIB, "12345678903");
+                 r.set(GGPOD::NAZIV, "Tvrtka d.o.o.");
+             }),
+             Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) {
+                 r.set(GGPOD::OIB, "69435151530");
+                 r.set(GGPOD::NAZIV, "Tvrtka d.o.o.");
+             }),
+             Outcome::Refused);
+    QVERIFY2(f.messages.last().text.endsWith("po nazivu poduzeća"), qPrintable(f.messages.last().text));
+}
+
+void TestStore::twoProcessesWithOneNumber()
+{
+    StoreFixture f;
+    TableManager& pr = f.table(TableId::GGProces);
+    QCOMPARE(pr.open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGProces, [](Record& r) { r.set(GGPR::BROJPR, 4); r.set(GGPR::NAZIV, "Prvi"); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGProces, [](Record& r) { r.set(GGPR::BROJPR, 4); r.set(GGPR::NAZIV, "Drugi"); }), Outcome::Done);
+    QCOMPARE(pr.count(), 2);
+    // Fetching by the number reads the first of them in key order (the first stored).
+    pr.prime();
+    pr.record().set(GGPR::BROJPR, 4);
+    QCOMPARE(pr.fetch(GGPR::KBROJPR), Outcome::Done);
+    QCOMPARE(pr.record().get(GGPR::NAZIV), QString("Prvi"));
+    QCOMPARE(pr.next(), Outcome::Done);
+    QCOMPARE(pr.record().get(GGPR::NAZIV), QString("Drugi"));
+    QVERIFY(f.messages.empty());
+}
+
+void TestStore::ranges_data()
+{
+    QTest::addColumn<int>("danger");
+    QTest::addColumn<int>("probability");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0 and 0") << 0 << 0 << 0 << QString();
+    QTest::newRow("10 and 100") << 10 << 100 << 0 << QString();
+    QTest::newRow("danger 11") << 11 << 50 << 18 << "Vrijednost Razina opasnosti mora biti u intervalu 0 .. 10.";
+    QTest::newRow("probability 101") << 5 << 101 << 18 << "Vrijednost Vjerojatnost mora biti u intervalu 0 .. 100.";
+}
+
+void TestStore::ranges()
+{
+    QFETCH(int, danger);
+    QFETCH(int, probability);
+    QFETCH(int, message);
+    QFETCH(QString, text);
+    StoreFixture f;
+    TableManager& riz = f.table(TableId::GGRizik);
+    QCOMPARE(riz.open(), Outcome::Done);
+    const Outcome o = add(f.context, TableId::GGRizik, [&](Record& r) {
+        r.set(GGR::BROJRIZ, 1);
+        r.set(GGR::OPASNOST, danger);
+        r.set(GGR::VJEROJATNOST, probability);
+    });
+    if (message == 0) {
+        QCOMPARE(o, Outcome::Done);
+        QVERIFY(f.messages.empty());
+        QCOMPARE(riz.count(), 1);
+    } else {
+        QCOMPARE(o, Outcome::Refused);
+        QCOMPARE(f.messages.numbers(), QList<int>{message});
+        QCOMPARE(f.messages.last().text, text);
+        QCOMPARE(riz.count(), 0);
+        QCOMPARE(int(riz.record().get(GGR::OPASNOST)), danger);
+        QVERIFY(!riz.validateField(GGR::idx::OPASNOST, Report::No) || !riz.validateField(GGR::idx::VJEROJATNOST, Report::No));
+    }
+}
+
+void TestStore::outOfTypeNumbers_data()
+{
+    QTest::addColumn<TableId>("table");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("range");
+    QTest::newRow("UInt32 2^32") << TableId::GGZbirka << int(GGZB::idx::BROJZB) << qint64(4294967296LL) << "0 .. 4294967295";
+    QTest::newRow("UInt32 -1") << TableId::GGZbirka << int(GGZB::idx::BROJZB) << qint64(-1) << "0 .. 4294967295";
+    QTest::newRow("UInt16 65536") << TableId::GGKorak << int(GGKO::idx::RBR) << qint64(65536) << "0 .. 65535";
+    QTest::newRow("UInt8 256") << TableId::GGRizik << int(GGR::idx::OPASNOST) << qint64(256) << "0 .. 255";
+    QTest::newRow("date 2^31") << TableId::GGZbirka << int(GGZB::idx::DATUMPOC) << qint64(2147483648LL) << "-2147483648 .. 2147483647";
+}
+
+void TestStore::outOfTypeNumbers()
+{
+    QFETCH(TableId, table);
+    QFETCH(int, field);
+    QFETCH(qint64, value);
+    QFETCH(QString, range);
+    StoreFixture f;
+    TableManager& t = f.table(table);
+    QCOMPARE(t.open(), Outcome::Done);
+    QCOMPARE(add(f.context, table, [&](Record& r) { r.setNumber(field, value); }), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{18});
+    QVERIFY2(f.messages.last().text.endsWith("mora biti u intervalu " + range + "."), qPrintable(f.messages.last().text));
+    QVERIFY(f.messages.last().text.contains(tableDef(table).fields.at(field).label()));
+    QCOMPARE(t.count(), 0);
+    QCOMPARE(t.record().number(field), value); // kept as typed, never wrapped
+}
+
+void TestStore::storedCodeOutsideListRefusedOnSave()
+{
+    StoreFixture f;
+    TableManager& pri = f.table(TableId::GGPrivola);
+    QCOMPARE(pri.open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGPrivola, [](Record& r) { r.set(GGPRI::BROJPRI, 3); }), Outcome::Done);
+    QVERIFY(sql(f.context, "UPDATE GGPRIVOL SET STATUSPRI = 15"));
+    pri.prime();
+    pri.record().set(GGPRI::BROJPRI, 3);
+    QCOMPARE(pri.fetch(GGPRI::KBROJPRI), Outcome::Done);
+    QCOMPARE(int(pri.record().get(GGPRI::STATUSPRI)), 15);
+    pri.record().set(GGPRI::NAZIV, "Promjena");
+    QCOMPARE(pri.change(ChangeSource::Form), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{17});
+    QCOMPARE(f.messages.last().text,
+             QString("Vrijednost Status privole mora biti iz liste: ' Sastavljena',' Dana ispitaniku',' Ispitanik nije prihvatio',' Ispitanik prihvatio'."));
+    QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPRIVOL").toString(), QString());
+}
+
+void TestStore::textWidthAndRepertoire_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("200 characters") << QString(200, QChar(u'ž')) << QString();
+    QTest::newRow("Croatian letters") << "čćđšž ČĆĐŠŽ „navodnici“ – € §" << QString();
+    QTest::newRow("201 characters") << QString(201, QChar('a')) << "Polje \"Naziv zbirke\" može imati najviše 200 znakova.";
+    QTest::newRow("Greek") << "Zbirka Ω" << "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: Ω";
+    QTest::newRow("outside the BMP") << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600") << QString("Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: ") + QString::fromUcs4(U"\U0001F600");
+}
+
+void TestStore::textWidthAndRepertoire()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const Outcome o = add(f.context, TableId::GGZbirka, [&](Record& r) {
+        r.set(GGZB::BROJZB, 1);
+        r.set(GGZB::NAZIV, name);
+    });
+    if (message.isEmpty()) {
+        QCOMPARE(o, Outcome::Done);
+        QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGZBIRKA").toString(), name);
+        return;
+    }
+    QCOMPARE(o, Outcome::Refused);
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().title, QString("Kontrola rada"));
+    QCOMPARE(f.messages.last().text, message);
+    QCOMPARE(zb.count(), 0);
+    QCOMPARE(zb.record().get(GGZB::NAZIV), name);
+}
+
+void TestStore::highestBelow()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 99999), 0u);
+    for (quint32 n : {1u, 2u, 300u})
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+    zb.prime();
+    zb.record().set(GGZB::NAZIV, "u radu");
+    QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 250), 2u);
+    QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 99999), 300u);
+    QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 300), 2u); // strictly below
+    QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 1), 0u);
+    QCOMPARE(zb.record().get(GGZB::NAZIV), QString("u radu"));
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 0u);
+}
+
+void TestStore::highestBelowWithinProcess()
+{
+    StoreFixture f;
+    TableManager& ko = f.table(TableId::GGKorak);
+    QCOMPARE(ko.open(), Outcome::Done);
+    quint32 step = 0;
+    const QList<QPair<quint32, quint16>> steps{{7, 1}, {7, 5}, {8, 9}, {7, 999}, {6, 4}};
+    for (const auto& [process, ordinal] : steps)
+        QCOMPARE(add(f.context, TableId::GGKorak, [&](Record& r) {
+                     r.set(GGKO::BROJKO, ++step);
+                     r.set(GGKO::BROJPR, process);
+                     r.set(GGKO::RBR, ordinal);
+                 }),
+                 Outcome::Done);
+    ko.prime();
+    ko.record().set(GGKO::BROJPR, 7);
+    QCOMPARE(ko.highestBelow(GGKO::KBROJPRRBR, 999), 5u);
+    ko.record().set(GGKO::BROJPR, 8);
+    QCOMPARE(ko.highestBelow(GGKO::KBROJPRRBR, 999), 9u);
+    ko.record().set(GGKO::BROJPR, 9);
+    QCOMPARE(ko.highestBelow(GGKO::KBROJPRRBR, 999), 0u);
+    QCOMPARE(ko.highestBelow(GGKO::KBROJKO, 99999), 5u);
+}
+
+void TestStore::positionAndReadBothWays()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    for (quint32 n : {5u, 1u, 3u, 2u})
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+
+    zb.prime();
+    zb.record().set(GGZB::BROJZB, 2);
+    zb.setPosition(GGZB::KBROJZB);
+    QCOMPARE(zb.next(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 2u);
+    QCOMPARE(zb.next(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 3u);
+    QCOMPARE(zb.previous(), Outcome::Done); // back from 3
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 2u);
+
+    zb.record().set(GGZB::BROJZB, 4);
+    zb.setPosition(GGZB::KBROJZB);
+    QCOMPARE(zb.previous(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 3u);
+
+    // The numbering of a new record: ceiling, position, the record just before it.
+    zb.record().set(GGZB::BROJZB, 99999);
+    zb.setPosition(GGZB::KBROJZB);
+    QCOMPARE(zb.previous(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 5u);
+
+    zb.setPositionToEnd(GGZB::KBROJZB);
+    QCOMPARE(zb.next(), Outcome::NotFound);
+    QCOMPARE(zb.previous(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 5u);
+    QCOMPARE(zb.next(), Outcome::NotFound);
+    zb.setPositionToStart(GGZB::KBROJZB);
+    QCOMPARE(zb.previous(), Outcome::NotFound);
+    QCOMPARE(zb.next(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 1u);
+
+    // A fetch positions too.
+    zb.record().set(GGZB::BROJZB, 3);
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Done);
+    QCOMPARE(zb.next(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 5u);
+}
+
+void TestStore::readingThroughDuplicatesAcrossBatches()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const QStringList names{"beta", "Alfa", "gama"};
+    for (quint32 n = 1; n <= 300; ++n)
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) {
+                     r.set(GGZB::BROJZB, 1000 - n);
+                     r.set(GGZB::NAZIV, names.at(n % 3));
+                 }),
+                 Outcome::Done);
+    QList<quint32> numbers;
+    QString lastName;
+    zb.setPositionToStart(GGZB::KNAZIVBROJZB);
+    while (zb.next() == Outcome::Done) {
+        const QString name = zb.record().get(GGZB::NAZIV);
+        const quint32 number = zb.record().get(GGZB::BROJZB);
+        if (!numbers.isEmpty() && name == lastName)
+            QVERIFY(number > numbers.last());
+        lastName = name;
+        numbers << number;
+    }
+    QCOMPARE(numbers.size(), 300);
+    QCOMPARE(QSet<quint32>(numbers.begin(), numbers.end()).size(), 300);
+    QCOMPARE(lastName, QString("gama"));
+
+    // Backwards from the middle of the "beta" records.
+    zb.prime();
+    zb.record().set(GGZB::NAZIV, "BETA");
+    zb.record().set(GGZB::BROJZB, 850);
+    zb.setPosition(GGZB::KNAZIVBROJZB);
+    int before = 0;
+    while (zb.previous() == Outcome::Done)
+        ++before;
+    QCOMPARE(before, 100 + 51); // all "Alfa" and the 51 "beta" numbers up to 850
+}
+
+void TestStore::storedOrder()
+{
+    StoreFixture f;
+    TableManager& pod = f.table(TableId::GGPoduzece);
+    QCOMPARE(pod.open(), Outcome::Done);
+    pod.setPositionToStart();
+    QCOMPARE(pod.next(), Outcome::NotFound);
+    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) { r.set(GGPOD::NAZIV, "Zadnja po abecedi"); r.set(GGPOD::OIB, "2"); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) { r.set(GGPOD::NAZIV, "Abeceda"); r.set(GGPOD::OIB, "1"); }), Outcome::Done);
+    pod.setPositionToStart();
+    QCOMPARE(pod.next(), Outcome::Done);
+    QCOMPARE(pod.record().get(GGPOD::NAZIV), QString("Zadnja po abecedi"));
+}
+
+void TestStore::readingSeesOtherConnectionsCommits()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    for (quint32 n = 1; n <= 40; n += 2)
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+    zb.setPositionToStart(GGZB::KBROJZB);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(zb.next(), Outcome::Done); // reads ahead by now
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 7u);
+
+    DataContext other(f.messages);
+    QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
+    QCOMPARE(add(other, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 8); }), Outcome::Done);
+    QCOMPARE(zb.next(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 8u);
+    QCOMPARE(zb.next(), Outcome::Done);
+    QCOMPARE(zb.record().get(GGZB::BROJZB), 9u);
+}
+
+void TestStore::pagesInKeyOrder()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    const QStringList surnames{"Horvat", "Kovačević", "Babić", "Marić", "Jurić", "Novak", "Knežević", "Vuković"};
+    for (quint32 n = 1; n <= 250; ++n)
+        QCOMPARE(addEmployee(f.context, n, surnames.at(n % surnames.size()) + " " + QString::number(n % 7)), Outcome::Done);
+
+    QList<quint32> all;
+    rad.setPositionToStart(GGRAD::KPREZIMEIME);
+    while (rad.next() == Outcome::Done)
+        all << rad.record().get(GGRAD::SRADNIK);
+    QCOMPARE(all.size(), 250);
+
+    // Consecutive windows, windows after a jump, windows read backwards: all the same rows.
+    auto window = [&](qint64 offset, int limit) {
+        QList<quint32> out;
+        for (const Record& r : rad.readPage(GGRAD::KPREZIMEIME, offset, limit))
+            out << r.get(GGRAD::SRADNIK);
+        return out;
+    };
+    QList<quint32> paged;
+    for (qint64 offset = 0; offset < 250; offset += 37)
+        paged << window(offset, 37);
+    QCOMPARE(paged, all);
+    QCOMPARE(window(200, 10), all.mid(200, 10));
+    QCOMPARE(window(205, 10), all.mid(205, 10));
+    QCOMPARE(window(100, 10), all.mid(100, 10));
+    QCOMPARE(window(3, 5), all.mid(3, 5));
+    QCOMPARE(window(245, 20), all.mid(245));
+    QCOMPARE(window(250, 20), QList<quint32>());
+    QCOMPARE(rad.count(), 250);
+}
+
+void TestStore::pagesFollowChanges()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    for (quint32 n = 10; n <= 100; n += 10)
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+    QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 5).last().get(GGZB::BROJZB), 50u);
+
+    // Another window inserts a record before the next window: the window counts it.
+    DataContext other(f.messages);
+    QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
+    QCOMPARE(add(other, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 5); }), Outcome::Done);
+    QList<Record> page = zb.readPage(GGZB::KBROJZB, 5, 5);
+    QCOMPARE(page.first().get(GGZB::BROJZB), 50u);
+    // And this window's own delete.
+    QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 1).size(), 1);
+    zb.record() = zb.readPage(GGZB::KBROJZB, 0, 1).first();
+    QCOMPARE(zb.remove(), Outcome::Done);
+    page = zb.readPage(GGZB::KBROJZB, 5, 5);
+    QCOMPARE(page.first().get(GGZB::BROJZB), 60u);
+}
+
+void TestStore::rowsBeforeForLocators_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<qint64>("rows");
+    // Sorted: Cvitan, Čakić, ćosić, Dragić, džambas, Đurić, Sanja, Šimić, zec, Žagar
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("C") << "C" << qint64(0);
+    QTest::newRow("č") << "č" << qint64(1);
+    QTest::newRow("dr prefix") << "dr" << qint64(3);
+    QTest::newRow("Dž") << "Dž" << qint64(4);
+    QTest::newRow("đ") << "đ" << qint64(5);
+    QTest::newRow("exact, other case") << "SANJA" << qint64(6);
+    QTest::newRow("š") << "š" << qint64(7);
+    QTest::newRow("after the last") << "žz" << qint64(10);
+}
+
+void TestStore::rowsBeforeForLocators()
+{
+    QFETCH(QString, probe);
+    QFETCH(qint64, rows);
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    quint32 n = 0;
+    for (const QString& name : QStringList{"Žagar", "Čakić", "Sanja", "džambas", "Cvitan", "Đurić", "zec", "ćosić", "Šimić", "Dragić"})
+        QCOMPARE(addEmployee(f.context, ++n, name), Outcome::Done);
+    rad.prime();
+    rad.record().set(GGRAD::PREZIMEIME, probe);
+    QCOMPARE(rad.rowsBefore(GGRAD::KPREZIMEIME), rows);
+
+    // By number too.
+    rad.record().set(GGRAD::SRADNIK, 4);
+    QCOMPARE(rad.rowsBefore(GGRAD::KSRADNIK), qint64(3));
+}
+
+void TestStore::primeSetsInitialValues()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    zb.record().set(GGZB::NAZIV, "stara vrijednost");
+    zb.prime();
+    QCOMPARE(zb.record().get(GGZB::NAZIV), QString());
+    QCOMPARE(int(zb.record().get(GGZB::PRIVOLA)), 2);
+    QCOMPARE(int(zb.record().get(GGZB::PZABORAV)), 1);
+    TableManager& riz = f.table(TableId::GGRizik);
+    riz.prime();
+    QCOMPARE(int(riz.record().get(GGR::EVIDENTIRATI)), 1);
+}
+
+void TestStore::useBeforeOpenIsFatal()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    zb.prime();
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Fatal);
+    QCOMPARE(f.messages.numbers(), QList<int>{42});
+    QVERIFY(f.messages.last().text.startsWith("Pokušavate koristiti datoteku (GGZbirka) prije nego je otvorena"));
+
+    // Open, close: closed again.
+    QCOMPARE(zb.open(), Outcome::Done);
+    QCOMPARE(zb.open(), Outcome::Done);
+    zb.close();
+    QVERIFY(zb.isOpen());
+    zb.close();
+    QVERIFY(!zb.isOpen());
+}
+
+void TestStore::notADatabaseIsLeftUntouched()
+{
+    TempWorkdir dir;
+    {
+        QFile file(dir.file("kalvion.db"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Ovo nije baza podataka, nego popis za kupovinu.\nkruh\nmlijeko\n");
+    }
+    const QByteArray before = checksum(dir.file("kalvion.db"));
+    ScriptedMessages messages;
+    {
+        DataContext c(messages);
+        QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
+        QCOMPARE(messages.numbers(), QList<int>{26});
+        QCOMPARE(messages.last().category, MessageCategory::Fatal);
+        QVERIFY2(messages.last().text.startsWith("Datoteka (GGRadnik) ne može biti otvorena.  Greška: file is not a database (26)."),
+                 qPrintable(messages.last().text));
+        QVERIFY(!c.isConnected());
+        // Asking again reports again and still writes nothing.
+        QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Fatal);
+        QVERIFY(!c.database().isOpen());
+    }
+    QCOMPARE(checksum(dir.file("kalvion.db")), before);
+    QVERIFY(!QFileInfo::exists(dir.file("kalvion.db-wal")));
+}
+
+void TestStore::directoryInPlaceOfTheFile()
+{
+    TempWorkdir dir;
+    QVERIFY(QDir(dir.path()).mkdir("kalvion.db"));
+    ScriptedMessages messages;
+    DataContext c(messages);
+    QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
+    QCOMPARE(messages.numbers(), QList<int>{26});
+    QVERIFY(QFileInfo(dir.file("kalvion.db")).isDir());
+}
+
+void TestStore::lockHeldPastTheWait()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); r.set(GGZB::NAZIV, "prije"); }), Outcome::Done);
+
+    ScriptedMessages otherMessages;
+    DataContext other(otherMessages);
+    QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
+    {
+        Transaction holder(other);
+        QVERIFY(holder.begun());
+        f.context.setLockWait(200);
+        zb.record().set(GGZB::NAZIV, "poslije");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(zb.change(), Outcome::Refused);
+        QVERIFY(timer.elapsed() >= 150);
+        QCOMPARE(f.messages.numbers(), QList<int>{24});
+        QCOMPARE(f.messages.last().title, QString("Transakcija prekinuta"));
+        QVERIFY2(f.messages.last().text.contains("database is locked (5)"), qPrintable(f.messages.last().text));
+        QVERIFY(f.messages.last().text.contains("GGZbirka"));
+        QCOMPARE(zb.record().get(GGZB::NAZIV), QString("poslije"));
+
+        f.messages.clear();
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 2); }), Outcome::Refused);
+        QCOMPARE(f.messages.numbers(), QList<int>{24});
+        // Reading goes on while another connection writes.
+        QCOMPARE(zb.count(), 1);
+    }
+    QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGZBIRKA").toString(), QString("prije"));
+    QCOMPARE(zb.count(), 1);
+    QVERIFY(otherMessages.empty());
+
+    // Once the lock is released the same buffer can be stored.
+    zb.prime();
+    zb.record().set(GGZB::BROJZB, 1);
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Done);
+    zb.record().set(GGZB::NAZIV, "poslije");
+    QCOMPARE(zb.change(), Outcome::Done);
+    QCOMPARE(f.context.lockWait(), 200);
+    f.context.setLockWait(lockwait::Long);
+    QCOMPARE(f.context.lockWait(), 30000);
+}
+
+void TestStore::nestedTransactionsAreOne()
+{
+    StoreFixture f;
+    QCOMPARE(f.table(TableId::GGZbirka).open(), Outcome::Done);
+    {
+        Transaction outer(f.context);
+        QVERIFY(outer.begun());
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Refused);
+        QVERIFY(!outer.commit()); // a part failed: all of it is rolled back
+    }
+    QCOMPARE(f.table(TableId::GGZbirka).count(), 0);
+    {
+        Transaction outer(f.context);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 2); }), Outcome::Done);
+        // Not committed: rolled back by the guard.
+    }
+    QCOMPARE(f.table(TableId::GGZbirka).count(), 0);
+    {
+        Transaction outer(f.context);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(f.table(TableId::GGZbirka).count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
