@@ -14,12 +14,14 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QPushButton;
 class QTabWidget;
 
 namespace kalvion {
 
 class TableManager;
+struct FormControl;
 
 class UpdateForm : public QWidget
 {
@@ -77,20 +79,27 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     UpdateForm(FormDecl decl, RequestMode mode, const WindowEnvironment& env, SessionPtr session);
-    static void runDelete(const FormDecl& decl, Messages& messages, TableManager& table, const Done& done);
+    static void runDelete(TableManager& table, Messages& messages, const Done& done);
+    bool openTables();
     void build();
+    QWidget* buildTab(const FormTab& tab);
     void primeOpened();
+    void complete(Response r);
     void finish(Response r);
-    void fieldLeft(const QString& field);
-    void lookupOnFocus(int itemIndex);
-    void runButtonLookup(int itemIndex);
+    FormControl* controlOf(QObject* widget) const;
+    void focusIn(FormControl* c, Qt::FocusReason reason);
+    void fieldLeft(FormControl* c);
+    void lookupOnFocus(FormControl* c);
+    void runButtonLookup(FormControl* c);
+    void refocus(FormControl* c);
+    void showHelp(const QStringList& lines);
     void refreshDisplays();
+    bool datesValid();
+    void keyPressEvent(QKeyEvent* event) override;
 
-    struct Bound;
     FormDecl m_decl;
     RequestMode m_mode;
     WindowEnvironment m_env;
@@ -99,13 +108,14 @@ private:
     bool m_changed = false;
     bool m_loading = false;
     bool m_finished = false;
-    bool m_openedOnce = false;
+    bool m_inFieldLeft = false;
     QString m_skipLookupFor; // focus returning from a lookup does not look up again
-    QList<Bound*> m_bound;
-    QHash<QString, Bound*> m_byField;
+    QList<FormControl*> m_controls;
+    QList<TableId> m_opened;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    int m_helpButtons = 0;
 };
 
 } // namespace kalvion
