@@ -50,10 +50,11 @@ QList<QPair<QRadioButton*, int>> levelButtons(UpdateForm& form)
     QWidget* group = form.control(Level);
     if (!group)
         return buttons;
-    const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
-    for (int i = 0; i < radios.size() && i < LevelChoices.size(); ++i) {
-        const QVariant code = radios.at(i)->property("code");
-        buttons.append({radios.at(i), code.isValid() ? code.toInt() : LevelChoices.at(i).first});
+    for (QRadioButton* radio : group->findChildren<QRadioButton*>()) {
+        for (const auto& [code, text] : LevelChoices) {
+            if (radio->text() == text)
+                buttons.append({radio, code});
+        }
     }
     return buttons;
 }
