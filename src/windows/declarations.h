@@ -24,6 +24,8 @@ class QWidget;
 namespace kalvion {
 
 class BrowseWindow;
+class Messages;
+class TableManager;
 class UpdateForm;
 struct FormDecl;
 
@@ -308,6 +310,9 @@ struct FormDecl
                                                              // storing; false keeps the form open
     std::function<void(UpdateForm&)> afterStore;             // the record was stored
     std::function<void(UpdateForm&)> refreshed;              // after each refresh of the controls
+    // Delete mode, before the question: false refuses the delete (the handler has told the user
+    // why). The table's buffer holds the record to delete.
+    std::function<bool(TableManager&, Messages&)> beforeDelete;
 };
 
 } // namespace kalvion

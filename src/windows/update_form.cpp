@@ -124,7 +124,10 @@ UpdateForm* UpdateForm::open(FormDecl decl, RequestMode mode, const WindowEnviro
                 done(Response::Cancelled);
             return nullptr;
         }
-        runDelete(t, m, done);
+        if (!decl.beforeDelete || decl.beforeDelete(t, m))
+            runDelete(t, m, done);
+        else if (done)
+            done(Response::Cancelled);
         if (!wasOpen)
             t.close();
         return nullptr;
