@@ -4,6 +4,7 @@
 #include "password_rules.h"
 
 #include "data/globals.h"
+#include "data/messages.h"
 #include "data/password.h"
 #include "data/table_manager.h"
 #include "windows/update_form.h"
@@ -50,11 +51,12 @@ QList<QPair<QRadioButton*, int>> levelButtons(UpdateForm& form)
     QWidget* group = form.control(Level);
     if (!group)
         return buttons;
+    // Each radio button is named after its field and code, "GGRAD:RAZINAOVLASTI=5".
     for (QRadioButton* radio : group->findChildren<QRadioButton*>()) {
-        for (const auto& [code, text] : LevelChoices) {
-            if (radio->text() == text)
-                buttons.append({radio, code});
-        }
+        bool isCode = false;
+        const int code = radio->objectName().section(QLatin1Char('='), -1).toInt(&isCode);
+        if (isCode)
+            buttons.append({radio, code});
     }
     return buttons;
 }
@@ -200,6 +202,16 @@ FormDecl updateGGRadnik()
         }
         }
         return true;
+    };
+
+    d.beforeDelete = [](TableManager& table, Messages& messages) {
+        const quint8 level = table.record().get(GGRAD::RAZINAOVLASTI);
+        const int administrators = level == AdministratorLevel ? countAdministrators(table) : 0;
+        const AccessVerdict verdict = checkDelete(level, administrators);
+        if (verdict == AccessVerdict::Allowed)
+            return true;
+        messages.notice(refusalText(verdict, true));
+        return false;
     };
 
     // The logged-in user who changed his own record goes on with its number and level.
