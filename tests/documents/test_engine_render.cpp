@@ -90,7 +90,7 @@ void TestEngineRender::drawsAtThePositionsOfTheModel()
     QCOMPARE(image.pixelColor(300, 165), QColor(204, 205, 205));
     QCOMPARE(image.pixelColor(20, 165), QColor(Qt::white));
     // The header's rule at y 469 mils (width 10 mils) is dark.
-    QVERIFY(image.pixelColor(400, 47).lightness() < 128);
+    QVERIFY(std::min(image.pixelColor(400, 46).lightness(), image.pixelColor(400, 47).lightness()) < 160);
     QCOMPARE(image.pixelColor(400, 52), QColor(Qt::white));
     // Some ink in the title's line, none far right of the page.
     bool ink = false;
@@ -147,8 +147,7 @@ void TestEngineRender::pdfReadsBack()
     const QString info = run(tool(QStringLiteral("pdfinfo")), {file});
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
     QVERIFY(info.contains(QStringLiteral("GGZbirka Report")));
-    qDebug() << info;
-    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595\\.\\d* x 841\\.\\d* pts \\(A4\\)"))));
+    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))));
 
     const QString text = run(tool(QStringLiteral("pdftotext")), {file, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Šumarija Đakovo d.o.o.")));

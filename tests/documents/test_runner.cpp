@@ -180,7 +180,7 @@ void TestRunner::hooksInOrderAndModel()
     QCOMPARE(out.model.pageCount(), 1);
     QCOMPARE(out.model.name, QStringLiteral("GGZbirka Report"));
     const QStringList texts = out.model.pages[0].texts();
-    QCOMPARE(texts, (QStringList{"Radnik 1", "Radnik 2", "Radnik 3", " 42"}));
+    QCOMPARE(texts, (QStringList{"Radnik 1", "Radnik 2", "Radnik 3", "42"}));
 }
 
 void TestRunner::passOrder_data()
