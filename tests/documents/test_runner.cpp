@@ -157,6 +157,7 @@ private slots:
     void failedInitProducesNothing();
     void cancelProducesNothing();
     void pauseAndResume();
+    void destroyedWhilePaused();
     void progressReaches100_data();
     void progressReaches100();
     void periodDocumentWaitsForBegin();
@@ -291,6 +292,29 @@ void TestRunner::pauseAndResume()
     QCOMPARE(finished.first().first().value<RunResult>(), RunResult::Model);
     QCOMPARE(journal.records, (QList<quint32>{1, 2, 3, 4}));
     QCOMPARE(runner.takeModel().pageCount(), 1);
+}
+
+void TestRunner::destroyedWhilePaused()
+{
+    test::TempWorkdir dir;
+    addEmployees({1, 2, 3});
+    Journal journal;
+    test::ScriptedMessages messages;
+    auto runner = std::make_unique<DocumentRunner>(testInfo(journal), messages);
+    QSemaphore paused;
+    journal.onRecord = [&](DocumentRun&, int count) {
+        if (count == 1) {
+            runner->pause();
+            paused.release();
+        }
+    };
+    QSignalSpy finished(runner.get(), &DocumentRunner::finished);
+    runner->start();
+    QVERIFY(paused.tryAcquire(1, 10000));
+    runner.reset(); // the window closes: the run is cancelled and its tables closed
+    QCOMPARE(journal.callsCopy(), (QStringList{"init", "opened", "record", "closing"}));
+    QCoreApplication::processEvents();
+    QVERIFY(finished.isEmpty());
 }
 
 void TestRunner::progressReaches100_data()

@@ -113,8 +113,11 @@ public:
     // The report; valid from reportOpened() on.
     ReportWriter& report() { return *m_writer; }
     bool hasReport() const { return bool(m_writer); }
-    // Shorthand for report().printBand().
-    bool print(const QString& band, const QVariantHash& values = {}) { return m_writer->printBand(band, values); }
+    // Shorthand for report().printBand(); false before the report is open.
+    bool print(const QString& band, const QVariantHash& values = {})
+    {
+        return m_writer && m_writer->printBand(band, values);
+    }
 
     // How many records the pass has read so far.
     qint64 recordsRead() const { return m_recordsRead; }

@@ -143,13 +143,20 @@ RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& servi
 
 // ---- DocumentRunner ------------------------------------------------------------------------
 
-struct DocumentRunner::Worker
+struct DocumentRunner::Shared
 {
-    std::unique_ptr<QThread> thread;
     QMutex mutex;
-    std::optional<RunOutcome> outcome; // set by the worker, taken by deliver()
+    bool alive = true;                 // false once the runner is being destroyed
+    std::optional<RunOutcome> outcome; // set by the worker, taken by deliverPending()
     bool delivered = false;
 };
+
+void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner* runner, std::function<void()> call)
+{
+    QMutexLocker lock(&shared->mutex);
+    if (shared->alive)
+        QMetaObject::invokeMethod(runner, std::move(call), Qt::QueuedConnection);
+}
 
 DocumentRunner::DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent,
                                const QString& databaseFile)
@@ -158,15 +165,26 @@ DocumentRunner::DocumentRunner(const DocumentInfo& info, MessageService& service
       m_service(service),
       m_databaseFile(databaseFile),
       m_control(std::make_shared<RunControl>()),
-      m_worker(std::make_unique<Worker>())
+      m_shared(std::make_shared<Shared>())
 {
 }
 
 DocumentRunner::~DocumentRunner()
 {
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->alive = false;
+    }
     m_control->cancel();
-    if (m_worker->thread)
-        m_worker->thread->wait();
+    if (!m_thread)
+        return;
+    if (m_thread->wait(QDeadlineTimer(5000))) {
+        delete m_thread;
+    } else {
+        // Still inside a hook (a message box shown for it needs this thread): it ends on its own.
+        QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+        m_thread->setParent(nullptr);
+    }
 }
 
 void DocumentRunner::start()
@@ -183,30 +201,31 @@ void DocumentRunner::begin()
     if (!m_started.load() || m_begun.exchange(true))
         return;
     if (m_control->isCancelled()) {
-        QMetaObject::invokeMethod(this, [this] { deliver(RunOutcome{RunResult::Cancelled, {}}); }, Qt::QueuedConnection);
+        post(m_shared, this, [this] { deliver(RunOutcome{RunResult::Cancelled, {}}); });
         return;
     }
     // The hand-over values are taken now: a later start from the same register cannot change
     // this run.
     const QVariantHash captured = captureProgramValues();
-    m_control->onProgress = [this](int percent) {
-        QMetaObject::invokeMethod(this, [this, percent] { emit progress(percent); }, Qt::QueuedConnection);
+    std::shared_ptr<Shared> shared = m_shared;
+    DocumentRunner* self = this;
+    m_control->onProgress = [shared, self](int percent) {
+        post(shared, self, [self, percent] { emit self->progress(percent); });
     };
     std::shared_ptr<RunControl> control = m_control;
     const DocumentInfo info = m_info;
     MessageService* service = &m_service;
     const QString databaseFile = m_databaseFile;
-    Worker* worker = m_worker.get();
-    m_worker->thread.reset(QThread::create([this, worker, control, info, service, databaseFile, captured] {
+    m_thread = QThread::create([shared, self, control, info, service, databaseFile, captured] {
         RunOutcome outcome = RunExecution::execute(info, *service, databaseFile, *control, captured);
         {
-            QMutexLocker lock(&worker->mutex);
-            worker->outcome = std::move(outcome);
+            QMutexLocker lock(&shared->mutex);
+            shared->outcome = std::move(outcome);
         }
-        QMetaObject::invokeMethod(this, [this] { deliverPending(); }, Qt::QueuedConnection);
-    }));
-    m_worker->thread->setObjectName(m_info.name);
-    m_worker->thread->start();
+        post(shared, self, [self] { self->deliverPending(); });
+    });
+    m_thread->setObjectName(m_info.name);
+    m_thread->start();
 }
 
 void DocumentRunner::pause()
@@ -229,12 +248,12 @@ void DocumentRunner::cancel()
     m_control->cancel();
     // A period list cancelled before "Ispiši" ends without opening its report.
     if (m_started.load() && !m_begun.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { deliver(RunOutcome{RunResult::Cancelled, {}}); }, Qt::QueuedConnection);
+        post(m_shared, this, [this] { deliver(RunOutcome{RunResult::Cancelled, {}}); });
 }
 
 bool DocumentRunner::isRunning() const
 {
-    return m_worker->thread && m_worker->thread->isRunning();
+    return m_thread && m_thread->isRunning();
 }
 
 int DocumentRunner::progressValue() const
@@ -251,9 +270,9 @@ PageModel DocumentRunner::takeModel()
 
 bool DocumentRunner::wait(int timeoutMs)
 {
-    if (m_worker->thread) {
+    if (m_thread) {
         const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-        if (!m_worker->thread->wait(deadline))
+        if (!m_thread->wait(deadline))
             return false;
         deliverPending();
     }
@@ -264,8 +283,8 @@ void DocumentRunner::deliverPending()
 {
     std::optional<RunOutcome> outcome;
     {
-        QMutexLocker lock(&m_worker->mutex);
-        outcome.swap(m_worker->outcome);
+        QMutexLocker lock(&m_shared->mutex);
+        outcome.swap(m_shared->outcome);
     }
     if (outcome)
         deliver(std::move(*outcome));
@@ -274,10 +293,10 @@ void DocumentRunner::deliverPending()
 void DocumentRunner::deliver(RunOutcome outcome)
 {
     {
-        QMutexLocker lock(&m_worker->mutex);
-        if (m_worker->delivered)
+        QMutexLocker lock(&m_shared->mutex);
+        if (m_shared->delivered)
             return;
-        m_worker->delivered = true;
+        m_shared->delivered = true;
     }
     m_result = outcome.result;
     m_model = std::move(outcome.model);

@@ -25,6 +25,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QThread>
 #include <QWaitCondition>
 #include <QString>
 #include <atomic>
@@ -80,7 +81,9 @@ public:
     // `databaseFile` empty: kalvion.db in the working directory.
     DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent = nullptr,
                    const QString& databaseFile = {});
-    // Cancels a run still going and waits for its thread.
+    // Cancels a run still going and waits for its thread to end. Destroy a runner after
+    // finished(): a run that does not end within a few seconds (it waits for a message box this
+    // thread would have to show) is left to end on its own and delivers nothing.
     ~DocumentRunner() override;
 
     const DocumentInfo& info() const { return m_info; }
@@ -124,8 +127,11 @@ private:
     std::shared_ptr<RunControl> m_control;
     std::atomic<bool> m_begun{false};
     std::atomic<bool> m_started{false};
-    struct Worker;
-    std::unique_ptr<Worker> m_worker;
+    struct Shared; // state shared with the worker thread
+    // Queues `call` to the runner's thread unless the runner is being destroyed.
+    static void post(const std::shared_ptr<Shared>& shared, DocumentRunner* runner, std::function<void()> call);
+    std::shared_ptr<Shared> m_shared;
+    QThread* m_thread = nullptr;
     RunResult m_result = RunResult::Failed;
     PageModel m_model;
 };
