@@ -14,6 +14,7 @@
 #include "support/scripted_messages.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -87,7 +88,13 @@ inline void typeInto(UpdateForm* form, const QString& field, const QString& text
     QVERIFY2(e, qPrintable(field));
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
+    for (const QChar c : text) {
+        // Key events carry any character; QTest's key clicks only Latin-1 ones.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &press);
+        QApplication::sendEvent(e, &release);
+    }
     if (complete)
         QTest::keyClick(e, Qt::Key_Return);
 }
