@@ -373,12 +373,14 @@ void RecordList::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Insert:
         if (mods == Qt::NoModifier) {
+            event->accept();
             request(ListAction::Insert);
             return;
         }
         break;
     case Qt::Key_Delete:
         if (mods == Qt::NoModifier) {
+            event->accept();
             request(ListAction::Delete);
             return;
         }
@@ -386,16 +388,19 @@ void RecordList::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (mods == Qt::ControlModifier) {
+            event->accept();
             request(ListAction::Change);
             return;
         }
         if (mods == Qt::NoModifier && m_selectMode) {
+            event->accept();
             request(ListAction::Select);
             return;
         }
         event->ignore();
         return;
     case Qt::Key_Backspace:
+        event->accept();
         if (m_locator.kind == LocatorDecl::Kind::Incremental && !m_search.isEmpty()) {
             m_search.chop(1);
             emit searchTextChanged(m_search);

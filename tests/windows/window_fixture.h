@@ -13,6 +13,7 @@
 #include "windows/update_form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -215,6 +216,18 @@ public:
     ScriptedMessages messages;
     DataContext seed;
 };
+
+// Typed characters, Croatian letters included (QTest::keyClicks takes Latin-1 only).
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetterOrNumber() || c == QLatin1Char(' ') ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 // Widgets of a window by object name.
 template <typename W = QWidget>
