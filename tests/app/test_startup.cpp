@@ -1,0 +1,283 @@
+// The program's run: start-up and shut-down in order (the drag setting through a fake platform,
+// the settings file, the icon and fonts), and the first and second start in a folder through
+// the real windows.
+#include "app_fixture.h"
+
+#include "app/first_run.h"
+#include "app/login.h"
+#include "app/platform.h"
+#include "app/startup.h"
+#include "data/settings.h"
+#include "support/temp_workdir.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+using namespace kalvion;
+using namespace kalvion::test;
+using kalvion::app::Gate;
+using kalvion::app::Program;
+
+namespace {
+
+// The system's drag setting, as the platform layer sees it.
+class FakeDrag : public platform::DragFullWindows
+{
+public:
+    std::optional<bool> value;
+    bool failWrites = false;
+    QList<bool> writes;
+
+    std::optional<bool> get() override { return value; }
+    bool set(bool on) override
+    {
+        writes << on;
+        if (failWrites)
+            return false;
+        value = on;
+        return true;
+    }
+};
+
+app::RegisterOpener noRegisters()
+{
+    return [](const QString&, QMdiArea*, MessageService&) { return false; };
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<ScriptedMessages> m_messages;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempWorkdir>();
+        m_messages = std::make_unique<ScriptedMessages>();
+        resetProgramValues();
+    }
+
+    void cleanup()
+    {
+        m_messages.reset();
+        m_dir.reset();
+    }
+
+    void dragSetting_data()
+    {
+        QTest::addColumn<int>("before"); // 0 off, 1 on, -1 the system cannot tell
+        QTest::addColumn<bool>("failWrites");
+        QTest::addColumn<int>("whileRunning");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QList<bool>>("writes");
+        QTest::newRow("off before: untouched") << 0 << false << 0 << 0 << QList<bool>{};
+        QTest::newRow("on before: off while running, on after") << 1 << false << 0 << 1 << QList<bool>{false, true};
+        QTest::newRow("unknown: untouched") << -1 << false << -1 << -1 << QList<bool>{};
+        QTest::newRow("switching off failed: not switched on later") << 1 << true << 1 << 1 << QList<bool>{false};
+    }
+
+    void dragSetting()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, failWrites);
+        QFETCH(int, whileRunning);
+        QFETCH(int, after);
+        QFETCH(QList<bool>, writes);
+        auto state = [](const std::optional<bool>& v) { return v ? int(*v) : -1; };
+
+        FakeDrag drag;
+        if (before >= 0)
+            drag.value = before == 1;
+        drag.failWrites = failWrites;
+        {
+            Program program(*m_messages, drag, noRegisters());
+            program.startUp();
+            QCOMPARE(state(drag.value), whileRunning);
+            program.shutDown();
+        }
+        QCOMPARE(state(drag.value), after);
+        QCOMPARE(drag.writes, writes);
+    }
+
+    void dragRestoredWhenTheFrameNeverOpened()
+    {
+        // A cancelled login is a normal exit too.
+        FakeDrag drag;
+        drag.value = true;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        QVERIFY(!program.openFrame([](Gate, DataContext&) {}));
+        program.shutDown();
+        QCOMPARE(drag.value, std::optional<bool>(true));
+    }
+
+    void settingsFileWrittenAtShutDown()
+    {
+        QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("NIVASK.INI"))));
+        FakeDrag drag;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        QCOMPARE(godina.load(), qint16(0));
+        program.shutDown();
+        QVERIFY(QFile::exists(m_dir->file(QStringLiteral("NIVASK.INI"))));
+        QSettings ini(m_dir->file(QStringLiteral("NIVASK.INI")), QSettings::IniFormat);
+        QCOMPARE(ini.childGroups(), QStringList{QStringLiteral("Preserved")});
+        QCOMPARE(ini.value(QStringLiteral("Preserved/godina")).toString(), QStringLiteral("0"));
+    }
+
+    void godinaKeptFromRunToRun()
+    {
+        {
+            QFile f(m_dir->file(QStringLiteral("NIVASK.INI")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Preserved]\r\ngodina=2024\r\n\r\n[IspisDeklaracije]\r\nx=10\r\n");
+        }
+        FakeDrag drag;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        QCOMPARE(godina.load(), qint16(2024));
+        godina = 2025;
+        program.shutDown();
+        SettingsFile settings;
+        QCOMPARE(settings.fetch(QStringLiteral("Preserved"), QStringLiteral("godina")), QStringLiteral("2025"));
+        // The documents' window positions stay.
+        QCOMPARE(settings.fetch(QStringLiteral("IspisDeklaracije"), QStringLiteral("x")), QStringLiteral("10"));
+    }
+
+    void servicesSetUp()
+    {
+        FakeDrag drag;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        QVERIFY(program.matcher().ignoreCase);
+        QVERIFY(!program.matcher().wholeWord);
+        QVERIFY(program.settings());
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Arial CE"));
+        // "Arial CE" is drawn in Liberation Sans, which has Arial's metrics.
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+        program.shutDown();
+        QVERIFY(!program.settings());
+    }
+
+    void firstAndSecondStartInAnEmptyFolder()
+    {
+        FakeDrag drag;
+        {
+            // First start: the first run, not the login; then the frame with employee 1.
+            Program program(*m_messages, drag, noRegisters());
+            program.startUp();
+            QString window;
+            whenModal([&](QDialog* dialog) {
+                window = dialog->objectName();
+                auto* first = qobject_cast<app::FirstRunWindow*>(dialog);
+                if (!first)
+                    return dialog->reject();
+                first->organisationEntry()->setText(QStringLiteral("Primjer d.o.o."));
+                first->oibEntry()->setText(QStringLiteral("12345678903"));
+                first->nameEntry()->setText(QStringLiteral("Horvat Ana"));
+                first->userEntry()->setText(QStringLiteral("AnaH"));
+                first->passwordEntry()->setText(QStringLiteral("Tajna lozinka"));
+                first->enterButton()->click();
+            });
+            app::Main* frame = program.openFrame();
+            QCOMPARE(window, QStringLiteral("PrvoPokretanje"));
+            QVERIFY(frame);
+            QVERIFY(frame->isVisible());
+            QCOMPARE(AKTIVNIKORISNIK.load(), 1);
+            QCOMPARE(int(AKTIVNIOVLASTI.load()), 5);
+            program.shutDown();
+        }
+        DataContext c(*m_messages);
+        const QList<Record> employees = allRecords(c, TableId::GGRadnik);
+        QCOMPARE(employees.size(), 1);
+        QCOMPARE(int(employees[0].get(GGRAD::RAZINAOVLASTI)), 5);
+        QCOMPARE(int(employees[0].get(GGRAD::STATUSRAD)), 1);
+        QCOMPARE(employees[0].get(GGRAD::OBUKADATUM), 0);
+
+        resetProgramValues();
+        {
+            // Second start: the login, with the user name and password of the first run.
+            Program program(*m_messages, drag, noRegisters());
+            program.startUp();
+            QString window;
+            whenModal([&](QDialog* dialog) {
+                window = dialog->objectName();
+                auto* login = qobject_cast<app::LoginWindow*>(dialog);
+                if (!login)
+                    return dialog->reject();
+                login->userEntry()->setText(QStringLiteral("AnaH"));
+                login->passwordEntry()->setText(QStringLiteral("Tajna lozinka"));
+                login->acceptButton()->click();
+            });
+            app::Main* frame = program.openFrame();
+            QCOMPARE(window, QStringLiteral("password"));
+            QVERIFY(frame);
+            QCOMPARE(AKTIVNIKORISNIK.load(), 1);
+            QCOMPARE(AKTIVNINAZIV.get(), QStringLiteral("Primjer d.o.o."));
+            program.shutDown();
+        }
+        QVERIFY(m_messages->empty());
+    }
+
+    void cancelledLoginEndsTheRun()
+    {
+        {
+            DataContext c(*m_messages);
+            QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
+            QVERIFY(ok(storeEmployee(c, {})));
+        }
+        FakeDrag drag;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        whenModal([](QDialog* dialog) { qobject_cast<app::LoginWindow*>(dialog)->cancelButton()->click(); });
+        // runFrame returns at once, without an event loop, with exit code 0.
+        QCOMPARE(program.runFrame(), 0);
+        QVERIFY(!program.frame());
+        QCOMPARE(AKTIVNIKORISNIK.load(), NoUser);
+        program.shutDown();
+    }
+
+    void runEndsWhenTheFrameCloses()
+    {
+        {
+            DataContext c(*m_messages);
+            QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
+            QVERIFY(ok(storeEmployee(c, {})));
+        }
+        FakeDrag drag;
+        drag.value = true;
+        Program program(*m_messages, drag, noRegisters());
+        whenModal([](QDialog* dialog) {
+            auto* login = qobject_cast<app::LoginWindow*>(dialog);
+            login->userEntry()->setText(QStringLiteral("Ana"));
+            login->passwordEntry()->setText(QStringLiteral("tajna"));
+            login->acceptButton()->click();
+            // Once the frame is up, leave it through its toolbar button.
+            QTimer::singleShot(200, qApp, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* frame = qobject_cast<app::Main*>(w))
+                        frame->findChild<QAction*>(QStringLiteral("toolbarExit"))->trigger();
+            });
+        });
+        QCOMPARE(program.run(), 0);
+        QCOMPARE(drag.value, std::optional<bool>(true));
+        QVERIFY(QFile::exists(m_dir->file(QStringLiteral("NIVASK.INI"))));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
