@@ -1,0 +1,67 @@
+#include "layout_helpers.h"
+
+#include "documents/engine/text_measure.h"
+
+namespace kalvion::doclayout {
+
+namespace {
+
+// The engine's own measuring, so that planned heights are the heights the engine lays out.
+TextMeasure& measure()
+{
+    thread_local TextMeasure m;
+    return m;
+}
+
+} // namespace
+
+Mils lineHeight(const FontSpec& font)
+{
+    return measure().face(font).lineHeight;
+}
+
+Mils textWidth(const QString& text, const FontSpec& font)
+{
+    TextMeasure& m = measure();
+    return m.width(m.face(font), text);
+}
+
+Mils wrappedHeight(const QString& text, const FontSpec& font, Mils width)
+{
+    TextMeasure& m = measure();
+    const TextMeasure::Face& face = m.face(font);
+    return Mils(qMax<qsizetype>(1, m.wrap(face, text, width).size())) * face.lineHeight;
+}
+
+ReportControl paragraph(Mils x, Mils y, Mils width, const QString& text, const FontSpec& font)
+{
+    return ReportControl::paragraph(QRect(x, y, width, wrappedHeight(text, font, width)), text).withFont(font);
+}
+
+Mils addRuns(Band& band, Mils x, Mils y, const QList<Run>& runs, const FontSpec& font)
+{
+    for (const Run& run : runs) {
+        FontSpec f = font;
+        f.bold = run.bold;
+        band.add(ReportControl::text(QRect(x, y, 0, 0), run.text).withFont(f));
+        x += textWidth(run.text, f);
+    }
+    return x;
+}
+
+Mils addDashItems(Band& band, Mils y, const QStringList& items, const DashList& list, const FontSpec& font)
+{
+    const Mils width = list.right - list.textX;
+    const Mils lineSpacing = lineHeight(font);
+    Mils bottom = y;
+    for (const QString& item : items) {
+        band.add(ReportControl::text(QRect(list.dashX, y, 0, 0), Dash).withFont(font));
+        const ReportControl text = paragraph(list.textX, y, width, item, font);
+        band.add(text);
+        bottom = y + text.rect.height();
+        y = bottom - lineSpacing + list.pitch;
+    }
+    return bottom;
+}
+
+} // namespace kalvion::doclayout

@@ -1,0 +1,51 @@
+// Building blocks of the fixed legal texts of the documents: lines made of several texts side by
+// side (a bold name inside a sentence), paragraphs planned at the height their text takes, and
+// lists of dash items. Everything is measured in the fonts the engine prints with, so planned
+// heights match the page and fixed headings below a paragraph stay where the layout puts them.
+#pragma once
+
+#include "documents/engine/report.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kalvion::doclayout {
+
+// One piece of a line.
+struct Run
+{
+    QString text;
+    bool bold = false;
+};
+
+// The distance from one line of a text to the next.
+Mils lineHeight(const FontSpec& font);
+// Width in mils of `text` on one line.
+Mils textWidth(const QString& text, const FontSpec& font);
+// Height in mils that `text` takes when it wraps within `width`.
+Mils wrappedHeight(const QString& text, const FontSpec& font, Mils width);
+
+// A fixed paragraph at (x, y) that wraps within `width`, planned at its wrapped height.
+ReportControl paragraph(Mils x, Mils y, Mils width, const QString& text, const FontSpec& font);
+
+// The runs side by side on one line from (x, y), each where the one before ends. Returns the x
+// after the last run.
+Mils addRuns(Band& band, Mils x, Mils y, const QList<Run>& runs, const FontSpec& font);
+
+// Dash items: a dash at `dashX`, the item's text wrapping from `textX` to `right`. The first item
+// is at `y`; each next one `pitch` below the previous one's last line. Returns the y below the
+// last item's last line.
+struct DashList
+{
+    Mils dashX = 0;
+    Mils textX = 0;
+    Mils right = 0;
+    Mils pitch = 210;
+};
+Mils addDashItems(Band& band, Mils y, const QStringList& items, const DashList& list, const FontSpec& font);
+
+// The dash that introduces every item.
+inline const QString Dash = QStringLiteral("–");
+
+} // namespace kalvion::doclayout

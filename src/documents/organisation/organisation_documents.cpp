@@ -1,0 +1,149 @@
+#include "organisation_documents.h"
+
+#include "data/context.h"
+#include "data/text.h"
+#include "documents/runner/document.h"
+#include "documents/runner/registry.h"
+
+namespace kalvion {
+
+namespace organisation {
+
+namespace {
+
+constexpr int OrganisationWidth = 250;
+constexpr int OfficerWidth = 150;
+
+QString part(const Record& r, TextField f)
+{
+    return text::rtrim(r.get(f));
+}
+
+// The organisation in one line: name, street, place and OIB with the given separator before
+// the OIB. Empty parts keep their separators.
+QString organisationLine(const Record& r, const QString& beforeOib)
+{
+    return part(r, GGPOD::NAZIV) + QStringLiteral(", ") + part(r, GGPOD::ULICAKBR) + QStringLiteral(", ")
+           + part(r, GGPOD::MJESTO) + beforeOib + part(r, GGPOD::OIB);
+}
+
+QString officerLine(const Record& r, const QString& separator)
+{
+    return part(r, GGPOD::SPREZIMEIME) + separator + part(r, GGPOD::SPREBIVALISTE);
+}
+
+enum class Kind { Declaration, Decision, Annex };
+
+class OrganisationDocument : public Document
+{
+public:
+    explicit OrganisationDocument(Kind kind) : m_kind(kind) {}
+
+    ReportLayout layout() const override
+    {
+        switch (m_kind) {
+        case Kind::Declaration:
+            return declarationLayout();
+        case Kind::Decision:
+            return decisionLayout();
+        case Kind::Annex:
+            break;
+        }
+        return annexLayout();
+    }
+
+    bool init(DocumentRun& run) override
+    {
+        m_opened = ok(run.table(TableId::GGPoduzece).open());
+        return m_opened;
+    }
+
+    void endOfPass(DocumentRun& run) override
+    {
+        TableManager& pod = run.table(TableId::GGPoduzece);
+        Record& r = pod.record();
+        r.clear();
+        r.set(GGPOD::NAZIV, text::rtrim(run.text(QStringLiteral("IspisNazivPOD"))));
+        if (!ok(pod.fetch(GGPOD::KNAZIV)))
+            r.clear();
+
+        QVariantHash values = recordValues(r);
+        switch (m_kind) {
+        case Kind::Declaration:
+            run.print(QStringLiteral("DETAIL"), values);
+            run.print(QStringLiteral("DETAIL2"), values);
+            return;
+        case Kind::Decision:
+            values.insert(QStringLiteral("Poduzece"), decisionOrganisation(r));
+            values.insert(QStringLiteral("Zaposlenik"), decisionOfficer(r));
+            break;
+        case Kind::Annex:
+            values.insert(QStringLiteral("Poduzece"), annexOrganisation(r));
+            values.insert(QStringLiteral("Zaposlenik"), annexOfficer(r));
+            break;
+        }
+        run.print(QStringLiteral("DETAIL"), values);
+    }
+
+    void closing(DocumentRun& run) override
+    {
+        if (m_opened)
+            run.table(TableId::GGPoduzece).close();
+        m_opened = false;
+    }
+
+private:
+    Kind m_kind;
+    bool m_opened = false;
+};
+
+DocumentInfo info(const QString& name, const QString& caption, Kind kind)
+{
+    DocumentInfo i;
+    i.name = name;
+    i.caption = caption;
+    i.progressKind = ProgressKind::Plain;
+    i.progressSize = {142, 59};
+    i.remembersPosition = true;
+    i.handOver = {QStringLiteral("IspisNazivPOD")};
+    i.passTable = TableId::GGRadnik;
+    i.passKey = GGRAD::KSRADNIK;
+    i.create = [kind] { return std::make_unique<OrganisationDocument>(kind); };
+    return i;
+}
+
+} // namespace
+
+QString decisionOrganisation(const Record& r)
+{
+    return text::cut(organisationLine(r, QStringLiteral(", OIB "))
+                         + QStringLiteral(", po osobi ovlaštenoj za zastupanje donesena je"),
+                     OrganisationWidth);
+}
+
+QString decisionOfficer(const Record& r)
+{
+    return text::cut(officerLine(r, QStringLiteral(", ")), OfficerWidth);
+}
+
+QString annexOrganisation(const Record& r)
+{
+    return text::cut(organisationLine(r, QStringLiteral(",  OIB ")), OrganisationWidth);
+}
+
+QString annexOfficer(const Record& r)
+{
+    return text::cut(officerLine(r, QStringLiteral(" , ")), OfficerWidth);
+}
+
+} // namespace organisation
+
+void registerOrganisationDocuments(DocumentRegistry& registry)
+{
+    using namespace organisation;
+    registry.add(info(Declaration, QStringLiteral("Ispis deklaracije"), Kind::Declaration));
+    registry.add(info(Decision, QStringLiteral("Ispis odluke"), Kind::Decision));
+    registry.add(info(Annex, QStringLiteral("Ispis ugovora"), Kind::Annex));
+}
+
+} // namespace kalvion

@@ -1,0 +1,133 @@
+// kalvion-print: prints a document of the program without windows, from the data in the current
+// folder, on the default printer or into a PDF file. See options.cpp for the usage.
+#include "console_messages.h"
+#include "options.h"
+#include "program_setup.h"
+
+#include "data/context.h"
+#include "documents/engine/fonts.h"
+#include "documents/engine/renderer.h"
+#include "documents/runner/program_values.h"
+#include "documents/runner/registry.h"
+#include "documents/runner/runner.h"
+#include "documents/ui/printing.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+
+using namespace kalvion;
+using namespace kalvion::print;
+
+namespace {
+
+enum Exit { Success = 0, Failure = 1, BadUsage = 2 };
+
+int usageError(const QString& error)
+{
+    printError(QStringLiteral("kalvion-print: ") + error);
+    printError(QStringLiteral("Za opis upotrebe: kalvion-print --help"));
+    return BadUsage;
+}
+
+int failure(const QString& error)
+{
+    printError(QStringLiteral("kalvion-print: ") + error);
+    return Failure;
+}
+
+// Qt's own notes (font and path set-up) are not for the user of a command-line tool; its
+// errors still are.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(message);
+}
+
+void printOut(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless unless the caller chose a platform.
+    qInstallMessageHandler(qtMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const ParseResult parsed = parseArguments(app.arguments().mid(1));
+    if (!parsed.options)
+        return usageError(parsed.error);
+    const Options& options = *parsed.options;
+    if (options.help) {
+        printOut(usage());
+        return Success;
+    }
+
+    installFontSubstitutions();
+    registerDocuments();
+    const DocumentInfo info = documentRegistry().find(options.document);
+    if (!info.isValid())
+        return usageError(QStringLiteral("Nepoznat dokument \"%1\". Dokumenti: %2.")
+                              .arg(options.document, documentRegistry().names().join(QStringLiteral(", "))));
+
+    // The document's hand-over value: a name (the organisation documents) or a record number.
+    const QString handOver = info.handOver.value(0);
+    const bool byName = handOver == QLatin1String("IspisNazivPOD");
+    if (handOver.isEmpty() && (options.number || options.name))
+        return usageError(QStringLiteral("Dokument %1 ne prima --broj ni --naziv.").arg(info.name));
+    if (!handOver.isEmpty() && byName && options.number)
+        return usageError(QStringLiteral("Dokument %1 se zadaje nazivom organizacije (--naziv), ne brojem.").arg(info.name));
+    if (!handOver.isEmpty() && !byName && options.name)
+        return usageError(QStringLiteral("Dokument %1 se zadaje brojem zapisa (--broj), ne nazivom.").arg(info.name));
+    if (!handOver.isEmpty() && !byName && !options.number)
+        return usageError(QStringLiteral("Dokument %1 treba broj zapisa: --broj N.").arg(info.name));
+
+    if (options.pdf.isEmpty() && defaultPrinterName().isEmpty())
+        return failure(QStringLiteral("Nije postavljen zadani pisač. Postavite ga u sustavu ili zadajte --pdf DATOTEKA."));
+
+    ConsoleMessages messages;
+    const QString database = DataContext::defaultDatabaseFile();
+    QString firstOrganisation;
+    QString error;
+    if (!loadProgramValues(messages, database, options, firstOrganisation, error))
+        return failure(error);
+
+    if (byName)
+        setProgramValue(handOver, options.name.value_or(firstOrganisation));
+    else if (!handOver.isEmpty())
+        setProgramValue(handOver, *options.number);
+
+    RunOutcome outcome = DocumentRunner::run(info, messages, database);
+    switch (outcome.result) {
+    case RunResult::Model:
+        break;
+    case RunResult::NoRecords:
+        // The runner has said so ("Nema zapisa za taj proces.").
+        return Failure;
+    case RunResult::Cancelled:
+    case RunResult::Failed:
+        return failure(QStringLiteral("Dokument %1 nije ispisan.").arg(info.name));
+    }
+
+    const PageModel& model = outcome.model;
+    if (!options.pdf.isEmpty()) {
+        if (!writePdf(model, options.pdf, 1, -1, &error))
+            return failure(QStringLiteral("Datoteka %1 nije snimljena: %2").arg(QDir::toNativeSeparators(options.pdf), error));
+        printOut(QStringLiteral("%1: %2 str. snimljeno u %3\n")
+                     .arg(info.name)
+                     .arg(model.pageCount())
+                     .arg(QDir::toNativeSeparators(options.pdf)));
+        return Success;
+    }
+    if (!printOnDefaultPrinter(model, pageRange(model), &error))
+        return failure(error);
+    printOut(QStringLiteral("%1: %2 str. poslano na pisač %3\n").arg(info.name).arg(model.pageCount()).arg(defaultPrinterName()));
+    return Success;
+}

@@ -1,0 +1,85 @@
+#include "options.h"
+
+#include "data/dates.h"
+
+namespace kalvion::print {
+
+namespace {
+
+ParseResult failure(const QString& error)
+{
+    return ParseResult{std::nullopt, error};
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "Upotreba: kalvion-print DOKUMENT [--broj N] [--naziv TEKST] [--od DD.MM.GGGG --do DD.MM.GGGG] "
+        "[--pdf DATOTEKA]\n"
+        "\n"
+        "Ispisuje dokument programa Kalvion iz podataka u trenutnoj mapi (kalvion.db), bez prozora.\n"
+        "\n"
+        "  DOKUMENT          naziv dokumenta, npr. IspisDeklaracije, IspisOdluke, IspisUgovora, IspisUvjerenja\n"
+        "  --broj N          broj zapisa za dokument o jednom zapisu (npr. šifra radnika za IspisUvjerenja)\n"
+        "  --naziv TEKST     naziv organizacije za dokumente organizacije (bez njega: prva organizacija)\n"
+        "  --od DD.MM.GGGG   početak razdoblja popisa (bez njega: 1. siječnja tekuće godine)\n"
+        "  --do DD.MM.GGGG   kraj razdoblja popisa (bez njega: 31. prosinca tekuće godine)\n"
+        "  --pdf DATOTEKA    snimi dokument u PDF datoteku umjesto ispisa na zadani pisač\n"
+        "  --help            ovaj opis\n");
+}
+
+ParseResult parseArguments(const QStringList& arguments)
+{
+    Options o;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+            return ParseResult{o, {}};
+        }
+        if (arg.startsWith(QLatin1String("--"))) {
+            const bool known = arg == QLatin1String("--broj") || arg == QLatin1String("--naziv")
+                               || arg == QLatin1String("--od") || arg == QLatin1String("--do")
+                               || arg == QLatin1String("--pdf");
+            if (!known)
+                return failure(QStringLiteral("Nepoznata opcija \"%1\".").arg(arg));
+            if (i + 1 >= arguments.size())
+                return failure(QStringLiteral("Opciji %1 nedostaje vrijednost.").arg(arg));
+            const QString value = arguments.at(++i);
+            if (arg == QLatin1String("--broj")) {
+                bool ok = false;
+                const qulonglong n = value.trimmed().toULongLong(&ok);
+                if (!ok || n == 0 || n > 0xFFFFFFFFull || value.trimmed().startsWith(QLatin1Char('+')))
+                    return failure(QStringLiteral("Broj \"%1\" nije ispravan: upišite cijeli broj veći od 0.").arg(value));
+                o.number = quint32(n);
+            } else if (arg == QLatin1String("--naziv")) {
+                if (value.trimmed().isEmpty())
+                    return failure(QStringLiteral("Naziv uz --naziv ne smije biti prazan."));
+                o.name = value;
+            } else if (arg == QLatin1String("--od") || arg == QLatin1String("--do")) {
+                qint32 day = 0;
+                if (value.trimmed().isEmpty() || !dates::parseDate(value.trimmed(), day) || day == 0)
+                    return failure(
+                        QStringLiteral("Datum \"%1\" uz %2 nije ispravan: upišite ga u obliku DD.MM.GGGG.").arg(value, arg));
+                (arg == QLatin1String("--od") ? o.from : o.to) = day;
+            } else {
+                if (value.trimmed().isEmpty())
+                    return failure(QStringLiteral("Naziv datoteke uz --pdf ne smije biti prazan."));
+                o.pdf = value;
+            }
+            continue;
+        }
+        if (!o.document.isEmpty())
+            return failure(QStringLiteral("Višak argumenata: \"%1\". Zadaje se samo jedan dokument.").arg(arg));
+        o.document = arg;
+    }
+    if (o.document.isEmpty())
+        return failure(QStringLiteral("Nije zadan dokument."));
+    if (o.from && o.to && *o.from > *o.to)
+        return failure(QStringLiteral("Početak razdoblja (--od) je nakon njegova kraja (--do)."));
+    return ParseResult{o, {}};
+}
+
+} // namespace kalvion::print

@@ -1,0 +1,33 @@
+// The command line of kalvion-print:
+//   kalvion-print DOCUMENT [--broj N] [--naziv TEXT] [--od DD.MM.YYYY --do DD.MM.YYYY] [--pdf FILE]
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kalvion::print {
+
+struct Options
+{
+    bool help = false;
+    QString document;
+    std::optional<quint32> number;  // --broj
+    std::optional<QString> name;    // --naziv
+    std::optional<qint32> from;     // --od, a day number
+    std::optional<qint32> to;       // --do
+    QString pdf;                    // --pdf; empty: the default printer
+};
+
+struct ParseResult
+{
+    std::optional<Options> options; // nullopt: `error` says why
+    QString error;
+};
+
+// `arguments` without the program's name.
+ParseResult parseArguments(const QStringList& arguments);
+
+QString usage();
+
+} // namespace kalvion::print
