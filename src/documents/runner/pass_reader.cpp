@@ -1,17 +1,10 @@
 #include "pass_reader.h"
 
-#include "data/context.h"
-#include "data/store/schema.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace kalvion {
 
 namespace {
-
-constexpr int StoredBatch = 256;
 
 bool isNumber(FieldType t)
 {
@@ -52,64 +45,16 @@ Outcome PassReader::first()
         return o;
     }
     m_total = m_table.count();
-    m_batch.clear();
-    m_batchPos = 0;
-    m_lastId = 0;
-    m_exhausted = false;
+    m_table.setPositionToStart();
     return next();
 }
 
 Outcome PassReader::next()
 {
-    const Outcome o = m_key ? m_table.next() : readStored();
+    const Outcome o = m_table.next();
     if (o == Outcome::Done)
         ++m_read;
     return o;
-}
-
-// The store keeps each table's rows under an identity that only grows, so the identity's order
-// is the order the records were stored in.
-Outcome PassReader::readStored()
-{
-    if (m_batchPos >= m_batch.size()) {
-        if (m_exhausted)
-            return Outcome::NotFound;
-        m_batch.clear();
-        m_batchPos = 0;
-        const TableDef& def = m_table.def();
-        QSqlQuery query(m_table.context().database());
-        query.setForwardOnly(true);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
-                                .arg(store::selectList(def), def.diskName, QLatin1String(store::IdColumn))
-                                .arg(StoredBatch);
-        bool done = query.prepare(sql);
-        if (done) {
-            query.addBindValue(m_lastId);
-            done = query.exec();
-        }
-        if (!done) {
-            // Poruka1: reading a record failed.
-            MessageArgs args;
-            args.file = def.label;
-            args.fileError = query.lastError().text();
-            args.fileErrorCode = query.lastError().nativeErrorCode().toInt();
-            m_table.context().messages().raise(1, args);
-            return Outcome::Refused;
-        }
-        while (query.next()) {
-            Record r(def.id);
-            for (int i = 0; i < def.fields.size(); ++i)
-                r.setValue(i, query.value(store::FirstFieldColumn + i));
-            r.setStoredIdentity(query.value(0).toLongLong(), query.value(1).toLongLong());
-            m_lastId = r.rowId();
-            m_batch.append(r);
-        }
-        m_exhausted = m_batch.size() < StoredBatch;
-        if (m_batch.isEmpty())
-            return Outcome::NotFound;
-    }
-    m_table.record() = m_batch[m_batchPos++];
-    return Outcome::Done;
 }
 
 int PassReader::progress() const

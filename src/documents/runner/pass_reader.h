@@ -6,7 +6,6 @@
 #include "data/table_manager.h"
 #include "data/types.h"
 
-#include <QList>
 #include <optional>
 
 namespace kalvion {
@@ -23,7 +22,6 @@ public:
     int progress() const;
 
 private:
-    Outcome readStored();
     qint64 keyValue() const;
 
     TableManager& m_table;
@@ -33,11 +31,6 @@ private:
     qint64 m_high = 0;
     qint64 m_total = 0;
     qint64 m_read = 0;
-    // Stored order: rows fetched in batches after the last row id read.
-    QList<Record> m_batch;
-    qsizetype m_batchPos = 0;
-    qint64 m_lastId = 0;
-    bool m_exhausted = false;
 };
 
 } // namespace kalvion
