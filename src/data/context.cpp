@@ -18,6 +18,8 @@ namespace kalvion {
 namespace {
 
 std::atomic<quint64> connectionCounter{0};
+// Commits made by any context of this process.
+std::atomic<quint64> processCommits{0};
 
 sqlite3* nativeHandle(const QSqlDatabase& db)
 {
@@ -284,6 +286,11 @@ quint64 DataContext::dataStamp()
     return m_generation;
 }
 
+DataContext::ReadStamp DataContext::readStamp() const
+{
+    return {m_generation, processCommits.load(std::memory_order_acquire)};
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(DataContext& context) : m_context(context)
@@ -334,6 +341,7 @@ bool Transaction::commit()
         c.m_lastError = failure;
         return false;
     }
+    processCommits.fetch_add(1, std::memory_order_release);
     return true;
 }
 

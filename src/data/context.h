@@ -64,10 +64,23 @@ public:
     bool inTransaction() const { return m_transactionDepth > 0; }
 
     // Changes whenever the stored data may have changed: a commit by another connection or a
-    // write by this context. Read-ahead and list windows are valid only while it is unchanged.
+    // write by this context. List windows are valid only while it is unchanged.
     quint64 dataStamp();
+    // What can be known without asking the store: this context's writes and every commit made
+    // in this process. Read-ahead is valid while it is unchanged, and the store is asked
+    // (dataStamp()) for other processes' commits at most every few milliseconds.
+    struct ReadStamp
+    {
+        quint64 generation = 0;
+        quint64 commits = 0;
+        bool operator==(const ReadStamp&) const = default;
+    };
+    ReadStamp readStamp() const;
     // Marks this context's own write (called by the table managers).
     void touch() { ++m_generation; }
+
+    // The native SQLite connection (nullptr until connected); used on this context's thread only.
+    sqlite3* handle() const { return m_handle; }
 
 private:
     friend class Transaction;

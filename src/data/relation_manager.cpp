@@ -4,7 +4,6 @@
 #include "store/statements.h"
 #include "table_manager.h"
 
-#include <QSqlError>
 
 namespace kalvion {
 
@@ -34,38 +33,40 @@ Outcome RelationManager::cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumb
 
     // A table whose number key admits duplicates (two processes with one number): while another
     // record keeps the old number, the children stay with it.
-    QSqlQuery* other = m_table.statements().get(context, Statement::OtherParent, -1, 0,
-                                                      [&] { return store::otherParentSql(parent, number); });
+    store::Query* other = m_table.statements().get(context, Statement::OtherParent, -1, 0,
+                                                   [&] { return store::otherParentSql(parent, number); });
     if (!other) {
         context.messages().raise(28, context.lastError().args(parent.label));
         return Outcome::Refused;
     }
-    other->bindValue(0, oldNumber);
-    other->bindValue(1, ownRow);
-    if (!other->exec()) {
-        context.setLastError(store::fromQt(other->lastError()));
-        other->finish();
-        context.messages().raise(28, context.lastError().args(parent.label));
-        return Outcome::Refused;
+    bool shared = false;
+    {
+        store::QueryUse use(other);
+        other->bind(0, oldNumber);
+        other->bind(1, ownRow);
+        shared = other->step();
+        if (other->failed()) {
+            context.setLastError(other->error());
+            context.messages().raise(28, context.lastError().args(parent.label));
+            return Outcome::Refused;
+        }
     }
-    const bool shared = other->next();
-    other->finish();
     if (shared)
         return Outcome::Done;
 
     for (const RelationDef& r : m_children) {
         TableManager& child = context.table(r.child);
         const TableDef& childDef = child.def();
-        QSqlQuery* q = child.statements().get(context, Statement::ChildCascade, r.childField, 0,
-                                                     [&] { return store::childCascadeSql(childDef, r.childField); });
+        store::Query* q = child.statements().get(context, Statement::ChildCascade, r.childField, 0,
+                                                 [&] { return store::childCascadeSql(childDef, r.childField); });
         bool done = q != nullptr;
         if (q) {
-            q->bindValue(0, newNumber);
-            q->bindValue(1, oldNumber);
-            done = q->exec();
+            store::QueryUse use(q);
+            q->bind(0, newNumber);
+            q->bind(1, oldNumber);
+            done = q->run();
             if (!done)
-                context.setLastError(store::fromQt(q->lastError()));
-            q->finish();
+                context.setLastError(q->error());
         }
         context.touch();
         if (!done) {
@@ -83,21 +84,20 @@ Outcome RelationManager::restrict(qint64 number)
     for (const RelationDef& r : m_children) {
         TableManager& child = context.table(r.child);
         const TableDef& childDef = child.def();
-        QSqlQuery* q = child.statements().get(context, Statement::ChildHas, r.childField, 0,
-                                                     [&] { return store::childHasSql(childDef, r.childField); });
+        store::Query* q = child.statements().get(context, Statement::ChildHas, r.childField, 0,
+                                                 [&] { return store::childHasSql(childDef, r.childField); });
         if (!q) {
             context.messages().raise(13, context.lastError().args(m_table.def().label));
             return Outcome::Refused;
         }
-        q->bindValue(0, number);
-        if (!q->exec()) {
-            context.setLastError(store::fromQt(q->lastError()));
-            q->finish();
+        store::QueryUse use(q);
+        q->bind(0, number);
+        const bool held = q->step();
+        if (q->failed()) {
+            context.setLastError(q->error());
             context.messages().raise(13, context.lastError().args(m_table.def().label));
             return Outcome::Refused;
         }
-        const bool held = q->next();
-        q->finish();
         if (held) {
             context.messages().raise(33, store::fileArgs(childDef.label));
             return Outcome::Refused;

@@ -6,8 +6,7 @@
 #include "store/statements.h"
 #include "text.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QElapsedTimer>
 
 #include <limits>
 #include <sqlite3.h>
@@ -61,8 +60,7 @@ struct TableManager::State
     {
         Mode mode = Mode::Start;
         int key = -1; // -1: stored order
-        QList<QVariant> values;
-        qint64 rowId = 0;
+        QList<QVariant> values; // Mode::Value: the key value positioned on
     };
     struct Anchor
     {
@@ -70,11 +68,16 @@ struct TableManager::State
         qint64 rowId = 0;
     };
 
+    explicit State(TableId table) : lastRow(table) {}
+
     Position position;
-    // Records read ahead in the current direction, valid while the data stamp is unchanged.
+    // Mode::Row: the record last read; the position is just after (or before) it.
+    Record lastRow;
+    // Records read ahead in the current direction, valid while nothing may have changed.
     QList<Record> ahead;
     bool aheadForward = true;
-    quint64 aheadStamp = 0;
+    DataContext::ReadStamp aheadStamp;
+    QElapsedTimer aheadChecked;
     int batch = 1;
     // Known rows of list windows per key: offset -> the row at that offset.
     QHash<int, QMap<qint64, Anchor>> anchors;
@@ -88,8 +91,29 @@ struct TableManager::State
     }
 };
 
+namespace {
+
+// At most 64 anchors per key: beyond that every second one goes, which keeps them spread over
+// the table and the memory of a list independent of the table's size.
+template <class Anchors>
+void thinOut(Anchors& anchors)
+{
+    if (anchors.size() < 64)
+        return;
+    bool drop = false;
+    for (auto it = anchors.begin(); it != anchors.end();) {
+        if (drop)
+            it = anchors.erase(it);
+        else
+            ++it;
+        drop = !drop;
+    }
+}
+
+} // namespace
+
 TableManager::TableManager(DataContext& context, TableId table)
-    : m_context(context), m_table(table), m_record(table), m_state(std::make_unique<State>())
+    : m_context(context), m_table(table), m_record(table), m_state(std::make_unique<State>(table))
 {
 }
 
@@ -135,6 +159,7 @@ void TableManager::forgetReads()
     m_state->resetReading();
     m_state->anchors.clear();
     m_state->position = {};
+    m_state->lastRow = Record(m_table);
 }
 
 bool TableManager::requireOpen()
@@ -165,23 +190,19 @@ Outcome TableManager::fetch(KeyRef key)
     const TableDef& t = def();
     const QList<QVariant> values = store::keyValues(m_record, key.index);
     const bool nonEmpty = store::admitsEmpty(t, key.index) && !values.first().toString().isEmpty();
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Fetch, key.index, nonEmpty, [&] {
-        return store::fetchSql(t, key.index, nonEmpty);
-    });
+    store::Query* q = statements().get(m_context, Statement::Fetch, key.index, nonEmpty,
+                                       [&] { return store::fetchSql(t, key.index, nonEmpty); });
     if (!q)
         return reportReadFailure();
+    store::QueryUse use(q);
     for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values.at(i));
-    if (!q->exec())
-        return reportReadFailure(q);
-    if (!q->next()) {
-        q->finish();
-        return Outcome::NotFound;
-    }
-    m_record = store::readRecord(*q, m_table);
-    q->finish();
+        q->bind(i, values.at(i));
+    if (!q->step())
+        return q->failed() ? reportReadFailure(q) : Outcome::NotFound;
+    m_record = q->record(m_table);
     m_state->resetReading();
-    m_state->position = {State::Mode::Row, key.index, store::keyValues(m_record, key.index), m_record.rowId()};
+    m_state->position = {State::Mode::Row, key.index, {}};
+    m_state->lastRow = m_record;
     return Outcome::Done;
 }
 
@@ -191,20 +212,14 @@ Outcome TableManager::reread()
         return Outcome::Fatal;
     if (m_record.rowId() == 0)
         return Outcome::NotFound;
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Reread, -1, 0, [&] {
-        return store::rereadSql(def());
-    });
+    store::Query* q = statements().get(m_context, Statement::Reread, -1, 0, [&] { return store::rereadSql(def()); });
     if (!q)
         return reportReadFailure();
-    q->bindValue(0, m_record.rowId());
-    if (!q->exec())
-        return reportReadFailure(q);
-    if (!q->next()) {
-        q->finish();
-        return Outcome::NotFound;
-    }
-    m_record = store::readRecord(*q, m_table);
-    q->finish();
+    store::QueryUse use(q);
+    q->bind(0, m_record.rowId());
+    if (!q->step())
+        return q->failed() ? reportReadFailure(q) : Outcome::NotFound;
+    m_record = q->record(m_table);
     return Outcome::Done;
 }
 
@@ -212,27 +227,27 @@ void TableManager::setPosition(KeyRef key)
 {
     Q_ASSERT(key.table == m_table);
     m_state->resetReading();
-    m_state->position = {State::Mode::Value, key.index, store::keyValues(m_record, key.index), 0};
+    m_state->position = {State::Mode::Value, key.index, store::keyValues(m_record, key.index)};
 }
 
 void TableManager::setPositionToStart(KeyRef key)
 {
     Q_ASSERT(key.table == m_table);
     m_state->resetReading();
-    m_state->position = {State::Mode::Start, key.index, {}, 0};
+    m_state->position = {State::Mode::Start, key.index, {}};
 }
 
 void TableManager::setPositionToEnd(KeyRef key)
 {
     Q_ASSERT(key.table == m_table);
     m_state->resetReading();
-    m_state->position = {State::Mode::End, key.index, {}, 0};
+    m_state->position = {State::Mode::End, key.index, {}};
 }
 
 void TableManager::setPositionToStart()
 {
     m_state->resetReading();
-    m_state->position = {State::Mode::Start, -1, {}, 0};
+    m_state->position = {State::Mode::Start, -1, {}};
 }
 
 Outcome TableManager::next()
@@ -245,18 +260,25 @@ Outcome TableManager::previous()
     return readStep(false);
 }
 
-// Reads the next record in the position's direction. Records are read in small batches that
-// double while the reading goes on in one direction (up to 64), and a batch is dropped as soon as
-// anything may have changed the stored data, so every read sees the data as committed at that
-// moment.
+// Reads the next record in the position's direction. Records are read in batches that double
+// while the reading goes on in one direction (up to 64). A batch is dropped as soon as this
+// context or any other in this process writes; commits of other programs are looked for at least
+// every 20 ms, so a record served from a batch is never older than that.
 Outcome TableManager::readStep(bool forward)
 {
     if (!requireOpen())
         return Outcome::Fatal;
     State& st = *m_state;
-    const quint64 stamp = m_context.dataStamp();
-    if (!st.ahead.isEmpty() && (st.aheadForward != forward || st.aheadStamp != stamp))
-        st.ahead.clear();
+    if (!st.ahead.isEmpty()) {
+        bool valid = st.aheadForward == forward && m_context.readStamp() == st.aheadStamp;
+        if (valid && st.aheadChecked.elapsed() >= 20) {
+            m_context.dataStamp();
+            valid = m_context.readStamp() == st.aheadStamp;
+            st.aheadChecked.start();
+        }
+        if (!valid)
+            st.ahead.clear();
+    }
     if (st.aheadForward != forward)
         st.batch = 1;
 
@@ -270,32 +292,40 @@ Outcome TableManager::readStep(bool forward)
         else if (p.mode == State::Mode::Row)
             from = store::ReadFrom::Row;
         const TableDef& t = def();
-        QSqlQuery* q = m_state->statements.get(m_context, Statement::Read, p.key,
-                                               int(from) * 2 + (forward ? 0 : 1),
-                                               [&] { return store::readSql(t, p.key, from, forward); });
+        const int key = p.key;
+        store::Query* q = statements().get(m_context, Statement::Read, key, int(from) * 2 + (forward ? 0 : 1),
+                                           [&] { return store::readSql(t, key, from, forward); });
         if (!q)
             return reportReadFailure();
+        store::QueryUse use(q);
         int bind = 0;
-        if (from != store::ReadFrom::Edge) {
+        if (from == store::ReadFrom::Value) {
             for (const QVariant& v : p.values)
-                q->bindValue(bind++, v);
-            if (from == store::ReadFrom::Row)
-                q->bindValue(bind++, p.rowId);
+                q->bind(bind++, v);
+        } else if (from == store::ReadFrom::Row) {
+            for (const QVariant& v : store::keyValues(st.lastRow, key))
+                q->bind(bind++, v);
+            q->bind(bind++, st.lastRow.rowId());
         }
-        q->bindValue(bind, st.batch);
-        if (!q->exec())
+        q->bind(bind, qint64(st.batch));
+        m_context.dataStamp();
+        while (q->step())
+            st.ahead.append(q->record(m_table));
+        if (q->failed()) {
+            st.ahead.clear();
             return reportReadFailure(q);
-        while (q->next())
-            st.ahead.append(store::readRecord(*q, m_table));
-        q->finish();
+        }
         st.aheadForward = forward;
-        st.aheadStamp = stamp;
+        st.aheadStamp = m_context.readStamp();
+        st.aheadChecked.start();
         st.batch = qMin(st.batch * 2, 64);
         if (st.ahead.isEmpty())
             return Outcome::NotFound;
     }
     m_record = st.ahead.takeFirst();
-    p = {State::Mode::Row, p.key, store::keyValues(m_record, p.key), m_record.rowId()};
+    p.mode = State::Mode::Row;
+    p.values.clear();
+    st.lastRow = m_record;
     return Outcome::Done;
 }
 
@@ -308,50 +338,45 @@ quint32 TableManager::highestBelow(KeyRef key, quint32 ceiling)
     const KeyDef& k = t.keys.at(key.index);
     if (t.fields.at(k.components.last()).isText())
         return 0;
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Highest, key.index, 0,
-                                           [&] { return store::highestSql(t, key.index); });
+    store::Query* q = statements().get(m_context, Statement::Highest, key.index, 0,
+                                       [&] { return store::highestSql(t, key.index); });
     if (!q) {
         reportReadFailure();
         return 0;
     }
+    store::QueryUse use(q);
     const QList<QVariant> values = store::keyValues(m_record, key.index);
     int bind = 0;
     for (int i = 0; i + 1 < values.size(); ++i)
-        q->bindValue(bind++, values.at(i));
-    q->bindValue(bind, qint64(ceiling));
-    if (!q->exec()) {
+        q->bind(bind++, values.at(i));
+    q->bind(bind, qint64(ceiling));
+    if (q->step())
+        return quint32(q->int64(0));
+    if (q->failed())
         reportReadFailure(q);
-        return 0;
-    }
-    quint32 highest = 0;
-    if (q->next())
-        highest = quint32(q->value(0).toLongLong());
-    q->finish();
-    return highest;
+    return 0;
 }
 
 qint64 TableManager::count()
 {
     if (!requireOpen())
         return 0;
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Count, -1, 0,
-                                           [&] { return store::countSql(def()); });
+    store::Query* q = statements().get(m_context, Statement::Count, -1, 0, [&] { return store::countSql(def()); });
     if (!q) {
         reportReadFailure();
         return 0;
     }
-    if (!q->exec()) {
-        reportReadFailure(q);
-        return 0;
-    }
-    const qint64 n = q->next() ? q->value(0).toLongLong() : 0;
-    q->finish();
-    return n;
+    store::QueryUse use(q);
+    if (q->step())
+        return q->int64(0);
+    reportReadFailure(q);
+    return 0;
 }
 
 // A window of a list. Offsets are counted in the key's order; the rows of windows already read
-// serve as anchors, so that reading on from a known row seeks in the key's index instead of
-// counting every row before the window. Anchors are forgotten when the stored data changes.
+// (and the rows locators landed on) serve as anchors, so that reading on from a known row seeks
+// in the key's index instead of counting every row before the window. Anchors are forgotten as
+// soon as the stored data changes.
 QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
 {
     Q_ASSERT(key.table == m_table);
@@ -368,34 +393,33 @@ QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
     auto it = anchors.upperBound(offset);
     const bool anchored = it != anchors.begin();
     const TableDef& t = def();
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Page, key.index, anchored ? 1 : 0,
-                                           [&] { return store::pageSql(t, key.index, anchored); });
+    store::Query* q = statements().get(m_context, Statement::Page, key.index, anchored ? 1 : 0,
+                                       [&] { return store::pageSql(t, key.index, anchored); });
     if (!q) {
         reportReadFailure();
         return rows;
     }
+    store::QueryUse use(q);
     int bind = 0;
     qint64 skip = offset;
     if (anchored) {
         --it;
         for (const QVariant& v : it->values)
-            q->bindValue(bind++, v);
-        q->bindValue(bind++, it->rowId);
+            q->bind(bind++, v);
+        q->bind(bind++, it->rowId);
         skip = offset - it.key();
     }
-    q->bindValue(bind++, limit);
-    q->bindValue(bind, skip);
-    if (!q->exec()) {
-        reportReadFailure(q);
-        return rows;
-    }
+    q->bind(bind++, qint64(limit));
+    q->bind(bind, skip);
     rows.reserve(limit);
-    while (q->next())
-        rows.append(store::readRecord(*q, m_table));
-    q->finish();
+    while (q->step())
+        rows.append(q->record(m_table));
+    if (q->failed()) {
+        reportReadFailure(q);
+        return {};
+    }
     if (!rows.isEmpty()) {
-        if (anchors.size() > 1024)
-            anchors.clear();
+        thinOut(anchors);
         anchors.insert(offset, {store::keyValues(rows.first(), key.index), rows.first().rowId()});
         anchors.insert(offset + rows.size() - 1, {store::keyValues(rows.last(), key.index), rows.last().rowId()});
     }
@@ -408,30 +432,40 @@ qint64 TableManager::rowsBefore(KeyRef key)
     if (!requireOpen())
         return 0;
     const TableDef& t = def();
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Before, key.index, 0,
-                                           [&] { return store::beforeSql(t, key.index); });
+    store::Query* q = statements().get(m_context, Statement::Before, key.index, 0,
+                                       [&] { return store::beforeSql(t, key.index); });
     if (!q) {
         reportReadFailure();
         return 0;
     }
+    store::QueryUse use(q);
     const QList<QVariant> values = store::keyValues(m_record, key.index);
     for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values.at(i));
-    if (!q->exec()) {
+        q->bind(i, values.at(i));
+    if (!q->step()) {
         reportReadFailure(q);
         return 0;
     }
-    const qint64 n = q->next() ? q->value(0).toLongLong() : 0;
-    q->finish();
+    const qint64 n = q->int64(0);
+    // The first record at or after the probe is record n: a window read from there seeks to the
+    // probe instead of counting n records again (row ids start at 1, so 0 precedes them all).
+    State& st = *m_state;
+    const quint64 stamp = m_context.dataStamp();
+    if (stamp != st.anchorStamp) {
+        st.anchors.clear();
+        st.anchorStamp = stamp;
+    }
+    QMap<qint64, State::Anchor>& anchors = st.anchors[key.index];
+    thinOut(anchors);
+    if (!anchors.contains(n))
+        anchors.insert(n, {values, 0});
     return n;
 }
 
-Outcome TableManager::reportReadFailure(QSqlQuery* failed)
+Outcome TableManager::reportReadFailure(store::Query* failed)
 {
-    if (failed) {
-        m_context.setLastError(store::fromQt(failed->lastError()));
-        failed->finish();
-    }
+    if (failed)
+        m_context.setLastError(failed->error());
     const store::StoreError& e = m_context.lastError();
     m_context.messages().raise(e.denied() ? 2 : 1, e.args(def().label));
     return Outcome::Refused;
@@ -544,23 +578,28 @@ QString TableManager::violatedKey(qint64 ownRow)
         if (first.isEmpty())
             first = t.keys.at(k).description;
         const QList<QVariant> values = store::keyValues(m_record, k);
-        const bool nonEmpty = store::admitsEmpty(t, k);
-        if (nonEmpty && values.first().toString().isEmpty())
+        if (store::admitsEmpty(t, k) && values.first().toString().isEmpty())
             continue;
-        QSqlQuery* q = m_state->statements.get(m_context, Statement::Duplicate, k, 0,
-                                               [&] { return store::duplicateSql(t, k); });
+        store::Query* q = statements().get(m_context, Statement::Duplicate, k, 0, [&] { return store::duplicateSql(t, k); });
         if (!q)
             continue;
+        store::QueryUse use(q);
         int bind = 0;
         for (const QVariant& v : values)
-            q->bindValue(bind++, v);
-        q->bindValue(bind, ownRow);
-        const bool found = q->exec() && q->next();
-        q->finish();
-        if (found)
+            q->bind(bind++, v);
+        q->bind(bind, ownRow);
+        if (q->step())
             return t.keys.at(k).description;
     }
     return first;
+}
+
+// Binds every field of the buffer, in order, from parameter 0.
+static void bindFields(store::Query* q, const Record& r)
+{
+    const int n = int(r.table().fields.size());
+    for (int i = 0; i < n; ++i)
+        q->bind(i, store::boundValue(r, i));
 }
 
 Outcome TableManager::insert()
@@ -573,33 +612,53 @@ Outcome TableManager::insert()
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(4, t.label);
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
+    store::Query* q = statements().get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
     if (!q)
         return reportWriteFailure(4, t.label);
-    const int n = int(t.fields.size());
-    for (int i = 0; i < n; ++i)
-        q->bindValue(i, store::boundValue(m_record, i));
-    const bool done = q->exec();
-    m_context.touch();
-    if (!done) {
-        const store::StoreError e = store::fromQt(q->lastError());
-        q->finish();
-        m_context.setLastError(e);
-        if (e.unique()) {
-            MessageArgs a;
-            a.file = t.label;
-            a.message = violatedKey(0);
-            m_context.messages().raise(15, a);
-            return Outcome::Refused;
+    qint64 rowId = 0;
+    {
+        store::QueryUse use(q);
+        bindFields(q, m_record);
+        const bool done = q->run();
+        m_context.touch();
+        if (!done) {
+            const store::StoreError e = q->error();
+            m_context.setLastError(e);
+            if (e.unique()) {
+                MessageArgs a = store::fileArgs(t.label);
+                a.message = violatedKey(0);
+                m_context.messages().raise(15, a);
+                return Outcome::Refused;
+            }
+            return reportWriteFailure(4, t.label);
         }
-        return reportWriteFailure(4, t.label);
+        rowId = q->lastInsertId();
     }
-    const qint64 rowId = q->lastInsertId().toLongLong();
-    q->finish();
     if (!tx.commit())
         return reportWriteFailure(4, t.label);
     m_record.setStoredIdentity(rowId, 1);
     return Outcome::Done;
+}
+
+// Reads the stored row's revision and number (0 when the table has no number) in the open
+// transaction. False with lastError() set when the store failed; `found` false when the row is
+// gone.
+static bool readStored(DataContext& c, store::Statements& statements, const TableDef& t, int numberField, qint64 rowId,
+                       bool& found, qint64& revision, qint64& number)
+{
+    store::Query* q = statements.get(c, Statement::Stored, -1, 0, [&] { return store::storedSql(t, numberField); });
+    if (!q)
+        return false;
+    store::QueryUse use(q);
+    q->bind(0, rowId);
+    found = q->step();
+    if (q->failed()) {
+        c.setLastError(q->error());
+        return false;
+    }
+    revision = found ? q->int64(0) : -1;
+    number = found ? q->int64(1) : 0;
+    return true;
 }
 
 Outcome TableManager::change(ChangeSource source)
@@ -621,20 +680,11 @@ Outcome TableManager::change(ChangeSource source)
     RelationManager relations(*this);
     if (relations.isParent()) {
         const int numberField = relations.numberField();
-        QSqlQuery* q = m_state->statements.get(m_context, Statement::Stored, -1, 0,
-                                               [&] { return store::storedSql(t, numberField); });
-        if (!q)
+        bool found = false;
+        qint64 revision = 0;
+        qint64 oldNumber = 0;
+        if (!readStored(m_context, statements(), t, numberField, m_record.rowId(), found, revision, oldNumber))
             return reportWriteFailure(28, t.label);
-        q->bindValue(0, m_record.rowId());
-        if (!q->exec()) {
-            m_context.setLastError(store::fromQt(q->lastError()));
-            q->finish();
-            return reportWriteFailure(28, t.label);
-        }
-        const bool found = q->next();
-        const qint64 revision = found ? q->value(0).toLongLong() : -1;
-        const qint64 oldNumber = found ? q->value(1).toLongLong() : 0;
-        q->finish();
         if (!found || revision != m_record.revision()) {
             m_context.messages().raise(changedMessage, store::fileArgs(t.label));
             return Outcome::Refused;
@@ -647,34 +697,32 @@ Outcome TableManager::change(ChangeSource source)
         }
     }
 
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Update, -1, 0, [&] { return store::updateSql(t); });
+    store::Query* q = statements().get(m_context, Statement::Update, -1, 0, [&] { return store::updateSql(t); });
     if (!q)
         return reportWriteFailure(28, t.label);
-    const int n = int(t.fields.size());
-    for (int i = 0; i < n; ++i)
-        q->bindValue(i, store::boundValue(m_record, i));
-    q->bindValue(n, m_record.rowId());
-    q->bindValue(n + 1, m_record.revision());
-    const bool done = q->exec();
-    m_context.touch();
-    if (!done) {
-        const store::StoreError e = store::fromQt(q->lastError());
-        q->finish();
-        m_context.setLastError(e);
-        if (e.unique()) {
-            MessageArgs a;
-            a.file = t.label;
-            a.message = violatedKey(m_record.rowId());
-            m_context.messages().raise(15, a);
+    {
+        store::QueryUse use(q);
+        bindFields(q, m_record);
+        const int n = int(t.fields.size());
+        q->bind(n, m_record.rowId());
+        q->bind(n + 1, m_record.revision());
+        const bool done = q->run();
+        m_context.touch();
+        if (!done) {
+            const store::StoreError e = q->error();
+            m_context.setLastError(e);
+            if (e.unique()) {
+                MessageArgs a = store::fileArgs(t.label);
+                a.message = violatedKey(m_record.rowId());
+                m_context.messages().raise(15, a);
+                return Outcome::Refused;
+            }
+            return reportWriteFailure(28, t.label);
+        }
+        if (q->changes() == 0) {
+            m_context.messages().raise(changedMessage, store::fileArgs(t.label));
             return Outcome::Refused;
         }
-        return reportWriteFailure(28, t.label);
-    }
-    const int affected = q->numRowsAffected();
-    q->finish();
-    if (affected == 0) {
-        m_context.messages().raise(changedMessage, store::fileArgs(t.label));
-        return Outcome::Refused;
     }
     if (!tx.commit())
         return reportWriteFailure(28, t.label);
@@ -699,21 +747,11 @@ Outcome TableManager::remove()
     // The stored record decides: its revision (changed since it was read?) and its number (the
     // user may have typed another one into the buffer).
     RelationManager relations(*this);
-    const int numberField = relations.numberField();
-    QSqlQuery* q = m_state->statements.get(m_context, Statement::Stored, -1, 0,
-                                           [&] { return store::storedSql(t, numberField); });
-    if (!q)
+    bool found = false;
+    qint64 revision = 0;
+    qint64 number = 0;
+    if (!readStored(m_context, statements(), t, relations.numberField(), m_record.rowId(), found, revision, number))
         return reportWriteFailure(13, t.label);
-    q->bindValue(0, m_record.rowId());
-    if (!q->exec()) {
-        m_context.setLastError(store::fromQt(q->lastError()));
-        q->finish();
-        return reportWriteFailure(13, t.label);
-    }
-    const bool found = q->next();
-    const qint64 revision = found ? q->value(0).toLongLong() : -1;
-    const qint64 number = found ? q->value(1).toLongLong() : 0;
-    q->finish();
     if (!found) {
         // Someone else deleted it already: what the user asked for holds.
         tx.commit();
@@ -729,19 +767,20 @@ Outcome TableManager::remove()
         if (o != Outcome::Done)
             return o;
     }
-    QSqlQuery* d = m_state->statements.get(m_context, Statement::Delete, -1, 0, [&] { return store::deleteSql(t); });
+    store::Query* d = statements().get(m_context, Statement::Delete, -1, 0, [&] { return store::deleteSql(t); });
     if (!d)
         return reportWriteFailure(13, t.label);
-    d->bindValue(0, m_record.rowId());
-    d->bindValue(1, m_record.revision());
-    const bool done = d->exec();
-    m_context.touch();
-    if (!done) {
-        m_context.setLastError(store::fromQt(d->lastError()));
-        d->finish();
-        return reportWriteFailure(13, t.label);
+    {
+        store::QueryUse use(d);
+        d->bind(0, m_record.rowId());
+        d->bind(1, m_record.revision());
+        const bool done = d->run();
+        m_context.touch();
+        if (!done) {
+            m_context.setLastError(d->error());
+            return reportWriteFailure(13, t.label);
+        }
     }
-    d->finish();
     if (!tx.commit())
         return reportWriteFailure(13, t.label);
     m_record.setStoredIdentity(0, 0);

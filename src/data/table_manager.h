@@ -10,11 +10,10 @@
 #include <QList>
 #include <memory>
 
-class QSqlQuery;
-
 namespace kalvion {
 
 namespace store {
+class Query;
 class Statements;
 }
 
@@ -110,7 +109,7 @@ private:
     store::Statements& statements();
     bool requireOpen();
     Outcome readStep(bool forward);
-    Outcome reportReadFailure(QSqlQuery* failed = nullptr);
+    Outcome reportReadFailure(store::Query* failed = nullptr);
     Outcome reportWriteFailure(int fallbackMessage, const QString& fileLabel);
     QString violatedKey(qint64 ownRow);
     void forgetReads();

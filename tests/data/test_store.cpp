@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <random>
+
 using namespace kalvion;
 using namespace kalvion::test;
 
@@ -619,6 +621,13 @@ void TestStore::pagesInKeyOrder()
     QCOMPARE(window(245, 20), all.mid(245));
     QCOMPARE(window(250, 20), QList<quint32>());
     QCOMPARE(rad.count(), 250);
+    // Many windows anywhere (more than the anchors kept): still the same rows.
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        const qint64 offset = random() % 260;
+        const int limit = 1 + int(random() % 40);
+        QCOMPARE(window(offset, limit), all.mid(offset, limit));
+    }
 }
 
 void TestStore::pagesFollowChanges()
@@ -673,6 +682,12 @@ void TestStore::rowsBeforeForLocators()
     rad.prime();
     rad.record().set(GGRAD::PREZIMEIME, probe);
     QCOMPARE(rad.rowsBefore(GGRAD::KPREZIMEIME), rows);
+    // The window read from there starts at the first record at or after the probe.
+    const QStringList sorted{"Cvitan", "Čakić", "ćosić", "Dragić", "džambas", "Đurić", "Sanja", "Šimić", "zec", "Žagar"};
+    const QList<Record> page = rad.readPage(GGRAD::KPREZIMEIME, rows, 3);
+    QCOMPARE(page.size(), int(qMin<qint64>(3, 10 - rows)));
+    for (int i = 0; i < page.size(); ++i)
+        QCOMPARE(page.at(i).get(GGRAD::PREZIMEIME), sorted.at(rows + i));
 
     // By number too.
     rad.record().set(GGRAD::SRADNIK, 4);
