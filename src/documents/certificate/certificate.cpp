@@ -104,7 +104,7 @@ ReportLayout layout()
         QStringLiteral("a naročito sa sljedećih područja :"),
     };
     for (int i = 0; i < lines.size(); ++i)
-        d.add(paragraph(TextX, 4781 + Mils(i * 273.5), TextRight - TextX, lines.at(i), Body));
+        d.add(paragraph(TextX, 4781 + qRound(i * 273.5), TextRight - TextX, lines.at(i), Body));
 
     const QStringList areas = {
         QStringLiteral("1. Načela obrade osobnih podataka"),
@@ -114,7 +114,7 @@ ReportLayout layout()
         QStringLiteral("5. Prijenos osobnih podataka trećim stranama "),
     };
     for (int i = 0; i < areas.size(); ++i)
-        d.add(ReportControl::text(QRect(1771, 6271 + Mils(i * 218.75), 0, 0), areas.at(i)));
+        d.add(ReportControl::text(QRect(1771, 6271 + qRound(i * 218.75), 0, 0), areas.at(i)));
 
     d.add(ReportControl::text(QRect(1167, 7823, 0, 0), QStringLiteral("Mjesto :")));
     ReportControl place = ReportControl::textBlock(QRect(1927, 7823, 5600, 198), QStringLiteral("GGPOD:MJESTO"));
