@@ -1,0 +1,399 @@
+// The generic browse over a register of 1,000 and of 100,000 records: the time to the first rows
+// of a freshly opened window, a locator jump, a tab switch, and the heap a window holds, each
+// "…/kalvion" beside a "…/raw" twin doing the queries that step needs with the sqlite3 C API on
+// the same file. The data is generated once per run (raw inserts, a few seconds).
+#include "data/context.h"
+#include "data/dictionary.h"
+#include "data/store/collation.h"
+#include "windows/browse_window.h"
+#include "windows/record_list.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace kalvion;
+
+namespace {
+
+class PrintedMessages : public MessageService
+{
+public:
+    Answer show(const ShownMessage& m) override
+    {
+        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
+        return Answer::Ok;
+    }
+};
+
+const char* const Words[] = {"Požar",   "Poplava", "Krađa",  "Virus",   "Čitanje", "Ćelija", "Džep",  "Đak",
+                             "Šifra",   "Žalba",   "Gubitak", "Kvar",   "Lozinka", "Mreža",  "Nadzor", "Otuđenje",
+                             "Pristup", "Računalo", "Server", "Telefon", "USB",     "Video",  "Zaposlenik", "Arhiva"};
+constexpr int WordCount = int(sizeof(Words) / sizeof(Words[0]));
+constexpr int VisibleRows = 30;
+
+std::string nameOf(int i)
+{
+    return std::string(Words[(i * 7919) % WordCount]) + " " + std::to_string((i * 104729) % 1000003);
+}
+
+// A database file with a given number of risks, a context-free raw connection on it.
+struct Register
+{
+    QString dir;
+    sqlite3* raw = nullptr;
+    int size = 0;
+
+    bool create(const QString& path, int records)
+    {
+        dir = path;
+        size = records;
+        QDir().mkpath(path);
+        const QString file = QDir(path).filePath(QStringLiteral("kalvion.db"));
+        {
+            PrintedMessages m;
+            DataContext c(m, file);
+            if (!ok(c.table(TableId::GGRizik).open())) // creates the tables and keys
+                return false;
+            c.table(TableId::GGRizik).close();
+        }
+        if (sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(raw, 10000);
+        if (!store::registerCollation(raw))
+            return false;
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO GGRIZIK (BROJRIZ, NAZIV, OPIS, BROJPR, BROJZB, OPASNOST, VJEROJATNOST, "
+                           "EVIDENTIRATI, DATUM, UPISAO) VALUES (?,?,?,0,0,?,?,1,?,1)",
+                           -1, &s, nullptr);
+        const std::string description(180, 'o');
+        for (int i = 1; i <= records; ++i) {
+            const std::string name = nameOf(i);
+            sqlite3_bind_int64(s, 1, i);
+            sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 3, description.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 4, i % 11);
+            sqlite3_bind_int(s, 5, i % 101);
+            sqlite3_bind_int(s, 6, 80000 + i % 3000);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                return false;
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        return true;
+    }
+    ~Register()
+    {
+        if (raw)
+            sqlite3_close(raw);
+    }
+};
+
+QTemporaryDir* g_dir = nullptr;
+Register* g_small = nullptr;
+Register* g_big = nullptr;
+PrintedMessages* g_messages = nullptr;
+
+Register& reg(const benchmark::State& state)
+{
+    return state.range(0) == g_big->size ? *g_big : *g_small;
+}
+
+BrowseDecl riskBrowse()
+{
+    BrowseDecl d;
+    d.procedure = QStringLiteral("BrowseGGRizik");
+    d.title = QStringLiteral("Pregled rizika");
+    d.table = TableId::GGRizik;
+    d.columnFormat = QStringLiteral("25R(6)|M~Broj~C(0)@n13@158L(1)|M~Naziv rizika~C(0)@s150@189L(1)|M~Opis "
+                                    "rizika~C(0)@s255@40R(1)|M~Datum unosa~C(0)@d17@");
+    d.columns = {ColumnBinding::of(GGR::BROJRIZ), ColumnBinding::of(GGR::NAZIV), ColumnBinding::of(GGR::OPIS),
+                 ColumnBinding::of(GGR::DATUM)};
+    d.tabs = {TabDecl{QStringLiteral("po broju"), GGR::KBROJRIZ, LocatorDecl::digitStep(GGR::BROJRIZ.index), {}, {}},
+              TabDecl{QStringLiteral("po nazivu"), GGR::KNAZIVBROJRIZ, LocatorDecl::text(GGR::NAZIV.index), {}, {}}};
+    return d;
+}
+
+WindowEnvironment env()
+{
+    WindowEnvironment e;
+    e.service = g_messages;
+    return e;
+}
+
+// What the list shows once painted: the cells of the rows on screen from the highlighted one.
+int showRows(BrowseWindow* w)
+{
+    RecordListModel* m = w->list()->listModel();
+    const int first = qMax(0, w->list()->highlightedRow());
+    int chars = 0;
+    for (int row = first; row < first + VisibleRows && row < m->rowCount(); ++row)
+        for (int col = 0; col < m->columnCount(); ++col)
+            chars += int(m->cellText(row, col).size());
+    return chars;
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+struct Stmt
+{
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql);
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+// Reads the rows of a statement as a program would keep them.
+int readRows(sqlite3_stmt* s)
+{
+    int chars = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            chars += sqlite3_column_bytes(s, i);
+    sqlite3_reset(s);
+    return chars;
+}
+
+long long single(sqlite3_stmt* s)
+{
+    long long v = 0;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    return v;
+}
+
+const char* const SelectColumns = "SELECT KV_ID, KV_REV, BROJRIZ, NAZIV, OPIS, BROJPR, BROJZB, OPASNOST, VJEROJATNOST, "
+                                  "SIZBJEGAVANJE, SRJESAVANJE, EVIDENTIRATI, DATUM, UPISAO FROM GGRIZIK ";
+
+// ---------------------------------------------------------------------------------------------
+
+void BM_FirstRows_kalvion(benchmark::State& state)
+{
+    Register& r = reg(state);
+    QDir::setCurrent(r.dir);
+    for (auto _ : state) {
+        BrowseWindow* w = BrowseWindow::open(riskBrowse(), env());
+        benchmark::DoNotOptimize(showRows(w));
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstRows_raw(benchmark::State& state)
+{
+    Register& r = reg(state);
+    const QByteArray file = QDir(r.dir).filePath(QStringLiteral("kalvion.db")).toUtf8();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        store::registerCollation(db);
+        {
+            Stmt count(db, "SELECT COUNT(*) FROM GGRIZIK");
+            benchmark::DoNotOptimize(single(count.s));
+            Stmt page(db, (std::string(SelectColumns) + "ORDER BY BROJRIZ, KV_ID LIMIT 100").c_str());
+            benchmark::DoNotOptimize(readRows(page.s));
+        }
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+void BM_LocatorJump_kalvion(benchmark::State& state)
+{
+    Register& r = reg(state);
+    QDir::setCurrent(r.dir);
+    std::unique_ptr<BrowseWindow> w(BrowseWindow::open(riskBrowse(), env()));
+    w->setCurrentTab(1);
+    int i = 0;
+    for (auto _ : state) {
+        w->list()->clearSearch();
+        w->list()->locate(QString::fromUtf8(Words[(i++ * 5) % WordCount]).left(3).toLower());
+        benchmark::DoNotOptimize(showRows(w.get()));
+    }
+}
+
+void BM_LocatorJump_raw(benchmark::State& state)
+{
+    Register& r = reg(state);
+    Stmt before(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE NAZIV < ?");
+    Stmt page(r.raw, (std::string(SelectColumns) + "WHERE NAZIV >= ? ORDER BY NAZIV, BROJRIZ, KV_ID LIMIT 100").c_str());
+    int i = 0;
+    for (auto _ : state) {
+        const std::string prefix = QString::fromUtf8(Words[(i++ * 5) % WordCount]).left(3).toLower().toStdString();
+        sqlite3_bind_text(before.s, 1, prefix.c_str(), -1, SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(single(before.s));
+        sqlite3_bind_text(page.s, 1, prefix.c_str(), -1, SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(readRows(page.s));
+    }
+}
+
+void BM_TabSwitch_kalvion(benchmark::State& state)
+{
+    Register& r = reg(state);
+    QDir::setCurrent(r.dir);
+    std::unique_ptr<BrowseWindow> w(BrowseWindow::open(riskBrowse(), env()));
+    // A record in the middle of both orders.
+    w->list()->highlightRow(w->rowCount() / 2);
+    int tab = 0;
+    for (auto _ : state) {
+        tab = 1 - tab;
+        w->setCurrentTab(tab);
+        benchmark::DoNotOptimize(showRows(w.get()));
+    }
+}
+
+void BM_TabSwitch_raw(benchmark::State& state)
+{
+    // The same work by hand: count, the highlighted record's row in the new order, its page.
+    Register& r = reg(state);
+    Stmt count(r.raw, "SELECT COUNT(*) FROM GGRIZIK");
+    Stmt mid(r.raw, "SELECT NAZIV, BROJRIZ FROM GGRIZIK WHERE BROJRIZ = ?");
+    Stmt beforeName(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE (NAZIV, BROJRIZ) < (?, ?)");
+    Stmt pageName(r.raw, (std::string(SelectColumns) +
+                          "WHERE (NAZIV, BROJRIZ) >= (?, ?) ORDER BY NAZIV, BROJRIZ, KV_ID LIMIT 100")
+                             .c_str());
+    Stmt beforeNumber(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE BROJRIZ < ?");
+    Stmt pageNumber(r.raw, (std::string(SelectColumns) + "WHERE BROJRIZ >= ? ORDER BY BROJRIZ, KV_ID LIMIT 100").c_str());
+    const int number = r.size / 2;
+    const std::string name = nameOf(number);
+    int tab = 0;
+    for (auto _ : state) {
+        tab = 1 - tab;
+        benchmark::DoNotOptimize(single(count.s));
+        if (tab == 1) {
+            sqlite3_bind_text(beforeName.s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(beforeName.s, 2, number);
+            benchmark::DoNotOptimize(single(beforeName.s));
+            sqlite3_bind_text(pageName.s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(pageName.s, 2, number);
+            benchmark::DoNotOptimize(readRows(pageName.s));
+        } else {
+            sqlite3_bind_int(beforeNumber.s, 1, number);
+            benchmark::DoNotOptimize(single(beforeNumber.s));
+            sqlite3_bind_int(pageNumber.s, 1, number);
+            benchmark::DoNotOptimize(readRows(pageNumber.s));
+        }
+        sqlite3_bind_int(mid.s, 1, number);
+        benchmark::DoNotOptimize(single(mid.s));
+    }
+}
+
+// The heap an open window holds above what it held before it opened, after its first rows, a
+// scroll through the whole list in screen steps and both tabs.
+void BM_WindowHeap_kalvion(benchmark::State& state)
+{
+    Register& r = reg(state);
+    QDir::setCurrent(r.dir);
+    size_t held = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        BrowseWindow* w = BrowseWindow::open(riskBrowse(), env());
+        const int n = w->rowCount();
+        const int step = qMax(1, n / 200);
+        for (int row = 0; row < n; row += step) {
+            w->list()->highlightRow(row);
+            benchmark::DoNotOptimize(showRows(w));
+        }
+        w->setCurrentTab(1);
+        benchmark::DoNotOptimize(showRows(w));
+        held = heapInUse() - before;
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+    state.counters["heap_kB"] = double(held) / 1024.0;
+}
+
+void BM_WindowHeap_raw(benchmark::State& state)
+{
+    // A program that keeps only the rows on screen: one page of decoded rows.
+    Register& r = reg(state);
+    size_t held = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        std::vector<std::string> rows;
+        {
+            Stmt page(r.raw, (std::string(SelectColumns) + "ORDER BY BROJRIZ, KV_ID LIMIT 100").c_str());
+            while (sqlite3_step(page.s) == SQLITE_ROW) {
+                std::string row;
+                for (int i = 0; i < sqlite3_column_count(page.s); ++i) {
+                    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_blob(page.s, i));
+                    if (bytes)
+                        row.append(bytes, size_t(sqlite3_column_bytes(page.s, i)));
+                }
+                rows.push_back(std::move(row));
+            }
+        }
+        held = heapInUse() - before;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["heap_kB"] = double(held) / 1024.0;
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_FirstRows_kalvion)->Apply(sizes);
+BENCHMARK(BM_FirstRows_raw)->Apply(sizes);
+BENCHMARK(BM_LocatorJump_kalvion)->Apply(sizes);
+BENCHMARK(BM_LocatorJump_raw)->Apply(sizes);
+BENCHMARK(BM_TabSwitch_kalvion)->Apply(sizes);
+BENCHMARK(BM_TabSwitch_raw)->Apply(sizes);
+BENCHMARK(BM_WindowHeap_kalvion)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_WindowHeap_raw)->Apply(sizes)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    PrintedMessages messages;
+    g_messages = &messages;
+    Register small;
+    Register big;
+    QElapsedTimer timer;
+    timer.start();
+    if (!small.create(dir.filePath(QStringLiteral("small")), 1000) ||
+        !big.create(dir.filePath(QStringLiteral("big")), 100000)) {
+        std::fprintf(stderr, "could not generate the registers\n");
+        return 1;
+    }
+    std::fprintf(stderr, "generated 1,000 and 100,000 risks in %.1f s\n", timer.elapsed() / 1000.0);
+    g_small = &small;
+    g_big = &big;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QDir::setCurrent(QDir::tempPath());
+    return 0;
+}
