@@ -9,6 +9,8 @@
 // call; the runner captures the program-wide values when the pass starts.
 #pragma once
 
+#include "preview_window.h"
+
 #include "documents/engine/page_model.h"
 #include "documents/runner/document.h"
 #include "documents/runner/runner.h"
@@ -22,7 +24,6 @@ class QWidget;
 namespace kalvion {
 
 class MessageService;
-class PreviewWindow;
 class ProgressWindow;
 
 class DocumentSession : public QObject
