@@ -325,7 +325,8 @@ bool Transaction::commit()
     m_done = true;
     DataContext& c = m_context;
     if (!m_outer) {
-        --c.m_transactionDepth;
+        if (c.m_transactionDepth > 0)
+            --c.m_transactionDepth;
         return true;
     }
     c.m_transactionDepth = 0;
@@ -352,7 +353,8 @@ void Transaction::rollback()
     m_done = true;
     DataContext& c = m_context;
     if (!m_outer) {
-        --c.m_transactionDepth;
+        if (c.m_transactionDepth > 0)
+            --c.m_transactionDepth;
         c.m_transactionFailed = true;
         return;
     }

@@ -134,6 +134,7 @@ private slots:
     void changeCheckBetweenWindows_data();
     void changeCheckBetweenWindows();
     void changeCheckBetweenCopies();
+    void changeByAnotherToolCounts();
     void lockHeldByAnotherCopy();
     void lockReleasedWithinTheWait();
     void contextsOnTheirOwnThreads();
@@ -214,6 +215,28 @@ void TestConcurrency::changeCheckBetweenCopies()
     QCOMPARE(rad.reread(), Outcome::Done);
     rad.record().set(GGRAD::PREZIMEIME, "Novak Luka");
     QCOMPARE(rad.change(), Outcome::Done);
+}
+
+// Another tool that changes a row without touching its revision: the change still counts.
+void TestConcurrency::changeByAnotherToolCounts()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    QCOMPARE(addEmployee(f.context, 3, "Matić Ema"), Outcome::Done);
+    rad.prime();
+    rad.record().set(GGRAD::SRADNIK, 3);
+    QCOMPARE(rad.fetch(GGRAD::KSRADNIK), Outcome::Done);
+
+    ScriptedMessages toolMessages;
+    DataContext tool(toolMessages);
+    QVERIFY(sql(tool, "UPDATE GGRADNIK SET PREBIVALISTE = 'Pula' WHERE SRADNIK = 3"));
+    QCOMPARE(sqlValue(tool, "SELECT KV_REV FROM GGRADNIK WHERE SRADNIK = 3").toInt(), 2);
+
+    rad.record().set(GGRAD::PREBIVALISTE, "Rovinj");
+    QCOMPARE(rad.change(), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{7});
+    QCOMPARE(sqlValue(f.context, "SELECT PREBIVALISTE FROM GGRADNIK").toString(), QString("Pula"));
 }
 
 void TestConcurrency::lockHeldByAnotherCopy()

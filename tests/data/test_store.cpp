@@ -54,6 +54,9 @@ private slots:
     void notADatabaseIsLeftUntouched();
     void directoryInPlaceOfTheFile();
     void lockHeldPastTheWait();
+    void storeFailuresNameTheOperation_data();
+    void storeFailuresNameTheOperation();
+    void readFailureIsReported();
     void nestedTransactionsAreOne();
 };
 
@@ -807,6 +810,63 @@ void TestStore::lockHeldPastTheWait()
     QCOMPARE(f.context.lockWait(), 200);
     f.context.setLockWait(lockwait::Long);
     QCOMPARE(f.context.lockWait(), 30000);
+}
+
+void TestStore::storeFailuresNameTheOperation_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("insert") << "INSERT" << 4 << "Nastala je greška kod dodavanja podataka. Greška :spremište je zaključano (19).";
+    QTest::newRow("change") << "UPDATE" << 28 << "Greška (spremište je zaključano (19)) se javlja kod mijenjanja podataka u datoteci GGZbirka.";
+    QTest::newRow("remove") << "DELETE" << 13 << "Greška (spremište je zaključano (19)) je nastala kod brisanja podataka u datoteci GGZbirka.";
+}
+
+// A failure of the store itself (here a trigger of this test's database) is reported with the
+// operation's own message, the store's text and number, and the window's procedure name.
+void TestStore::storeFailuresNameTheOperation()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, message);
+    QFETCH(QString, text);
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
+    QVERIFY(sql(f.context, QStringLiteral("CREATE TRIGGER test_block BEFORE %1 ON GGZBIRKA "
+                                          "BEGIN SELECT RAISE(ABORT, 'spremište je zaključano'); END").arg(operation)));
+    ProcedureScope scope(f.context.messages(), "UpdateGGZbirka");
+    Outcome o = Outcome::Done;
+    if (operation == "INSERT") {
+        o = add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 2); });
+    } else {
+        zb.prime();
+        zb.record().set(GGZB::BROJZB, 1);
+        QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Done);
+        zb.record().set(GGZB::NAZIV, "izmjena");
+        o = operation == "UPDATE" ? zb.change() : zb.remove();
+    }
+    QCOMPARE(o, Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{message});
+    QCOMPARE(f.messages.last().text, text);
+    QCOMPARE(f.messages.last().procedure, QString("UpdateGGZbirka"));
+    QCOMPARE(zb.count(), 1);
+    QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGZBIRKA").toString(), QString());
+}
+
+void TestStore::readFailureIsReported()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    QVERIFY(sql(f.context, "DROP TABLE GGZBIRKA"));
+    zb.prime();
+    QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{1});
+    QCOMPARE(f.messages.last().title, QString("Greška kod dohvata zapisa"));
+    QCOMPARE(f.messages.last().text, QString("Greška: (no such table: GGZBIRKA (1)) je nastala kod dohvaćanja datoteke GGZbirka."));
+    QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 10).size(), 0);
+    QCOMPARE(f.messages.count(), 2);
 }
 
 void TestStore::nestedTransactionsAreOne()
