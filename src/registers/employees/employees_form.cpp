@@ -125,9 +125,11 @@ FormDecl updateGGRadnik()
         entry(QStringLiteral("GGRAD:OBUKADATUM"), QStringLiteral("d17"))
             .hint(QStringLiteral("(datum kada je upoznat)"))
             .viewReadOnly(),
-        radioGroup(Level, QStringLiteral("Razina ovlasti "), LevelChoices),
+        // The two radio groups stand beside the entries, so that the form fits a 1280 x 800 screen.
+        radioGroup(Level, QStringLiteral("Razina ovlasti "), LevelChoices).inColumn(1),
         radioGroup(Status, QStringLiteral("Status radnika "),
-                   {{1, QStringLiteral(" Aktivni (radi)")}, {2, QStringLiteral(" Neaktivni (ne radi više)")}}),
+                   {{1, QStringLiteral(" Aktivni (radi)")}, {2, QStringLiteral(" Neaktivni (ne radi više)")}})
+            .inColumn(1),
     };
     d.tabs = {tab};
 
@@ -141,7 +143,7 @@ FormDecl updateGGRadnik()
                  Status};
     d.numberField = Number;
     d.lastNumber = &ZadnjiBrojRAD;
-    d.designedSize = QSize(300, 290);
+    d.designedSize = QSize(440, 220);
 
     d.opened = [opened](UpdateForm& form) {
         if (form.mode() == RequestMode::Insert) {

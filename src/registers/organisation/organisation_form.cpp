@@ -93,18 +93,20 @@ FormDecl updateGGPoduzece()
         textEntry(QStringLiteral("GGPOD:TELEFON"), 40),
         date(QStringLiteral("GGPOD:DATUMPOC"), QStringLiteral("(početak korištenja GDPR dokumentacije)")),
         endGroup(),
-        group(QStringLiteral("SLUŽBENIK ZA ZAŠTITU PODATAKA:")).withHelp(officerHelp()).named(QStringLiteral("groupOfficer")),
-        textEntry(QStringLiteral("GGPOD:SPREZIMEIME"), 60),
-        textEntry(QStringLiteral("GGPOD:SPREBIVALISTE"), 150),
-        date(QStringLiteral("GGPOD:SDATUMPOC"), QStringLiteral("(kada je imenovan za službenika)")),
+        // The officer and the annex stand beside the general data, so that the form fits a
+        // 1280 x 800 screen without scrolling.
+        group(QStringLiteral("SLUŽBENIK ZA ZAŠTITU PODATAKA:")).withHelp(officerHelp()).named(QStringLiteral("groupOfficer")).inColumn(1),
+        textEntry(QStringLiteral("GGPOD:SPREZIMEIME"), 60).inColumn(1),
+        textEntry(QStringLiteral("GGPOD:SPREBIVALISTE"), 150).inColumn(1),
+        date(QStringLiteral("GGPOD:SDATUMPOC"), QStringLiteral("(kada je imenovan za službenika)")).inColumn(1),
         radioGroup(QStringLiteral("GGPOD:SVRSTA"), QStringLiteral("Vrsta službenika "),
-                   {{1, QStringLiteral(" Zaposlenik poduzeća")}, {2, QStringLiteral(" Vanjski službenik")}}),
-        endGroup(),
-        group(QStringLiteral("ANEKS UGOVORA O ZAPOŠLJAVANJU :")).withHelp(annexHelp()).named(QStringLiteral("groupAnnex")),
-        textEntry(QStringLiteral("GGPOD:ABROJUGOVOR"), 40).hint(QStringLiteral("(novi ugovor kojim postaje službenik)")),
-        textEntry(QStringLiteral("GGPOD:AIZVUGOVOR"), 40).hint(QStringLiteral("(izvorni ugovor kojim je zaposlen)")),
-        date(QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("(datum kada je zaposlen)")),
-        endGroup(),
+                   {{1, QStringLiteral(" Zaposlenik poduzeća")}, {2, QStringLiteral(" Vanjski službenik")}}).inColumn(1),
+        endGroup().inColumn(1),
+        group(QStringLiteral("ANEKS UGOVORA O ZAPOŠLJAVANJU :")).withHelp(annexHelp()).named(QStringLiteral("groupAnnex")).inColumn(1),
+        textEntry(QStringLiteral("GGPOD:ABROJUGOVOR"), 40).hint(QStringLiteral("(novi ugovor kojim postaje službenik)")).inColumn(1),
+        textEntry(QStringLiteral("GGPOD:AIZVUGOVOR"), 40).hint(QStringLiteral("(izvorni ugovor kojim je zaposlen)")).inColumn(1),
+        date(QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("(datum kada je zaposlen)")).inColumn(1),
+        endGroup().inColumn(1),
     };
     d.tabs = {tab};
 
@@ -113,7 +115,7 @@ FormDecl updateGGPoduzece()
         if (!item.field.isEmpty())
             d.history.append(item.field);
     }
-    d.designedSize = QSize(380, 400);
+    d.designedSize = QSize(600, 300);
 
     d.fieldCompleted = [](UpdateForm& form, const QString& field) {
         if (field == Oib)
