@@ -9,7 +9,7 @@
 #include "windows/icons.h"
 
 #include <QApplication>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,27 +47,25 @@ FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : QDialog(
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gate::logo(this));
 
-    auto* organisationForm = new QFormLayout;
-    organisationForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    layout->addLayout(organisationForm);
-    m_organisation = gate::addEntry(organisationForm, QStringLiteral("Naziv organizacije :"),
-                                    QStringLiteral("organisationName"), 250, false, 50);
-    m_oib = gate::addEntry(organisationForm, QStringLiteral("OIB organizacije :"), QStringLiteral("organisationOib"), 20);
+    // One grid, so that the prompts of both groups line up.
+    auto* form = new QGridLayout;
+    layout->addLayout(form);
+    m_organisation = gate::addEntry(form, QStringLiteral("Naziv organizacije :"), QStringLiteral("organisationName"),
+                                    250, false, 50);
+    m_oib = gate::addEntry(form, QStringLiteral("OIB organizacije :"), QStringLiteral("organisationOib"), 20);
 
     auto* heading = new QLabel(QStringLiteral("Upišite podatke koje ćete nadalje koristiti za ulazak u program :"), this);
     heading->setObjectName(QStringLiteral("heading"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    layout->addSpacing(8);
-    layout->addWidget(heading);
+    const int headingRow = form->rowCount();
+    form->setRowMinimumHeight(headingRow, 8);
+    form->addWidget(heading, headingRow + 1, 0, 1, 2);
 
-    auto* userForm = new QFormLayout;
-    userForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    layout->addLayout(userForm);
-    m_name = gate::addEntry(userForm, QStringLiteral("Prezime i ime :"), QStringLiteral("fullName"), 60, false, 50);
-    m_user = gate::addEntry(userForm, QStringLiteral("Korisničko ime :"), QStringLiteral("userName"), 20);
-    m_password = gate::addEntry(userForm, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
+    m_name = gate::addEntry(form, QStringLiteral("Prezime i ime :"), QStringLiteral("fullName"), 60, false, 50);
+    m_user = gate::addEntry(form, QStringLiteral("Korisničko ime :"), QStringLiteral("userName"), 20);
+    m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -2,7 +2,7 @@
 
 #include "windows/dialog_units.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -20,10 +20,10 @@ QLabel* logo(QWidget* parent)
     return label;
 }
 
-QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& objectName, int width, bool masked,
+QLineEdit* addEntry(QGridLayout* grid, const QString& prompt, const QString& objectName, int width, bool masked,
                     int shownChars)
 {
-    QWidget* parent = form->parentWidget();
+    QWidget* parent = grid->parentWidget();
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(objectName);
     entry->setMaxLength(width);
@@ -36,7 +36,10 @@ QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& obj
     auto* label = new QLabel(prompt, parent);
     label->setBuddy(entry);
     entry->setAccessibleName(prompt.trimmed().remove(QLatin1Char(':')).trimmed());
-    form->addRow(label, entry);
+    grid->setColumnStretch(1, 1); // extra width goes right of the entries
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(entry, row, 1, Qt::AlignLeft);
     return entry;
 }
 

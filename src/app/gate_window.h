@@ -5,7 +5,7 @@
 #include <QString>
 
 class QBoxLayout;
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -16,9 +16,9 @@ inline const QString LogoPicture = QStringLiteral(":/Kalvion-program-400px.jpg")
 
 // The logo picture, at its own size.
 QLabel* logo(QWidget* parent);
-// An entry for `width` characters, shown at most `shownChars` characters wide, added to `form`
-// with its prompt.
-QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& objectName, int width,
+// An entry for `width` characters, shown at most `shownChars` characters wide, added with its
+// prompt as the next row of `grid` (prompts in column 0, entries in column 1).
+QLineEdit* addEntry(QGridLayout* grid, const QString& prompt, const QString& objectName, int width,
                     bool masked = false, int shownChars = 30);
 
 } // namespace kalvion::app::gate

@@ -7,7 +7,7 @@
 #include "data/text.h"
 
 #include <QApplication>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,8 +46,7 @@ LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : QDialog(parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gate::logo(this));
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto* form = new QGridLayout;
     layout->addLayout(form);
     m_user = gate::addEntry(form, QStringLiteral("Korisnik : "), QStringLiteral("userName"), 20);
     m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
