@@ -14,7 +14,7 @@ class QMdiArea;
 namespace kalvion {
 class BrowseWindow;
 class MessageService;
-}
+} // namespace kalvion
 
 namespace kalvion::registers {
 

@@ -57,8 +57,7 @@ inline std::optional<Record> fetchRecord(MessageService& service, TableId table,
 
 // The visible top-level window of this procedure (forms and browses open top-level without an
 // MDI area).
-template <class T>
-T* topWindow(const QString& procedure)
+template <class T> T* topWindow(const QString& procedure)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == procedure && w->isVisible())

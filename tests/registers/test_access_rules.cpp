@@ -38,40 +38,60 @@ void TestAccessRules::store_data()
 
     const auto A = AccessVerdict::Allowed;
     // Everybody may edit the other fields of anyone.
-    QTest::newRow("operator edits another's name only") << 1 << false << false << "ana" << "ana" << false << 3 << 3 << 1 << A;
-    QTest::newRow("operator adds an employee without credentials") << 1 << false << true << "" << "" << false << 3 << 3 << 1 << A;
+    QTest::newRow("operator edits another's name only") << 1 << false << false << "ana"
+                                                        << "ana" << false << 3 << 3 << 1 << A;
+    QTest::newRow("operator adds an employee without credentials") << 1 << false << true << ""
+                                                                   << "" << false << 3 << 3 << 1 << A;
     // Another employee's credentials and level: administrators only.
-    QTest::newRow("operator sets another's user name") << 1 << false << false << "ana" << "ivo" << false << 3 << 3 << 1
-                                                       << AccessVerdict::CredentialsOfOthers;
-    QTest::newRow("user name differs only in case") << 4 << false << false << "ana" << "Ana" << false << 3 << 3 << 1
-                                                    << AccessVerdict::CredentialsOfOthers;
-    QTest::newRow("operator sets another's password") << 4 << false << false << "ana" << "ana" << true << 3 << 3 << 1
-                                                      << AccessVerdict::CredentialsOfOthers;
-    QTest::newRow("operator gives a new employee a user name") << 3 << false << true << "" << "ivo" << false << 3 << 3 << 1
-                                                               << AccessVerdict::CredentialsOfOthers;
-    QTest::newRow("operator gives a new employee a password") << 3 << false << true << "" << "" << true << 3 << 3 << 1
-                                                              << AccessVerdict::CredentialsOfOthers;
-    QTest::newRow("operator lowers another's level") << 4 << false << false << "ana" << "ana" << false << 3 << 2 << 1
-                                                     << AccessVerdict::LevelOfOthers;
-    QTest::newRow("operator makes another an administrator") << 4 << false << false << "ana" << "ana" << false << 3 << 5 << 1
-                                                             << AccessVerdict::LevelOfOthers;
-    QTest::newRow("administrator sets everything of another") << 5 << false << false << "ana" << "ivo" << true << 3 << 5 << 1 << A;
-    QTest::newRow("administrator adds a user") << 5 << false << true << "" << "ivo" << true << 3 << 4 << 1 << A;
+    QTest::newRow("operator sets another's user name")
+        << 1 << false << false << "ana"
+        << "ivo" << false << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+    QTest::newRow("user name differs only in case")
+        << 4 << false << false << "ana"
+        << "Ana" << false << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+    QTest::newRow("operator sets another's password")
+        << 4 << false << false << "ana"
+        << "ana" << true << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+    QTest::newRow("operator gives a new employee a user name")
+        << 3 << false << true << ""
+        << "ivo" << false << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+    QTest::newRow("operator gives a new employee a password")
+        << 3 << false << true << ""
+        << "" << true << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+    QTest::newRow("operator lowers another's level")
+        << 4 << false << false << "ana"
+        << "ana" << false << 3 << 2 << 1 << AccessVerdict::LevelOfOthers;
+    QTest::newRow("operator makes another an administrator")
+        << 4 << false << false << "ana"
+        << "ana" << false << 3 << 5 << 1 << AccessVerdict::LevelOfOthers;
+    QTest::newRow("administrator sets everything of another") << 5 << false << false << "ana"
+                                                              << "ivo" << true << 3 << 5 << 1 << A;
+    QTest::newRow("administrator adds a user") << 5 << false << true << ""
+                                               << "ivo" << true << 3 << 4 << 1 << A;
     // Own record.
-    QTest::newRow("operator changes own user name and password") << 1 << true << false << "ana" << "anna" << true << 1 << 1 << 1 << A;
-    QTest::newRow("operator lowers own level") << 3 << true << false << "ana" << "ana" << false << 3 << 2 << 1 << A;
-    QTest::newRow("operator raises own level") << 3 << true << false << "ana" << "ana" << false << 3 << 4 << 1
-                                               << AccessVerdict::RaiseOwnLevel;
-    QTest::newRow("operator makes himself administrator") << 1 << true << false << "ana" << "ana" << false << 1 << 5 << 2
-                                                          << AccessVerdict::RaiseOwnLevel;
+    QTest::newRow("operator changes own user name and password") << 1 << true << false << "ana"
+                                                                 << "anna" << true << 1 << 1 << 1 << A;
+    QTest::newRow("operator lowers own level") << 3 << true << false << "ana"
+                                               << "ana" << false << 3 << 2 << 1 << A;
+    QTest::newRow("operator raises own level")
+        << 3 << true << false << "ana"
+        << "ana" << false << 3 << 4 << 1 << AccessVerdict::RaiseOwnLevel;
+    QTest::newRow("operator makes himself administrator")
+        << 1 << true << false << "ana"
+        << "ana" << false << 1 << 5 << 2 << AccessVerdict::RaiseOwnLevel;
     // The last administrator.
-    QTest::newRow("last administrator demotes himself") << 5 << true << false << "adm" << "adm" << false << 5 << 4 << 1
-                                                        << AccessVerdict::LastAdministrator;
-    QTest::newRow("one of two administrators demotes himself") << 5 << true << false << "adm" << "adm" << false << 5 << 4 << 2 << A;
-    QTest::newRow("administrator demotes the other administrator") << 5 << false << false << "ivo" << "ivo" << false << 5 << 1 << 2 << A;
-    QTest::newRow("administrator demotes the last other administrator") << 5 << false << false << "ivo" << "ivo" << false << 5 << 1 << 1
-                                                                        << AccessVerdict::LastAdministrator;
-    QTest::newRow("last administrator keeps the level") << 5 << true << false << "adm" << "admin" << true << 5 << 5 << 1 << A;
+    QTest::newRow("last administrator demotes himself")
+        << 5 << true << false << "adm"
+        << "adm" << false << 5 << 4 << 1 << AccessVerdict::LastAdministrator;
+    QTest::newRow("one of two administrators demotes himself") << 5 << true << false << "adm"
+                                                               << "adm" << false << 5 << 4 << 2 << A;
+    QTest::newRow("administrator demotes the other administrator") << 5 << false << false << "ivo"
+                                                                   << "ivo" << false << 5 << 1 << 2 << A;
+    QTest::newRow("administrator demotes the last other administrator")
+        << 5 << false << false << "ivo"
+        << "ivo" << false << 5 << 1 << 1 << AccessVerdict::LastAdministrator;
+    QTest::newRow("last administrator keeps the level") << 5 << true << false << "adm"
+                                                        << "admin" << true << 5 << 5 << 1 << A;
 }
 
 void TestAccessRules::store()
@@ -126,7 +146,8 @@ void TestAccessRules::refusalsAreExplained()
                             AccessVerdict::RaiseOwnLevel, AccessVerdict::LastAdministrator}) {
         QVERIFY(!refusalText(v).isEmpty());
     }
-    QVERIFY(refusalText(AccessVerdict::LastAdministrator, true) != refusalText(AccessVerdict::LastAdministrator));
+    QVERIFY(refusalText(AccessVerdict::LastAdministrator, true) !=
+            refusalText(AccessVerdict::LastAdministrator));
     QVERIFY(refusalText(AccessVerdict::LastAdministrator, true).contains(QStringLiteral("obrisati")));
 }
 
@@ -139,10 +160,12 @@ void TestAccessRules::passwordEntry_data()
     QTest::newRow("change, only spaces") << "   " << false << PasswordAction::Keep;
     QTest::newRow("insert, empty") << "" << true << PasswordAction::Clear;
     QTest::newRow("change, Nije upisana") << "Nije upisana" << false << PasswordAction::Clear;
-    QTest::newRow("insert, Nije upisana with trailing spaces") << "Nije upisana  " << true << PasswordAction::Clear;
+    QTest::newRow("insert, Nije upisana with trailing spaces")
+        << "Nije upisana  " << true << PasswordAction::Clear;
     QTest::newRow("change, typed") << "tajna" << false << PasswordAction::Set;
     QTest::newRow("insert, typed") << "tajna" << true << PasswordAction::Set;
-    QTest::newRow("other case of the no-password text is a password") << "nije upisana" << false << PasswordAction::Set;
+    QTest::newRow("other case of the no-password text is a password")
+        << "nije upisana" << false << PasswordAction::Set;
 }
 
 void TestAccessRules::passwordEntry()

@@ -54,7 +54,8 @@ bool storeEmployee(MessageService& s, const Employee& e)
 
 std::optional<Record> employee(MessageService& s, quint32 number)
 {
-    return fetchRecord(s, TableId::GGRadnik, GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, number); });
+    return fetchRecord(s, TableId::GGRadnik, GGRAD::KSRADNIK,
+                       [&](Record& r) { r.set(GGRAD::SRADNIK, number); });
 }
 
 QRadioButton* levelButton(UpdateForm* f, int code)
@@ -159,12 +160,22 @@ void TestEmployees::browseLayout()
     QCOMPARE(tabs->count(), 2);
     QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po šifri"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po prezimenu i imenu"));
-    const QStringList buttons{QStringLiteral("help"), QStringLiteral("insert"), QStringLiteral("change"),
-                              QStringLiteral("delete"), QStringLiteral("select"), QStringLiteral("printTrained"),
-                              QStringLiteral("printCertificate"), QStringLiteral("close")};
-    const QStringList texts{QStringLiteral("Pomoć"), QStringLiteral("&Dodaj"), QStringLiteral("&Promijeni"),
-                            QStringLiteral("&Briši"), QStringLiteral("Odaberi"), QStringLiteral("Zaposlenici s obukom"),
-                            QStringLiteral("Uvjerenje o osposobljavanju"), QStringLiteral("&Zatvori")};
+    const QStringList buttons{QStringLiteral("help"),
+                              QStringLiteral("insert"),
+                              QStringLiteral("change"),
+                              QStringLiteral("delete"),
+                              QStringLiteral("select"),
+                              QStringLiteral("printTrained"),
+                              QStringLiteral("printCertificate"),
+                              QStringLiteral("close")};
+    const QStringList texts{QStringLiteral("Pomoć"),
+                            QStringLiteral("&Dodaj"),
+                            QStringLiteral("&Promijeni"),
+                            QStringLiteral("&Briši"),
+                            QStringLiteral("Odaberi"),
+                            QStringLiteral("Zaposlenici s obukom"),
+                            QStringLiteral("Uvjerenje o osposobljavanju"),
+                            QStringLiteral("&Zatvori")};
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* p = b->button(buttons[i]);
         QVERIFY2(p, qPrintable(buttons[i]));
@@ -246,10 +257,14 @@ void TestEmployees::displayTexts_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("trainedText");
     QTest::addColumn<QString>("statusText");
-    QTest::newRow("trained, active") << 1 << 1 << "Da" << "Aktivni";
-    QTest::newRow("not trained, inactive") << 2 << 2 << "Ne" << "Neaktivni";
-    QTest::newRow("codes not made by the form") << 0 << 0 << "??" << "???";
-    QTest::newRow("out of the lists") << 3 << 7 << "??" << "???";
+    QTest::newRow("trained, active") << 1 << 1 << "Da"
+                                     << "Aktivni";
+    QTest::newRow("not trained, inactive") << 2 << 2 << "Ne"
+                                           << "Neaktivni";
+    QTest::newRow("codes not made by the form") << 0 << 0 << "??"
+                                                << "???";
+    QTest::newRow("out of the lists") << 3 << 7 << "??"
+                                      << "???";
 }
 
 void TestEmployees::displayTexts()
@@ -264,7 +279,8 @@ void TestEmployees::displayTexts()
     {
         DataContext c(m_messages);
         QSqlQuery q(c.database());
-        QVERIFY(q.prepare(QStringLiteral("UPDATE GGRADNIK SET OSPOSOBLJEN = ?, STATUSRAD = ? WHERE SRADNIK = 4")));
+        QVERIFY(q.prepare(
+            QStringLiteral("UPDATE GGRADNIK SET OSPOSOBLJEN = ?, STATUSRAD = ? WHERE SRADNIK = 4")));
         q.addBindValue(trained);
         q.addBindValue(status);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
@@ -291,7 +307,8 @@ void TestEmployees::passwordOnInsert()
 {
     QFETCH(QString, typed);
     QFETCH(bool, hasPassword);
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     UpdateForm* f = pressInsert(b);
@@ -325,7 +342,8 @@ void TestEmployees::passwordOnChange()
     QFETCH(QString, typed);
     QFETCH(bool, oldWorks);
     QFETCH(bool, typedWorks);
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("staraLozinka"), 5}));
+    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"),
+                                       QStringLiteral("staraLozinka"), 5}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     UpdateForm* f = changeRow(b, 0);
@@ -347,7 +365,8 @@ void TestEmployees::passwordOnChange()
 
 void TestEmployees::failedSaveHashesTheSameText()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     QPointer<UpdateForm> f = pressInsert(b);
@@ -370,7 +389,8 @@ void TestEmployees::failedSaveHashesTheSameText()
 
 void TestEmployees::duplicateUserNameInOtherCase()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("Ana"), QStringLiteral("x"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("Ana"), QStringLiteral("x"), 5}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     QPointer<UpdateForm> f = pressInsert(b);
@@ -379,7 +399,8 @@ void TestEmployees::duplicateUserNameInOtherCase()
     typeInto(f, User, QStringLiteral("ana"));
     click(f, QStringLiteral("ok"));
     QCOMPARE(m_messages.numbers(), QList<int>{15});
-    QVERIFY2(m_messages.last().text.endsWith(QStringLiteral("po korisničkom imenu")), qPrintable(m_messages.last().text));
+    QVERIFY2(m_messages.last().text.endsWith(QStringLiteral("po korisničkom imenu")),
+             qPrintable(m_messages.last().text));
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->text(User), QStringLiteral("ana"));
     QVERIFY(!employee(m_messages, 2));
@@ -387,7 +408,8 @@ void TestEmployees::duplicateUserNameInOtherCase()
 
 void TestEmployees::twoWindowsAreIndependent()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
     QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Babić Iva")}));
     BrowseWindow* first = openBrowse();
     BrowseWindow* second = openBrowse();
@@ -435,10 +457,11 @@ void TestEmployees::selectMode()
     const WindowEnvironment env = registers::environment(nullptr, m_messages);
     auto decl = registers::browseDeclaration(Browse);
     QVERIFY(decl);
-    QPointer<BrowseWindow> b = BrowseWindow::openSelect(*decl, env, session, &caller, [&](Response r, const Record& c) {
-        response = r;
-        chosen = c;
-    });
+    QPointer<BrowseWindow> b =
+        BrowseWindow::openSelect(*decl, env, session, &caller, [&](Response r, const Record& c) {
+            response = r;
+            chosen = c;
+        });
     QVERIFY(b);
     QVERIFY(b->isSelectMode());
     QVERIFY(!caller.isEnabled());
@@ -481,7 +504,8 @@ void TestEmployees::printButtons()
     click(b, QStringLiteral("printCertificate"));
     IspisBrojRAD.store(0);
     click(b, QStringLiteral("printTrained"));
-    QCOMPARE(m_launcher.started, (QStringList{QStringLiteral("IspisUvjerenja"), QStringLiteral("PrintGGRAD:Ksradnik")}));
+    QCOMPARE(m_launcher.started,
+             (QStringList{QStringLiteral("IspisUvjerenja"), QStringLiteral("PrintGGRAD:Ksradnik")}));
     QCOMPARE(m_launcher.numberAtStart.first(), 5u);
     QCOMPARE(m_launcher.numberAtStart.last(), 0u); // the list sets no number
     QVERIFY(m_messages.empty());
@@ -503,8 +527,10 @@ void TestEmployees::helpText()
 
 void TestEmployees::nonAdministratorCannotTouchOthersCredentials()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("adminova"), 5}));
-    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
+    QVERIFY(storeEmployee(
+        m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("adminova"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
     loginAs(2, 1);
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
@@ -555,8 +581,10 @@ void TestEmployees::nonAdministratorCannotTouchOthersCredentials()
 
 void TestEmployees::nonAdministratorOwnRecord()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
-    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Voditelj"), QStringLiteral("vod"), QStringLiteral("stara"), 3}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(
+        m_messages, {2, QStringLiteral("Voditelj"), QStringLiteral("vod"), QStringLiteral("stara"), 3}));
     loginAs(2, 3);
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
@@ -592,8 +620,10 @@ void TestEmployees::nonAdministratorOwnRecord()
 
 void TestEmployees::administratorSetsOthersCredentials()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
-    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     UpdateForm* f = changeRow(b, 1);
@@ -614,8 +644,10 @@ void TestEmployees::administratorSetsOthersCredentials()
 
 void TestEmployees::lastAdministrator()
 {
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
-    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
 

@@ -102,10 +102,13 @@ void TestOrganisation::browseLayout()
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled podataka organizacije"));
     QCOMPARE(b->rowCount(), 1);
-    QCOMPARE(b->button(QStringLiteral("change"))->text(), QStringLiteral("Upiši / promijeni osnovne podatke"));
+    QCOMPARE(b->button(QStringLiteral("change"))->text(),
+             QStringLiteral("Upiši / promijeni osnovne podatke"));
     QCOMPARE(b->button(QStringLiteral("change"))->toolTip(), QStringLiteral("Change the Record"));
-    QCOMPARE(b->button(QStringLiteral("printDecision"))->text(), QStringLiteral("Ispis odluke o imenovanju službenika "));
-    QCOMPARE(b->button(QStringLiteral("printAnnex"))->text(), QStringLiteral("Ispis aneksa ugovora za službenika "));
+    QCOMPARE(b->button(QStringLiteral("printDecision"))->text(),
+             QStringLiteral("Ispis odluke o imenovanju službenika "));
+    QCOMPARE(b->button(QStringLiteral("printAnnex"))->text(),
+             QStringLiteral("Ispis aneksa ugovora za službenika "));
     QCOMPARE(b->list()->listModel()->cellText(0, 5), QStringLiteral("12345678903"));
 
     UpdateForm* f = openChangeForm(b);
@@ -114,7 +117,8 @@ void TestOrganisation::browseLayout()
     for (const QString& grey : {QStringLiteral("GGPOD:NAZIV"), QStringLiteral("GGPOD:OIB")})
         QCOMPARE(f->control(grey)->focusPolicy(), Qt::ClickFocus);
     QCOMPARE(f->control(QStringLiteral("GGPOD:ULICAKBR"))->focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(f->findChild<QPushButton*>(QStringLiteral("help1"))->toolTip(), QStringLiteral("Pomoć za ovaj dio programa"));
+    QCOMPARE(f->findChild<QPushButton*>(QStringLiteral("help1"))->toolTip(),
+             QStringLiteral("Pomoć za ovaj dio programa"));
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("help3")));
     QCOMPARE(f->text(QStringLiteral("GGPOD:SVRSTA")), QStringLiteral("1"));
 }
@@ -251,9 +255,11 @@ void TestOrganisation::printButtons()
     click(b, QStringLiteral("printDecision"));
     click(b, QStringLiteral("printAnnex"));
     QCOMPARE(m_launcher.started,
-             (QStringList{QStringLiteral("IspisDeklaracije"), QStringLiteral("IspisOdluke"), QStringLiteral("IspisUgovora")}));
-    QCOMPARE(m_launcher.nameAtStart, (QStringList{QStringLiteral("Kalvion, novi naziv"), QStringLiteral("Prva po OIB-u"),
-                                                  QStringLiteral("Prva po OIB-u")}));
+             (QStringList{QStringLiteral("IspisDeklaracije"), QStringLiteral("IspisOdluke"),
+                          QStringLiteral("IspisUgovora")}));
+    QCOMPARE(m_launcher.nameAtStart,
+             (QStringList{QStringLiteral("Kalvion, novi naziv"), QStringLiteral("Prva po OIB-u"),
+                          QStringLiteral("Prva po OIB-u")}));
     QVERIFY(b->table().record().sameValues(buffer));
     QVERIFY(m_messages.empty());
 

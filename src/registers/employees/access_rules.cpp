@@ -16,8 +16,8 @@ AccessVerdict checkStore(const EmployeeChange& c)
     }
     if (c.own && c.levelAfter > c.levelBefore)
         return AccessVerdict::RaiseOwnLevel;
-    if (!c.isNew && c.levelBefore == AdministratorLevel && c.levelAfter != AdministratorLevel
-        && c.administrators <= 1)
+    if (!c.isNew && c.levelBefore == AdministratorLevel && c.levelAfter != AdministratorLevel &&
+        c.administrators <= 1)
         return AccessVerdict::LastAdministrator;
     return AccessVerdict::Allowed;
 }
@@ -43,11 +43,13 @@ QString refusalText(AccessVerdict verdict, bool deleting)
     case AccessVerdict::RaiseOwnLevel:
         return QStringLiteral("Ne možete sami sebi povećati razinu ovlasti.|Promjene nisu spremljene.");
     case AccessVerdict::LastAdministrator:
-        return deleting ? QStringLiteral("Ovaj je zaposlenik jedini administrator programa i ne može se obrisati."
-                                         "|Najprije drugom zaposleniku dodijelite razinu ovlasti Administrator.")
-                        : QStringLiteral("Ovaj je zaposlenik jedini administrator programa i ne može mu se smanjiti "
-                                         "razina ovlasti.|Najprije drugom zaposleniku dodijelite razinu ovlasti "
-                                         "Administrator.");
+        return deleting
+                   ? QStringLiteral("Ovaj je zaposlenik jedini administrator programa i ne može se obrisati."
+                                    "|Najprije drugom zaposleniku dodijelite razinu ovlasti Administrator.")
+                   : QStringLiteral(
+                         "Ovaj je zaposlenik jedini administrator programa i ne može mu se smanjiti "
+                         "razina ovlasti.|Najprije drugom zaposleniku dodijelite razinu ovlasti "
+                         "Administrator.");
     }
     return {};
 }

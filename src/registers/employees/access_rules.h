@@ -14,15 +14,15 @@ inline constexpr quint8 AdministratorLevel = 5;
 // One store of an employee record as the rules see it.
 struct EmployeeChange
 {
-    quint8 actorLevel = 0;     // the logged-in user's access level
-    bool own = false;          // the record is the logged-in user's own (as stored)
-    bool isNew = false;        // a new employee (the "before" values are the primed ones)
-    QString userBefore;        // user name as stored (or primed), trailing spaces removed
-    QString userAfter;         // user name about to be stored
+    quint8 actorLevel = 0;        // the logged-in user's access level
+    bool own = false;             // the record is the logged-in user's own (as stored)
+    bool isNew = false;           // a new employee (the "before" values are the primed ones)
+    QString userBefore;           // user name as stored (or primed), trailing spaces removed
+    QString userAfter;            // user name about to be stored
     bool passwordChanges = false; // the store sets or clears the password
-    quint8 levelBefore = 0;    // access level as stored (or primed)
-    quint8 levelAfter = 0;     // access level about to be stored
-    int administrators = 0;    // stored employees with the administrator level (this one included)
+    quint8 levelBefore = 0;       // access level as stored (or primed)
+    quint8 levelAfter = 0;        // access level about to be stored
+    int administrators = 0;       // stored employees with the administrator level (this one included)
 };
 
 enum class AccessVerdict {

@@ -76,8 +76,9 @@ BrowseDecl browseGGRadnik()
     d.title = QStringLiteral("Pregled zaposlenika");
     d.icon = QStringLiteral("zaposleni.ico");
     d.table = TableId::GGRadnik;
-    d.columnFormat = QStringLiteral("23R(6)|M~Šifra~C(0)@n13@87L(1)|M~Prezime i ime~C(2)@s60@134L(1)|M~Prebivali"
-                                    "šte~C(0)@s150@47C|M~Datum obuke~@d17@26C|M~Ospos.~@s2@41C|M~Status~@s20@");
+    d.columnFormat =
+        QStringLiteral("23R(6)|M~Šifra~C(0)@n13@87L(1)|M~Prezime i ime~C(2)@s60@134L(1)|M~Prebivali"
+                       "šte~C(0)@s150@47C|M~Datum obuke~@d17@26C|M~Ospos.~@s2@41C|M~Status~@s20@");
     d.columns = {
         ColumnBinding::of(GGRAD::SRADNIK),
         ColumnBinding::of(GGRAD::PREZIMEIME),
@@ -89,9 +90,16 @@ BrowseDecl browseGGRadnik()
                                [](const Record& r) { return statusradText(r.get(GGRAD::STATUSRAD)); }),
     };
     d.tabs = {
-        TabDecl{QStringLiteral("sortirano po šifri"), GGRAD::KSRADNIK, LocatorDecl::number(GGRAD::SRADNIK.index), {}, {}},
-        TabDecl{QStringLiteral("sortirano po prezimenu i imenu"), GGRAD::KPREZIMEIME,
-                LocatorDecl::text(GGRAD::PREZIMEIME.index), {}, {}},
+        TabDecl{QStringLiteral("sortirano po šifri"),
+                GGRAD::KSRADNIK,
+                LocatorDecl::number(GGRAD::SRADNIK.index),
+                {},
+                {}},
+        TabDecl{QStringLiteral("sortirano po prezimenu i imenu"),
+                GGRAD::KPREZIMEIME,
+                LocatorDecl::text(GGRAD::PREZIMEIME.index),
+                {},
+                {}},
     };
     d.help = helpText();
     d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};

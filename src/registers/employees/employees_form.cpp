@@ -119,8 +119,9 @@ FormDecl updateGGRadnik()
         entry(User, QStringLiteral("s20")).viewReadOnly(),
         passwordItem,
         heading(QStringLiteral("GDPR OBUKA :")),
-        hintLine(QStringLiteral("(Da li je radnik upoznat s osnovnim pravilima GDPR-a, i promjenama u poduzeću "
-                                "uvođenjem GDPR-a)")),
+        hintLine(
+            QStringLiteral("(Da li je radnik upoznat s osnovnim pravilima GDPR-a, i promjenama u poduzeću "
+                           "uvođenjem GDPR-a)")),
         checkBox(Trained, QStringLiteral("Osposobljen ?")),
         entry(QStringLiteral("GGRAD:OBUKADATUM"), QStringLiteral("d17"))
             .hint(QStringLiteral("(datum kada je upoznat)"))
@@ -155,8 +156,8 @@ FormDecl updateGGRadnik()
         opened->user = r.get(GGRAD::KORISNIK);
         opened->password = r.get(GGRAD::SIFRA);
         opened->level = r.get(GGRAD::RAZINAOVLASTI);
-        opened->own = form.mode() != RequestMode::Insert
-                      && qint64(r.get(GGRAD::SRADNIK)) == qint64(AKTIVNIKORISNIK.load());
+        opened->own = form.mode() != RequestMode::Insert &&
+                      qint64(r.get(GGRAD::SRADNIK)) == qint64(AKTIVNIKORISNIK.load());
         applyAccess(form, *opened);
     };
 

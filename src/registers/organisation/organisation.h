@@ -8,7 +8,7 @@
 namespace kalvion {
 class Messages;
 class TableManager;
-}
+} // namespace kalvion
 
 namespace kalvion::organisation {
 

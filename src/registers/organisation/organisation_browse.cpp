@@ -58,7 +58,8 @@ BrowseDecl browseGGPoduzece()
     d.icon = QStringLiteral("partner.ico");
     d.table = TableId::GGPoduzece;
     d.columnFormat = QStringLiteral(
-        "108L(1)|M~Naziv subjekta~C(0)@s200@90L(1)|M~Ulica i kućni broj~C(0)@s50@67L(1)|M~Mjesto~C(0)@s50@22C|M~"
+        "108L(1)|M~Naziv subjekta~C(0)@s200@90L(1)|M~Ulica i kućni "
+        "broj~C(0)@s50@67L(1)|M~Mjesto~C(0)@s50@22C|M~"
         "Pošta~@s5@68L(1)|M~Pošta naziv~C(0)@s50@53L(1)|M~OIB~C(0)@s13@61L(1)|M~Ovlaštena osoba~C(0)@s40@");
     d.columns = {
         ColumnBinding::of(GGPOD::NAZIV),      ColumnBinding::of(GGPOD::ULICAKBR),
@@ -72,7 +73,8 @@ BrowseDecl browseGGPoduzece()
     d.insert.present = false;
     d.remove.present = false;
     d.select.present = false;
-    d.change = StdButton{true, QStringLiteral("Upiši / promijeni osnovne podatke"), QStringLiteral("Change the Record")};
+    d.change = StdButton{true, QStringLiteral("Upiši / promijeni osnovne podatke"),
+                         QStringLiteral("Change the Record")};
 
     d.buttons = {
         printButton(QStringLiteral("Ispis deklaracije o zaštiti"), QStringLiteral("printDeclaration"),

@@ -82,7 +82,9 @@ FormDecl updateGGPoduzece()
     FormTab tab;
     tab.caption = QStringLiteral("Podaci");
     tab.items = {
-        group(QStringLiteral("OPĆI PODACI O VAŠOJ ORGANIZACIJI:")).withHelp(generalHelp()).named(QStringLiteral("groupGeneral")),
+        group(QStringLiteral("OPĆI PODACI O VAŠOJ ORGANIZACIJI:"))
+            .withHelp(generalHelp())
+            .named(QStringLiteral("groupGeneral")),
         textEntry(QStringLiteral("GGPOD:NAZIV"), 200).greyNumber(),
         textEntry(QStringLiteral("GGPOD:ULICAKBR"), 50),
         textEntry(QStringLiteral("GGPOD:MJESTO"), 50),
@@ -95,16 +97,28 @@ FormDecl updateGGPoduzece()
         endGroup(),
         // The officer and the annex stand beside the general data, so that the form fits a
         // 1280 x 800 screen without scrolling.
-        group(QStringLiteral("SLUŽBENIK ZA ZAŠTITU PODATAKA:")).withHelp(officerHelp()).named(QStringLiteral("groupOfficer")).inColumn(1),
+        group(QStringLiteral("SLUŽBENIK ZA ZAŠTITU PODATAKA:"))
+            .withHelp(officerHelp())
+            .named(QStringLiteral("groupOfficer"))
+            .inColumn(1),
         textEntry(QStringLiteral("GGPOD:SPREZIMEIME"), 60).inColumn(1),
         textEntry(QStringLiteral("GGPOD:SPREBIVALISTE"), 150).inColumn(1),
-        date(QStringLiteral("GGPOD:SDATUMPOC"), QStringLiteral("(kada je imenovan za službenika)")).inColumn(1),
+        date(QStringLiteral("GGPOD:SDATUMPOC"), QStringLiteral("(kada je imenovan za službenika)"))
+            .inColumn(1),
         radioGroup(QStringLiteral("GGPOD:SVRSTA"), QStringLiteral("Vrsta službenika "),
-                   {{1, QStringLiteral(" Zaposlenik poduzeća")}, {2, QStringLiteral(" Vanjski službenik")}}).inColumn(1),
+                   {{1, QStringLiteral(" Zaposlenik poduzeća")}, {2, QStringLiteral(" Vanjski službenik")}})
+            .inColumn(1),
         endGroup().inColumn(1),
-        group(QStringLiteral("ANEKS UGOVORA O ZAPOŠLJAVANJU :")).withHelp(annexHelp()).named(QStringLiteral("groupAnnex")).inColumn(1),
-        textEntry(QStringLiteral("GGPOD:ABROJUGOVOR"), 40).hint(QStringLiteral("(novi ugovor kojim postaje službenik)")).inColumn(1),
-        textEntry(QStringLiteral("GGPOD:AIZVUGOVOR"), 40).hint(QStringLiteral("(izvorni ugovor kojim je zaposlen)")).inColumn(1),
+        group(QStringLiteral("ANEKS UGOVORA O ZAPOŠLJAVANJU :"))
+            .withHelp(annexHelp())
+            .named(QStringLiteral("groupAnnex"))
+            .inColumn(1),
+        textEntry(QStringLiteral("GGPOD:ABROJUGOVOR"), 40)
+            .hint(QStringLiteral("(novi ugovor kojim postaje službenik)"))
+            .inColumn(1),
+        textEntry(QStringLiteral("GGPOD:AIZVUGOVOR"), 40)
+            .hint(QStringLiteral("(izvorni ugovor kojim je zaposlen)"))
+            .inColumn(1),
         date(QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("(datum kada je zaposlen)")).inColumn(1),
         endGroup().inColumn(1),
     };
