@@ -45,7 +45,8 @@ ParseResult parseArguments(const QStringList& arguments)
                                || arg == QLatin1String("--pdf");
             if (!known)
                 return failure(QStringLiteral("Nepoznata opcija \"%1\".").arg(arg));
-            if (i + 1 >= arguments.size())
+            // An option's value never starts with "--": that is the next option.
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
                 return failure(QStringLiteral("Opciji %1 nedostaje vrijednost.").arg(arg));
             const QString value = arguments.at(++i);
             if (arg == QLatin1String("--broj")) {

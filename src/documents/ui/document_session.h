@@ -10,6 +10,7 @@
 #pragma once
 
 #include "preview_window.h"
+#include "progress_window.h"
 
 #include "documents/engine/page_model.h"
 #include "documents/runner/document.h"
@@ -24,7 +25,6 @@ class QWidget;
 namespace kalvion {
 
 class MessageService;
-class ProgressWindow;
 
 class DocumentSession : public QObject
 {

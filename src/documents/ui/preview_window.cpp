@@ -364,11 +364,15 @@ void PreviewWindow::askView()
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const int across = dialog->across();
         const int down = dialog->down();
-        const QString zoom = dialog->zoom();
-        if (zoom == QString::fromUtf8(Zooms[0].text) || across != m_view->across() || down != m_view->down())
+        const QString zoom = dialog->zoom().trimmed();
+        const QString severalPages = QString::fromUtf8(Zooms[0].text);
+        const bool zoomChanged = zoom.compare(m_zoomText, Qt::CaseInsensitive) != 0;
+        if (zoomChanged && zoom.compare(severalPages, Qt::CaseInsensitive) != 0) {
+            if (!applyZoom(zoom))
+                Messages(m_service).notice(QStringLiteral("Pogled \"%1\" nije ispravan.").arg(zoom));
+        } else if (zoomChanged || across != m_view->across() || down != m_view->down()) {
             setPagesShown(across, down);
-        if (zoom != QString::fromUtf8(Zooms[0].text) && !applyZoom(zoom))
-            Messages(m_service).notice(QStringLiteral("Pogled \"%1\" nije ispravan.").arg(zoom.trimmed()));
+        }
     });
     dialog->open();
 }

@@ -1,0 +1,228 @@
+// kalvion-print: the four documents into PDF files, the usage, an empty pass, bad arguments, an
+// unknown document, and data folders it cannot use.
+#include "documents/test_organisation_fixture.h"
+
+#include "support/temp_workdir.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace kalvion;
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result run(const QStringList& arguments, const QString& folder, bool withoutPlatform = false)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (withoutPlatform) {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KALVION_PRINT), arguments);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString pdfPages(const QString& file)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    QProcess p;
+    p.start(pdfinfo, {file});
+    p.waitForFinished(30000);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QByteArray checksum(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestKalvionPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pdfOfEveryDocument_data();
+    void pdfOfEveryDocument();
+    void runsWithoutADisplay();
+    void helpShowsTheUsage();
+    void emptyPassWritesNothing();
+    void badArguments_data();
+    void badArguments();
+    void corruptDatabaseIsReportedAndLeftAlone();
+    void folderWithoutData();
+    void withoutPrinterSaysSo();
+};
+
+void TestKalvionPrint::pdfOfEveryDocument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("expected"); // a text the PDF holds
+    QTest::newRow("declaration") << QStringList{"IspisDeklaracije"} << 2 << "Deklaracija";
+    QTest::newRow("decision") << QStringList{"IspisOdluke"} << 1 << "Ivana Horvat, Poljička cesta 35";
+    QTest::newRow("annex by name") << QStringList{"IspisUgovora", "--naziv", "Jadranka d.o.o. za trgovinu i usluge"} << 1
+                                   << "12/2018-A";
+    QTest::newRow("certificate") << QStringList{"IspisUvjerenja", "--broj", "2"} << 1 << "Marko Jurić";
+    QTest::newRow("with a period") << QStringList{"IspisOdluke", "--od", "01.01.2024", "--do", "31.12.2024"} << 1
+                                   << "ODLUKA";
+}
+
+void TestKalvionPrint::pdfOfEveryDocument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, pages);
+    QFETCH(QString, expected);
+    test::TempWorkdir dir;
+    QVERIFY(test::addSampleData());
+    const QString file = dir.file(QStringLiteral("izlaz.pdf"));
+    const Result r = run(arguments + QStringList{QStringLiteral("--pdf"), file}, dir.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(file));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("poppler-utils (pdfinfo, pdftotext) not installed");
+    QCOMPARE(pdfPages(file), QString::number(pages));
+    QProcess text;
+    text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {file, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).simplified().contains(expected), qPrintable(expected));
+}
+
+void TestKalvionPrint::runsWithoutADisplay()
+{
+    test::TempWorkdir dir;
+    QVERIFY(test::addSampleData());
+    const QString file = dir.file(QStringLiteral("uvjerenje.pdf"));
+    const Result r = run({QStringLiteral("IspisUvjerenja"), QStringLiteral("--broj"), QStringLiteral("1"),
+                          QStringLiteral("--pdf"), file},
+                         dir.path(), true);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(file));
+}
+
+void TestKalvionPrint::helpShowsTheUsage()
+{
+    test::TempWorkdir dir;
+    const Result r = run({QStringLiteral("--help")}, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral(
+        "Upotreba: kalvion-print DOKUMENT [--broj N] [--naziv TEKST] [--od DD.MM.GGGG --do DD.MM.GGGG] [--pdf DATOTEKA]")));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("kalvion.db"))));
+}
+
+void TestKalvionPrint::emptyPassWritesNothing()
+{
+    test::TempWorkdir dir;
+    QVERIFY(test::addOrganisation());
+    const QString file = dir.file(QStringLiteral("prazno.pdf"));
+    const Result r = run({QStringLiteral("IspisDeklaracije"), QStringLiteral("--pdf"), file}, dir.path());
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("Nema zapisa za taj proces.")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestKalvionPrint::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown document") << QStringList{"IspisNepostojeci"} << "Nepoznat dokument \"IspisNepostojeci\"";
+    QTest::newRow("no document") << QStringList{} << "Nije zadan dokument.";
+    QTest::newRow("two documents") << QStringList{"IspisOdluke", "IspisUgovora"} << "Višak argumenata";
+    QTest::newRow("number not a number") << QStringList{"IspisUvjerenja", "--broj", "dva"} << "Broj \"dva\" nije ispravan";
+    QTest::newRow("number zero") << QStringList{"IspisUvjerenja", "--broj", "0"} << "nije ispravan";
+    QTest::newRow("number too large") << QStringList{"IspisUvjerenja", "--broj", "4294967296"} << "nije ispravan";
+    QTest::newRow("negative number") << QStringList{"IspisUvjerenja", "--broj", "-3"} << "nije ispravan";
+    QTest::newRow("bad date") << QStringList{"IspisOdluke", "--od", "31.02.2024"} << "Datum \"31.02.2024\" uz --od";
+    QTest::newRow("date as text") << QStringList{"IspisOdluke", "--do", "sutra"} << "nije ispravan";
+    QTest::newRow("period backwards") << QStringList{"IspisOdluke", "--od", "02.01.2024", "--do", "01.01.2024"}
+                                      << "Početak razdoblja";
+    QTest::newRow("missing value") << QStringList{"IspisUvjerenja", "--broj"} << "Opciji --broj nedostaje vrijednost.";
+    QTest::newRow("missing file name") << QStringList{"IspisOdluke", "--pdf"} << "Opciji --pdf nedostaje vrijednost.";
+    QTest::newRow("unknown option") << QStringList{"IspisOdluke", "--boja", "crna"} << "Nepoznata opcija \"--boja\"";
+    QTest::newRow("number for a name") << QStringList{"IspisOdluke", "--broj", "1"} << "--naziv";
+    QTest::newRow("name for a number") << QStringList{"IspisUvjerenja", "--naziv", "Ana"} << "--broj";
+    QTest::newRow("certificate without number") << QStringList{"IspisUvjerenja"} << "treba broj zapisa";
+}
+
+void TestKalvionPrint::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    test::TempWorkdir dir;
+    QVERIFY(test::addSampleData());
+    const QString file = dir.file(QStringLiteral("izlaz.pdf"));
+    const bool hasPdf = arguments.contains(QStringLiteral("--pdf"));
+    const Result r = run(hasPdf ? arguments : arguments + QStringList{QStringLiteral("--pdf"), file}, dir.path());
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("kalvion-print --help")));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestKalvionPrint::corruptDatabaseIsReportedAndLeftAlone()
+{
+    test::TempWorkdir dir;
+    const QString db = dir.file(QStringLiteral("kalvion.db"));
+    {
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Ovo nije baza podataka, nego obična tekstualna datoteka.\n").repeated(100));
+    }
+    const QByteArray before = checksum(db);
+    const QString file = dir.file(QStringLiteral("izlaz.pdf"));
+    const Result r = run({QStringLiteral("IspisDeklaracije"), QStringLiteral("--pdf"), file}, dir.path());
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("se ne mogu otvoriti")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(checksum(db), before);
+}
+
+void TestKalvionPrint::folderWithoutData()
+{
+    test::TempWorkdir dir;
+    const QString file = dir.file(QStringLiteral("izlaz.pdf"));
+    const Result r = run({QStringLiteral("IspisDeklaracije"), QStringLiteral("--pdf"), file}, dir.path());
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("nema podataka programa Kalvion")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("kalvion.db")))); // nothing made on the way
+}
+
+void TestKalvionPrint::withoutPrinterSaysSo()
+{
+    test::TempWorkdir dir;
+    QVERIFY(test::addSampleData());
+    const Result probe = run({QStringLiteral("--help")}, dir.path());
+    QCOMPARE(probe.exitCode, 0);
+    const Result r = run({QStringLiteral("IspisOdluke")}, dir.path());
+    if (r.exitCode == 0)
+        QSKIP("this system has a default printer; the document went to it");
+    QVERIFY2(r.err.contains(QStringLiteral("zadani pisač")), qPrintable(r.err));
+}
+
+QTEST_MAIN(TestKalvionPrint)
+#include "test_kalvion_print.moc"
