@@ -85,6 +85,7 @@ private slots:
     void passwordOnChange();
     void failedSaveHashesTheSameText();
     void duplicateUserNameInOtherCase();
+    void fieldHistoryLeavesThePasswordOut();
     void twoWindowsAreIndependent();
     void selectMode_data();
     void selectMode();
@@ -404,6 +405,27 @@ void TestEmployees::duplicateUserNameInOtherCase()
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->text(User), QStringLiteral("ana"));
     QVERIFY(!employee(m_messages, 2));
+}
+
+void TestEmployees::fieldHistoryLeavesThePasswordOut()
+{
+    BrowseWindow* b = openBrowse();
+    QVERIFY(b);
+    UpdateForm* f = pressInsert(b);
+    QVERIFY(f);
+    typeInto(f, Name, QStringLiteral("Kovač Ivo"));
+    typeInto(f, User, QStringLiteral("ivo"));
+    typeInto(f, Password, QStringLiteral("tajna"));
+    click(f, QStringLiteral("ok"));
+    QVERIFY(m_messages.empty());
+
+    f = pressInsert(b);
+    QVERIFY(f);
+    for (const QString& field : {Name, User, Password})
+        QTest::keyClick(f->control(field), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(f->text(Name), QStringLiteral("Kovač Ivo"));
+    QCOMPARE(f->text(User), QStringLiteral("ivo"));
+    QVERIFY(f->text(Password).isEmpty());
 }
 
 void TestEmployees::twoWindowsAreIndependent()
