@@ -87,7 +87,7 @@ BrowseDecl browseGGPoduzece()
     };
 
     d.form = &updateGGPoduzece;
-    d.designedSize = QSize(470, 180);
+    d.designedSize = QSize(500, 180);
     return d;
 }
 
