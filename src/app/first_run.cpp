@@ -32,7 +32,7 @@ constexpr quint8 OwnEmployee = 1; // GGPOD:SVRSTA " Zaposlenik poduzeća"
 // The organisation record, read into the buffer; false when there is none.
 bool readOrganisation(TableManager& organisation)
 {
-    organisation.setPositionToStart(KeyRef{TableId::GGPoduzece, 0});
+    organisation.setPositionToStart();
     return organisation.next() == Outcome::Done;
 }
 

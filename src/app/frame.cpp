@@ -237,7 +237,7 @@ bool Main::open(const GateRunner& gate)
 
     AKTIVNIKORISNIK = NoUser;
     // The organisation table holds one record; the first in stored order is the organisation.
-    organisation.setPositionToStart(KeyRef{TableId::GGPoduzece, 0});
+    organisation.setPositionToStart();
     if (organisation.next() == Outcome::Done) {
         const Record& r = organisation.record();
         AKTIVNIOIB.set(r.get(GGPOD::OIB));

@@ -229,6 +229,22 @@ private slots:
         QCOMPARE(AKTIVNIADRESA.get(), QStringLiteral("Ilica 1, Zagreb"));
     }
 
+    void theFirstOrganisationInStoredOrderCounts()
+    {
+        // Should a second organisation record exist, the one stored first is the organisation,
+        // whatever the keys' order.
+        {
+            DataContext c(*m_messages);
+            QVERIFY(ok(storeOrganisation(c, QStringLiteral("Zeta d.o.o."), QStringLiteral("99999999999"))));
+            QVERIFY(ok(storeOrganisation(c, QStringLiteral("Alfa d.o.o."), QStringLiteral("11111111111"))));
+            QVERIFY(ok(storeEmployee(c, {})));
+        }
+        auto frame = makeFrame();
+        QVERIFY(frame->open(gateLetting(1)));
+        QCOMPARE(AKTIVNINAZIV.get(), QStringLiteral("Zeta d.o.o."));
+        QCOMPARE(AKTIVNIOIB.get(), QStringLiteral("99999999999"));
+    }
+
     void organisationWithoutNameStillNeedsALogin()
     {
         // While anyone can log in, an organisation without its name or OIB never opens the
