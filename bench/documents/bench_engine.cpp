@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 using namespace kalvion;
 using C = ReportControl;
@@ -244,6 +245,7 @@ BENCHMARK(BM_DirectPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {

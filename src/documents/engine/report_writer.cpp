@@ -219,7 +219,7 @@ struct ReportWriter::State
                 if (growth > 0)
                     blocks.append({c.rect.top(), c.rect.top() + planned, growth});
             }
-            laid.append(l);
+            laid.append(std::move(l));
         }
 
         // The band holds every control, even one the layout placed below the band's height.
@@ -266,9 +266,8 @@ struct ReportWriter::State
                 layText(l, *l.control, format(l.control->picture, page.number), font);
                 l.item.rect.moveTopLeft(rect.topLeft());
             }
-            PageItem item = l.item;
-            item.rect.translate(x, y);
-            page.items.append(item);
+            l.item.rect.translate(x, y);
+            page.items.append(std::move(l.item));
         }
     }
 

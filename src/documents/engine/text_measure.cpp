@@ -21,7 +21,7 @@ const TextMeasure::Face& TextMeasure::face(const FontSpec& spec)
     const QFont font = printFont(spec);
     QFontMetricsF metrics(font, milDevice());
     const Mils lineHeight = Mils(std::ceil(metrics.lineSpacing()));
-    m_faces.append(Face{spec, font, metrics, lineHeight});
+    m_faces.append(Face{spec, font, metrics, lineHeight, metrics.maxWidth()});
     m_last = int(m_faces.size()) - 1;
     return m_faces.last();
 }
@@ -33,6 +33,9 @@ Mils TextMeasure::width(const Face& face, const QString& line)
 
 QString TextMeasure::cut(const Face& face, const QString& line, Mils width)
 {
+    // Short texts fit without shaping them.
+    if (qreal(line.size()) * face.maxAdvance <= width)
+        return line;
     if (face.metrics.horizontalAdvance(line) <= width)
         return line;
     // Binary search on the length of the beginning that fits.
@@ -62,7 +65,7 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
             lines.append(QString());
             continue;
         }
-        if (face.metrics.horizontalAdvance(paragraph) <= width) {
+        if (qreal(paragraph.size()) * face.maxAdvance <= width || face.metrics.horizontalAdvance(paragraph) <= width) {
             lines.append(paragraph);
             continue;
         }

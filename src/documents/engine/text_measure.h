@@ -20,6 +20,7 @@ public:
         QFont font;
         QFontMetricsF metrics;
         Mils lineHeight;
+        qreal maxAdvance; // no character is wider
     };
 
     const Face& face(const FontSpec& spec);
