@@ -429,17 +429,38 @@ QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
 qint64 TableManager::rowsBefore(KeyRef key)
 {
     Q_ASSERT(key.table == m_table);
+    return countBefore(key.index, store::keyValues(m_record, key.index));
+}
+
+qint64 TableManager::rowsBefore(KeyRef key, const QVariant& first)
+{
+    Q_ASSERT(key.table == m_table);
+    // The later components at their lowest (an empty text, the lowest number), so that only the
+    // first component decides.
+    const TableDef& t = def();
+    const auto& components = t.keys.at(key.index).components;
+    QList<QVariant> values;
+    for (int i = 0; i < components.size(); ++i) {
+        const bool isText = t.fields.at(components.at(i)).isText();
+        if (i == 0)
+            values << (isText ? QVariant(first.toString()) : QVariant(first.toLongLong()));
+        else
+            values << (isText ? QVariant(QStringLiteral("")) : QVariant(std::numeric_limits<qint64>::min()));
+    }
+    return countBefore(key.index, values);
+}
+
+qint64 TableManager::countBefore(int key, const QList<QVariant>& values)
+{
     if (!requireOpen())
         return 0;
     const TableDef& t = def();
-    store::Query* q = statements().get(m_context, Statement::Before, key.index, 0,
-                                       [&] { return store::beforeSql(t, key.index); });
+    store::Query* q = statements().get(m_context, Statement::Before, key, 0, [&] { return store::beforeSql(t, key); });
     if (!q) {
         reportReadFailure();
         return 0;
     }
     store::QueryUse use(q);
-    const QList<QVariant> values = store::keyValues(m_record, key.index);
     for (int i = 0; i < values.size(); ++i)
         q->bind(i, values.at(i));
     if (!q->step()) {
@@ -455,7 +476,7 @@ qint64 TableManager::rowsBefore(KeyRef key)
         st.anchors.clear();
         st.anchorStamp = stamp;
     }
-    QMap<qint64, State::Anchor>& anchors = st.anchors[key.index];
+    QMap<qint64, State::Anchor>& anchors = st.anchors[key];
     thinOut(anchors);
     if (!anchors.contains(n))
         anchors.insert(n, {values, 0});

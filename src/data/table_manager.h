@@ -97,11 +97,13 @@ public:
     // Records number offset .. offset+limit-1 in the key's order.
     QList<Record> readPage(KeyRef key, qint64 offset, int limit);
     // How many records come before the buffer's key value in the key's order (the row a
-    // locator lands on).
-    // A locator uses it with the typed text (or number) as the first component.
-    // Texts compare with the key's case rule, so a typed prefix lands on the first record at or
-    // after it.
+    // locator lands on). Texts compare with the key's case rule, so a typed prefix lands on the
+    // first record at or after it. A window read from that row right after is a seek, not a
+    // count.
     qint64 rowsBefore(KeyRef key);
+    // The same for a value of the key's first component alone (the typed text or number of a
+    // locator), whatever the buffer holds: the records whose first component is below it.
+    qint64 rowsBefore(KeyRef key, const QVariant& first);
 
 private:
     friend class RelationManager;
@@ -112,6 +114,7 @@ private:
     Outcome reportReadFailure(store::Query* failed = nullptr);
     Outcome reportWriteFailure(int fallbackMessage, const QString& fileLabel);
     QString violatedKey(qint64 ownRow);
+    qint64 countBefore(int key, const QList<QVariant>& values);
     void forgetReads();
 
     DataContext& m_context;

@@ -49,6 +49,7 @@ private slots:
     void pagesFollowChanges();
     void rowsBeforeForLocators_data();
     void rowsBeforeForLocators();
+    void rowsBeforeOnTheFirstComponent();
     void primeSetsInitialValues();
     void useBeforeOpenIsFatal();
     void notADatabaseIsLeftUntouched();
@@ -695,6 +696,31 @@ void TestStore::rowsBeforeForLocators()
     // By number too.
     rad.record().set(GGRAD::SRADNIK, 4);
     QCOMPARE(rad.rowsBefore(GGRAD::KSRADNIK), qint64(3));
+    // The typed value alone, whatever the buffer holds.
+    QCOMPARE(rad.rowsBefore(GGRAD::KPREZIMEIME, probe), rows);
+    QCOMPARE(rad.rowsBefore(GGRAD::KSRADNIK, 8), qint64(7));
+}
+
+// A locator on a key of two components: the typed name alone decides, not the number the
+// buffer happens to hold.
+void TestStore::rowsBeforeOnTheFirstComponent()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const QList<QPair<quint32, QString>> rows{{5, "Kupci"}, {2, "kupci"}, {9, "Dobavljači"}, {7, "Zaposlenici"}, {1, "Kupci web"}};
+    for (const auto& [number, name] : rows)
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, number); r.set(GGZB::NAZIV, name); }), Outcome::Done);
+    // Order: Dobavljači 9, kupci 2, Kupci 5, Kupci web 1, Zaposlenici 7
+    zb.prime();
+    zb.record().set(GGZB::BROJZB, 4);
+    QCOMPARE(zb.rowsBefore(GGZB::KNAZIVBROJZB, QString("KUPCI")), qint64(1));
+    QCOMPARE(zb.readPage(GGZB::KNAZIVBROJZB, 1, 1).first().get(GGZB::BROJZB), 2u);
+    zb.record().set(GGZB::NAZIV, "KUPCI");
+    QCOMPARE(zb.rowsBefore(GGZB::KNAZIVBROJZB), qint64(2)); // the buffer's number 4 counts
+    QCOMPARE(zb.rowsBefore(GGZB::KNAZIVBROJZB, QString("kupci w")), qint64(3));
+    QCOMPARE(zb.rowsBefore(GGZB::KNAZIVBROJZB, QString("ž")), qint64(5));
+    QCOMPARE(zb.rowsBefore(GGZB::KBROJZB, 6), qint64(3));
 }
 
 void TestStore::primeSetsInitialValues()
