@@ -346,6 +346,13 @@ bool Transaction::commit()
     return true;
 }
 
+Outcome Transaction::report(const QString& fileLabel, int otherwise)
+{
+    const store::StoreError& e = m_context.lastError();
+    m_context.messages().raise(store::writeFailureMessage(e, otherwise), e.args(fileLabel));
+    return Outcome::Refused;
+}
+
 void Transaction::rollback()
 {
     if (!m_begun || m_done)

@@ -106,6 +106,23 @@ private:
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };
 
+// Sets a context's lock wait for a scope (an operation that waits longer) and restores it.
+class LockWaitScope
+{
+public:
+    LockWaitScope(DataContext& context, int ms) : m_context(context), m_previous(context.lockWait())
+    {
+        context.setLockWait(ms);
+    }
+    ~LockWaitScope() { m_context.setLockWait(m_previous); }
+    LockWaitScope(const LockWaitScope&) = delete;
+    LockWaitScope& operator=(const LockWaitScope&) = delete;
+
+private:
+    DataContext& m_context;
+    int m_previous;
+};
+
 // Rolls back unless committed. Nested guards join the outer transaction; a joined guard that is
 // not committed makes the outer commit fail (the whole transaction is rolled back).
 // The outer guard begins with BEGIN IMMEDIATE: it waits the context's lock wait for the write
@@ -121,6 +138,12 @@ public:
     bool begun() const { return m_begun; } // false when the write lock could not be had
     bool commit();
     void rollback();
+
+    // Reports why the transaction could not begin or commit (context.lastError()) about the
+    // table `fileLabel`: Poruka24 when the lock was held past the wait, Poruka32 when the file
+    // can only be read, Poruka2 when access is denied, `otherwise` for any other failure.
+    // Returns Outcome::Refused.
+    Outcome report(const QString& fileLabel, int otherwise = 24);
 
 private:
     DataContext& m_context;

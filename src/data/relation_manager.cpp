@@ -71,7 +71,7 @@ Outcome RelationManager::cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumb
         context.touch();
         if (!done) {
             const store::StoreError& e = context.lastError();
-            context.messages().raise(e.busy() ? 24 : 28, e.args(childDef.label));
+            context.messages().raise(store::writeFailureMessage(e, 28), e.args(childDef.label));
             return Outcome::Refused;
         }
     }

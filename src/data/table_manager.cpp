@@ -576,14 +576,7 @@ bool TableManager::validateRecord(Report report)
 Outcome TableManager::reportWriteFailure(int fallbackMessage, const QString& fileLabel)
 {
     const store::StoreError& e = m_context.lastError();
-    int number = fallbackMessage;
-    if (e.busy())
-        number = 24;
-    else if (e.readOnly())
-        number = 32;
-    else if (e.denied())
-        number = 2;
-    m_context.messages().raise(number, e.args(fileLabel));
+    m_context.messages().raise(store::writeFailureMessage(e, fallbackMessage), e.args(fileLabel));
     return Outcome::Refused;
 }
 

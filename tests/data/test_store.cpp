@@ -834,8 +834,21 @@ void TestStore::lockHeldPastTheWait()
     zb.record().set(GGZB::NAZIV, "poslije");
     QCOMPARE(zb.change(), Outcome::Done);
     QCOMPARE(f.context.lockWait(), 200);
-    f.context.setLockWait(lockwait::Long);
-    QCOMPARE(f.context.lockWait(), 30000);
+    {
+        LockWaitScope longer(f.context, lockwait::Long);
+        QCOMPARE(f.context.lockWait(), 30000);
+    }
+    QCOMPARE(f.context.lockWait(), 200);
+
+    // A transaction of the caller's own: its failure to begin is reported the same way.
+    f.messages.clear();
+    Transaction holder(other);
+    QVERIFY(holder.begun());
+    Transaction mine(f.context);
+    QVERIFY(!mine.begun());
+    QCOMPARE(mine.report("GGKorak"), Outcome::Refused);
+    QCOMPARE(f.messages.numbers(), QList<int>{24});
+    QVERIFY(f.messages.last().text.endsWith("na provedbi transaksije na datoteci GGKorak."));
 }
 
 void TestStore::storeFailuresNameTheOperation_data()

@@ -45,6 +45,17 @@ MessageArgs StoreError::args(const QString& fileLabel) const
     return a;
 }
 
+int writeFailureMessage(const StoreError& e, int otherwise)
+{
+    if (e.busy())
+        return 24;
+    if (e.readOnly())
+        return 32;
+    if (e.denied())
+        return 2;
+    return otherwise;
+}
+
 StoreError fromQt(const QSqlError& error)
 {
     StoreError e;

@@ -28,6 +28,10 @@ struct StoreError
     MessageArgs args(const QString& fileLabel) const;
 };
 
+// The message for a write that failed with `e`: Poruka24 when the lock was held past the wait,
+// Poruka32 when the file can only be read, Poruka2 when access is denied, else `otherwise`.
+int writeFailureMessage(const StoreError& e, int otherwise);
+
 StoreError fromQt(const QSqlError& error);
 // The connection's last error, read from SQLite itself.
 StoreError fromHandle(sqlite3* db);
