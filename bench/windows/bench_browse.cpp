@@ -302,16 +302,21 @@ void BM_TabSwitch_raw(benchmark::State& state)
     }
 }
 
-// The heap an open window holds above what it held before it opened, after its first rows, a
-// scroll through the whole list in screen steps and both tabs.
+// The heap an open window holds above what it held before it opened: right after its first rows
+// (heap_open_kB), and after a scroll through the whole list in screen steps and both tabs
+// (heap_kB). SQLite's page cache of the window's connection is part of it; it is bounded by the
+// connection's cache size, not by the table.
 void BM_WindowHeap_kalvion(benchmark::State& state)
 {
     Register& r = reg(state);
     QDir::setCurrent(r.dir);
     size_t held = 0;
+    size_t opened = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
         BrowseWindow* w = BrowseWindow::open(riskBrowse(), env());
+        benchmark::DoNotOptimize(showRows(w));
+        opened = heapInUse() - before;
         const int n = w->rowCount();
         const int step = qMax(1, n / 200);
         for (int row = 0; row < n; row += step) {
@@ -326,18 +331,26 @@ void BM_WindowHeap_kalvion(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["heap_kB"] = double(held) / 1024.0;
+    state.counters["heap_open_kB"] = double(opened) / 1024.0;
 }
 
 void BM_WindowHeap_raw(benchmark::State& state)
 {
-    // A program that keeps only the rows on screen: one page of decoded rows.
+    // A program on a connection of its own that counts the rows and keeps the first page of
+    // decoded rows: the store's page cache filled by the count is part of what it holds.
     Register& r = reg(state);
+    const QByteArray file = QDir(r.dir).filePath(QStringLiteral("kalvion.db")).toUtf8();
     size_t held = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        store::registerCollation(db);
         std::vector<std::string> rows;
         {
-            Stmt page(r.raw, (std::string(SelectColumns) + "ORDER BY BROJRIZ, KV_ID LIMIT 100").c_str());
+            Stmt count(db, "SELECT COUNT(*) FROM GGRIZIK");
+            benchmark::DoNotOptimize(single(count.s));
+            Stmt page(db, (std::string(SelectColumns) + "ORDER BY BROJRIZ, KV_ID LIMIT 100").c_str());
             while (sqlite3_step(page.s) == SQLITE_ROW) {
                 std::string row;
                 for (int i = 0; i < sqlite3_column_count(page.s); ++i) {
@@ -350,6 +363,9 @@ void BM_WindowHeap_raw(benchmark::State& state)
         }
         held = heapInUse() - before;
         benchmark::DoNotOptimize(rows.data());
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
     }
     state.counters["heap_kB"] = double(held) / 1024.0;
 }

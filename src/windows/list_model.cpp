@@ -139,21 +139,8 @@ int RecordListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_formats.size());
 }
 
-const RecordListModel::Page* RecordListModel::page(int row) const
+void RecordListModel::keepPage(Page p) const
 {
-    if (row < 0 || row >= rowCount())
-        return nullptr;
-    const int first = (row / PageSize) * PageSize;
-    for (Page& p : m_pages) {
-        if (p.first == first) {
-            p.used = ++m_clock;
-            return row - first < p.rows.size() ? &p : nullptr;
-        }
-    }
-    Page p;
-    p.first = first;
-    p.rows = m_table.readPage(m_key, rangeStart() + first, PageSize);
-    m_fetched += p.rows.size();
     p.used = ++m_clock;
     if (m_pages.size() >= MaxPages) {
         auto oldest = m_pages.begin();
@@ -163,8 +150,51 @@ const RecordListModel::Page* RecordListModel::page(int row) const
         m_pages.erase(oldest);
     }
     m_pages.append(std::move(p));
+}
+
+const RecordListModel::Page* RecordListModel::page(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    for (Page& p : m_pages) {
+        if (row >= p.first && row - p.first < p.rows.size()) {
+            p.used = ++m_clock;
+            return &p;
+        }
+    }
+    Page p;
+    p.first = (row / PageSize) * PageSize;
+    p.rows = m_table.readPage(m_key, rangeStart() + p.first, PageSize);
+    m_fetched += p.rows.size();
+    keepPage(std::move(p));
     const Page& added = m_pages.last();
-    return row - first < added.rows.size() ? &added : nullptr;
+    return row - added.first < added.rows.size() ? &added : nullptr;
+}
+
+void RecordListModel::readFrom(int row, const Record& keyValues) const
+{
+    if (row < 0 || row >= rowCount() || !m_table.isOpen())
+        return;
+    for (const Page& p : m_pages)
+        if (row >= p.first && row - p.first < p.rows.size())
+            return; // already at hand
+    // Seek in the key's index instead of counting rows from the nearest known one.
+    Page p;
+    p.first = row;
+    {
+        BufferGuard guard(m_table);
+        m_table.record() = keyValues;
+        m_table.setPosition(m_key);
+        const int n = qMin(PageSize, rowCount() - row);
+        for (int i = 0; i < n; ++i) {
+            if (m_table.next() != Outcome::Done)
+                break;
+            p.rows.append(m_table.record());
+        }
+    }
+    m_fetched += p.rows.size();
+    if (!p.rows.isEmpty())
+        keepPage(std::move(p));
 }
 
 int RecordListModel::cachedRows() const
@@ -304,6 +334,7 @@ int RecordListModel::rowOfRecord(const Record& record) const
         return a.sameValues(record);
     };
     const int start = rowOf(record);
+    readFrom(start, record);
     // Rows with equal key values follow each other; look through them (a bounded number).
     constexpr int Scan = 2 * PageSize;
     for (int row = start; row < n && row < start + Scan; ++row) {

@@ -56,6 +56,9 @@ public:
     int rowOf(const Record& keyValues) const;
     // The row that holds this stored record (same stored identity, or else same values), or -1.
     int rowOfRecord(const Record& record) const;
+    // Reads the rows from `row` on by seeking their key values in the key's index, where `row`
+    // is rowOf(keyValues): a locator's jump then reads no rows before it.
+    void readFrom(int row, const Record& keyValues) const;
 
     // Statistics: rows read from the table since the model was made.
     qint64 rowsFetched() const { return m_fetched; }
@@ -69,6 +72,7 @@ private:
         quint64 used = 0;
     };
     const Page* page(int row) const;
+    void keepPage(Page p) const;
     qint64 rangeStart() const;
     qint64 rangeEnd() const;
     void fillRangeKey(Record& r, bool end) const;

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyledItemDelegate>
 
 #include <limits>
@@ -47,6 +49,67 @@ public:
     }
 };
 
+} // namespace
+
+// The rows on screen: rows offset .. offset+size-1 of the whole list.
+class WindowModel : public QAbstractTableModel
+{
+public:
+    explicit WindowModel(RecordListModel* full, QObject* parent) : QAbstractTableModel(parent), m_full(full)
+    {
+        connect(full, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(full, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    }
+
+    void setWindow(int offset, int size)
+    {
+        if (offset == m_offset && size == m_size)
+            return;
+        const int oldRows = rowCount();
+        const int oldOffset = m_offset;
+        m_offset = offset;
+        m_size = size;
+        if (rowCount() == oldRows && oldRows > 0) {
+            if (oldOffset != offset)
+                emit dataChanged(index(0, 0), index(oldRows - 1, columnCount() - 1));
+            return;
+        }
+        beginResetModel();
+        endResetModel();
+    }
+    int offset() const { return m_offset; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        if (parent.isValid())
+            return 0;
+        return qBound(0, m_full->rowCount() - m_offset, m_size);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_full->columnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        return m_full->data(m_full->index(m_offset + index.row(), index.column()), role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal)
+            return m_full->headerData(section, orientation, role);
+        return QAbstractTableModel::headerData(m_offset + section, orientation, role);
+    }
+
+private:
+    RecordListModel* m_full;
+    int m_offset = 0;
+    int m_size = 1;
+};
+
+namespace {
+
 bool isNumberField(const TableManager& t, int field)
 {
     return field >= 0 && field < t.def().fields.size() && !t.def().fields[field].isText();
@@ -57,8 +120,12 @@ bool isNumberField(const TableManager& t, int field)
 RecordList::RecordList(TableManager& table, QWidget* parent)
     : QTableView(parent), m_model(new RecordListModel(table, this)), m_table(table)
 {
+    m_window = new WindowModel(m_model, this);
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("rows"));
+    m_scroll->setAccessibleName(QStringLiteral("Pomicanje po popisu"));
     setObjectName(QStringLiteral("list"));
-    setModel(m_model);
+    setModel(m_window);
     setItemDelegate(new IndentDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -67,13 +134,104 @@ RecordList::RecordList(TableManager& table, QWidget* parent)
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone); // a row wider than its column is cut
     setAlternatingRowColors(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setAutoScroll(false); // the window moves, never the view inside it
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &RecordList::rowsChanged);
+    setViewportMargins(0, 0, m_scroll->sizeHint().width(), 0);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        updateScrollBar();
+        emit rowsChanged();
+    });
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_syncing)
+            setOffset(v);
+    });
+    updateScrollBar();
+}
+
+int RecordList::visibleRows() const
+{
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    return qMax(1, viewport()->height() / rowHeight);
+}
+
+int RecordList::listRow(int viewRow) const
+{
+    if (viewRow < 0 || viewRow >= m_window->rowCount())
+        return -1;
+    return m_offset + viewRow;
+}
+
+void RecordList::updateScrollBar()
+{
+    const int n = rows();
+    const int page = visibleRows();
+    m_syncing = true;
+    m_scroll->setRange(0, qMax(0, n - page));
+    m_scroll->setPageStep(page);
+    m_scroll->setSingleStep(1);
+    m_scroll->setValue(m_offset);
+    m_syncing = false;
+    m_scroll->setEnabled(n > page);
+}
+
+void RecordList::placeScrollBar()
+{
+    const QRect vp = viewport()->geometry();
+    const int w = m_scroll->sizeHint().width();
+    m_scroll->setGeometry(vp.right() + 1, vp.top(), w, vp.height());
+}
+
+void RecordList::setOffset(int offset)
+{
+    const int n = rows();
+    const int page = visibleRows();
+    offset = qBound(0, offset, qMax(0, n - page));
+    m_offset = offset;
+    syncWindow();
+}
+
+// Shows rows m_offset.. on screen and marks the highlighted row there, if it is on screen.
+void RecordList::syncWindow()
+{
+    m_syncing = true;
+    m_window->setWindow(m_offset, visibleRows() + 1);
+    verticalScrollBar()->setValue(0);
+    m_scroll->setValue(m_offset);
+    const int viewRow = m_current - m_offset;
+    if (m_current >= 0 && viewRow >= 0 && viewRow < m_window->rowCount()) {
+        const QModelIndex i = m_window->index(viewRow, qMax(0, currentIndex().column()));
+        setCurrentIndex(i);
+        selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->clear();
+    }
+    m_syncing = false;
+}
+
+void RecordList::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeScrollBar();
+    updateScrollBar();
+    setOffset(m_offset);
+}
+
+void RecordList::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 40; // three rows a notch
+    if (steps != 0) {
+        setOffset(m_offset - steps);
+        event->accept();
+        return;
+    }
+    QTableView::wheelEvent(event);
 }
 
 bool RecordList::setColumns(const QString& columnFormat, const QList<ColumnBinding>& bindings,
@@ -113,7 +271,7 @@ void RecordList::setOrder(KeyRef key, const LocatorDecl& locator, const QList<qi
     m_model->setOrder(key, range);
     applyColumnWidths();
     int row = before ? m_model->rowOfRecord(*before) : -1;
-    highlightRow(row < 0 ? 0 : row);
+    locateRow(row < 0 ? 0 : row);
 }
 
 void RecordList::reread()
@@ -135,7 +293,7 @@ void RecordList::rereadAt(const Record& record)
     int row = m_model->rowOfRecord(record);
     if (row < 0)
         row = qMin(m_model->rowOf(record), rows() - 1);
-    highlightRow(row);
+    locateRow(row);
 }
 
 std::optional<Record> RecordList::highlighted() const
@@ -162,25 +320,44 @@ std::optional<Record> RecordList::highlightedFresh()
 
 int RecordList::highlightedRow() const
 {
-    const QModelIndex i = currentIndex();
-    if (!i.isValid() || i.row() >= m_model->rowCount())
+    if (m_current < 0 || m_current >= m_model->rowCount())
         return -1;
-    return i.row();
+    return m_current;
 }
 
 void RecordList::highlightRow(int row)
 {
     const int n = rows();
     if (n == 0) {
-        setCurrentIndex(QModelIndex());
+        m_current = -1;
+        m_offset = 0;
+        syncWindow();
+        updateScrollBar();
         emit highlightChanged();
         return;
     }
     row = qBound(0, row, n - 1);
-    const QModelIndex i = m_model->index(row, 0);
-    setCurrentIndex(i);
-    selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(i, QAbstractItemView::EnsureVisible);
+    m_current = row;
+    const int page = visibleRows();
+    int offset = m_offset;
+    if (row < offset)
+        offset = row;
+    else if (row >= offset + page)
+        offset = row - page + 1;
+    offset = qBound(0, offset, qMax(0, n - page));
+    m_offset = offset;
+    syncWindow();
+    updateScrollBar();
+    emit highlightChanged();
+}
+
+void RecordList::locateRow(int row)
+{
+    // A row found by a locator comes to the top of the screen when it is off it.
+    row = qMin(row, rows() - 1);
+    if (row >= 0 && (row < m_offset || row >= m_offset + visibleRows()))
+        m_offset = qBound(0, row, qMax(0, rows() - visibleRows()));
+    highlightRow(row);
 }
 
 void RecordList::clearSearch()
@@ -246,13 +423,17 @@ void RecordList::locateIncremental()
     const QVariant v = isNumberField(m_table, m_locator.field) ? QVariant(m_search.isEmpty() ? 0 : m_search.toLongLong())
                                                                : QVariant(m_search);
     const Record r = locatorRecord(*m_model, m_table.id(), m_locator.field, v);
-    highlightRow(qMin(m_model->rowOf(r), rows() - 1));
+    const int row = m_model->rowOf(r);
+    m_model->readFrom(row, r);
+    locateRow(row);
 }
 
 void RecordList::locateDigitStep(int digit)
 {
     const Record r = locatorRecord(*m_model, m_table.id(), m_locator.field, qint64(digit));
-    highlightRow(qMin(m_model->rowOf(r), rows() - 1));
+    const int row = m_model->rowOf(r);
+    m_model->readFrom(row, r);
+    locateRow(row);
 }
 
 void RecordList::locateStartsWith(QChar c)
@@ -358,11 +539,11 @@ void RecordList::contextMenuEvent(QContextMenuEvent* event)
 void RecordList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex i = indexAt(event->position().toPoint());
-    if (!i.isValid()) {
+    if (!i.isValid() || listRow(i.row()) < 0) {
         QTableView::mouseDoubleClickEvent(event);
         return;
     }
-    highlightRow(i.row());
+    highlightRow(listRow(i.row()));
     event->accept();
     request(m_selectMode ? ListAction::Select : ListAction::Change);
 }
@@ -410,6 +591,43 @@ void RecordList::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         event->ignore();
         return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (mods == Qt::NoModifier || mods == Qt::ControlModifier) {
+            const int n = rows();
+            if (n > 0) {
+                const int page = qMax(1, visibleRows() - 1);
+                int row = highlightedRow() < 0 ? 0 : highlightedRow();
+                switch (event->key()) {
+                case Qt::Key_Up:
+                    row -= 1;
+                    break;
+                case Qt::Key_Down:
+                    row += 1;
+                    break;
+                case Qt::Key_PageUp:
+                    row -= page;
+                    break;
+                case Qt::Key_PageDown:
+                    row += page;
+                    break;
+                case Qt::Key_Home:
+                    row = 0;
+                    break;
+                default:
+                    row = n - 1;
+                    break;
+                }
+                highlightRow(qBound(0, row, n - 1));
+            }
+            event->accept();
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -425,7 +643,20 @@ void RecordList::keyPressEvent(QKeyEvent* event)
 void RecordList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    emit highlightChanged();
+    if (m_syncing || !current.isValid())
+        return;
+    // The user picked a row on screen.
+    const int row = listRow(current.row());
+    if (row < 0)
+        return;
+    if (row >= m_offset + visibleRows()) {
+        highlightRow(row); // the partly shown row: the window moves to show it whole
+        return;
+    }
+    if (row != m_current) {
+        m_current = row;
+        emit highlightChanged();
+    }
 }
 
 void RecordList::keyboardSearch(const QString&)

@@ -3,6 +3,11 @@
 // ("&Insert", "&Change", "&Delete", "&Select"). The list only reports what the user asked for;
 // the window that owns it routes each request through its button's own code path.
 // The browse window uses one; a form can embed one for a child list (process steps).
+//
+// The view holds only the rows on screen: its own model is a window onto the list model, moved
+// by the list's scroll bar, so that nothing in the list grows with the table (a view's header
+// keeps an entry per row). Rows are addressed by their number in the whole list everywhere in
+// this interface; model() is the window, listModel() the whole list.
 #pragma once
 
 #include "column_format.h"
@@ -10,6 +15,8 @@
 #include "list_model.h"
 
 #include <QTableView>
+
+class QScrollBar;
 
 class QMenu;
 #include <functional>
@@ -45,6 +52,12 @@ public:
     int highlightedRow() const;
     void highlightRow(int row);
     int rows() const { return m_model->rowCount(); }
+    // The first row on screen, and how many rows the screen holds.
+    int firstVisibleRow() const { return m_offset; }
+    int visibleRows() const;
+    // The screen's row `viewRow` as a row of the whole list (-1 outside it).
+    int listRow(int viewRow) const;
+    QScrollBar* rowScrollBar() const { return m_scroll; }
 
     // The search text of an incremental locator ("Traži :" entry).
     QString searchText() const { return m_search; }
@@ -76,15 +89,27 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void request(ListAction a);
     void locateIncremental();
+    void locateRow(int row);
     void locateDigitStep(int digit);
     void locateStartsWith(QChar c);
     void applyColumnWidths();
+    void setOffset(int offset);
+    void syncWindow();
+    void updateScrollBar();
+    void placeScrollBar();
 
     RecordListModel* m_model;
+    class WindowModel* m_window;
+    QScrollBar* m_scroll;
+    int m_offset = 0;
+    int m_current = -1; // highlighted row of the whole list
+    bool m_syncing = false;
     TableManager& m_table;
     LocatorDecl m_locator;
     QString m_search;

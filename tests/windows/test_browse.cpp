@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace kalvion;
 using namespace kalvion::test;
@@ -48,6 +50,7 @@ private slots:
     void cleanup() { closeAllWindows(); }
     void opensWithItsDeclaration();
     void tabsKeepTheHighlightedRecord();
+    void listHoldsOnlyTheRowsOnScreen();
     void textLocatorInCroatianOrder();
     void numberLocators();
     void startsWithLocator();
@@ -117,6 +120,62 @@ void TestBrowse::tabsKeepTheHighlightedRecord()
     b->setCurrentTab(0);
     QCOMPARE(highlightedNumber(b), 40u);
     QCOMPARE(b->list()->highlightedRow(), 39);
+}
+
+void TestBrowse::listHoldsOnlyTheRowsOnScreen()
+{
+    WindowFixture f;
+    QVERIFY(f.addRisks(1000));
+    BrowseWindow* b = BrowseWindow::open(riskBrowse(), f.env());
+    QVERIFY(b);
+    b->resize(900, 600);
+    b->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b));
+    RecordList* list = b->list();
+    const int page = list->visibleRows();
+    QVERIFY(page > 3);
+    QCOMPARE(list->listModel()->rowCount(), 1000);
+    QVERIFY(list->model()->rowCount() <= page + 1);
+    QCOMPARE(list->model()->data(list->model()->index(0, 0)).toString(), QStringLiteral("1"));
+
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(highlightedNumber(b), 1000u);
+    QCOMPARE(list->firstVisibleRow(), 1000 - page);
+    QCOMPARE(list->model()->data(list->model()->index(page - 1, 0)).toString(), QStringLiteral("1000"));
+    QCOMPARE(list->currentIndex().row(), page - 1);
+    QCOMPARE(list->rowScrollBar()->value(), 1000 - page);
+
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(highlightedNumber(b), 1u);
+    QCOMPARE(list->firstVisibleRow(), 0);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QCOMPARE(list->highlightedRow(), page - 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->highlightedRow(), page);
+    QCOMPARE(list->firstVisibleRow(), 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    QCOMPARE(list->highlightedRow(), 0);
+
+    // The wheel and the scroll bar move the screen, not the highlight.
+    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    QCOMPARE(list->firstVisibleRow(), 3);
+    QCOMPARE(list->highlightedRow(), 0);
+    list->rowScrollBar()->setValue(500);
+    QCOMPARE(list->firstVisibleRow(), 500);
+    QCOMPARE(list->model()->data(list->model()->index(0, 0)).toString(), QStringLiteral("501"));
+    QCOMPARE(list->highlightedRow(), 0);
+    // A click picks the row of the whole list.
+    const QRect cell = list->visualRect(list->model()->index(2, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(highlightedNumber(b), 503u);
+    // Keys go on from the highlighted row.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(highlightedNumber(b), 504u);
+    // The cache holds a few pages, whatever was shown.
+    QVERIFY(list->listModel()->cachedRows() <= RecordListModel::MaxPages * RecordListModel::PageSize);
 }
 
 void TestBrowse::textLocatorInCroatianOrder()
