@@ -287,7 +287,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                 return;
             fc->prompt = new QLabel(prompt, parent);
             fc->prompt->setBuddy(buddy);
-            col.grid->addWidget(fc->prompt, row, 0, Qt::AlignRight | Qt::AlignTop);
+            const bool tall = item.kind == FormItem::Kind::Text || item.kind == FormItem::Kind::Custom;
+            col.grid->addWidget(fc->prompt, row, 0, Qt::AlignRight | (tall ? Qt::AlignTop : Qt::AlignVCenter));
         };
         auto addHints = [&] {
             for (const QString& h : item.hints)
