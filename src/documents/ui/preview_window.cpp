@@ -213,9 +213,13 @@ void PreviewWindow::buildToolBar()
 
 void PreviewWindow::open()
 {
+    // The normal position is the stored one, else the whole screen (which is also what a
+    // desktop without a window manager shows for a maximised window).
     QRect stored;
     if (SettingsFile().windowRect(SettingsSection, stored) && QGuiApplication::screenAt(stored.center()))
         setGeometry(stored);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     raise();
     activateWindow();
