@@ -7,7 +7,6 @@
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/globals.h"
-#include "data/text.h"
 #include "windows/icons.h"
 
 #include <QAction>
