@@ -90,6 +90,7 @@ private slots:
     void layoutFitsThePage();
     void declarationItems();
     void declarationSecondPage();
+    void declarationShowsTheWholeAddress();
     void decisionItems();
     void annexItems();
     void locals_data();
@@ -284,6 +285,18 @@ void TestOrganisation::declarationSecondPage()
     QVERIFY(text.contains(QStringLiteral("obvezali smo se :")));
     // Dash items: 4 + 5 + 5 + 7.
     QCOMPARE(page.texts().count(QStringLiteral("–")), 21);
+}
+
+// The address is street, ", " and place; a long street does not cost the place.
+void TestOrganisation::declarationShowsTheWholeAddress()
+{
+    test::TempWorkdir dir;
+    QVERIFY(test::addSampleData());
+    const QString street = QStringLiteral("Ulica kneza Branimira i kraljice Jelene Zrinske 1");
+    AKTIVNIADRESA.set(organisationAddress(street, QStringLiteral("Donji Miholjac")));
+    test::ScriptedMessages messages;
+    const RunOutcome out = runDocument(organisation::Declaration, messages);
+    QCOMPARE(out.model.textOf(QStringLiteral("AKTIVNIADRESA")).simplified(), street + QStringLiteral(", Donji Miholjac"));
 }
 
 void TestOrganisation::decisionItems()

@@ -42,7 +42,9 @@ void firstPage(Band& d)
     name.picture = QStringLiteral("s200");
     d.add(name.bold());
     ReportControl address = ReportControl::textBlock(QRect(Left, 500, Right - Left, 188), QStringLiteral("AKTIVNIADRESA"));
-    address.picture = QStringLiteral("s50");
+    // The address is street and number, ", " and place: up to 102 characters, so it is shown
+    // whole rather than through the 50 characters of a street.
+    address.picture = QStringLiteral("s250");
     d.add(address);
     d.add(ReportControl::text(QRect(Left, 698, 0, 0), QStringLiteral("OIB :")));
     d.add(ReportControl::field(QRect(708, 698, 0, 0), QStringLiteral("AKTIVNIOIB"), QStringLiteral("s13")));
