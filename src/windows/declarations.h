@@ -193,7 +193,7 @@ struct FormItem
     QString tip;        // tooltip
     QStringList hints;  // grey lines under the control
     QList<QPair<int, QString>> choices; // radio buttons: code, text
-    bool readOnlyInView = false;
+    bool readOnlyInView = false; // view mode: read-only (a Group: its help button disabled)
     bool grey = false;        // grey entry skipped by Tab (still clickable and editable)
     bool unbound = false;     // not loaded from or stored into the record (password entries)
     bool validateOnLeave = false;

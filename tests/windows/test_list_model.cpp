@@ -5,6 +5,7 @@
 #include "windows/list_model.h"
 
 #include <QFont>
+#include <QPixmap>
 
 using namespace kalvion;
 using namespace kalvion::test;
@@ -82,16 +83,23 @@ void TestListModel::cellsThroughPictures()
     TableManager& t = c.table(TableId::GGRizik);
     QVERIFY(ok(t.open()));
     RecordListModel m(t);
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
     const auto parsed = parseColumnFormat(QStringLiteral("25R(6)|M~Broj~C(0)@n13@189L(1)|MJ~Opis~C(0)@s255@30L~Oznaka~@s3@E(,0DFEAFFH,,)"));
     QVERIFY(parsed.ok());
     m.setColumns(parsed.columns,
-                 {ColumnBinding::of(GGR::BROJRIZ), ColumnBinding::of(GGR::OPIS),
+                 {ColumnBinding::of(GGR::BROJRIZ),
+                  ColumnBinding{GGR::OPIS.index, {}, {}, [](const Record& r) { return r.get(GGR::BROJRIZ) == 7 ? 1 : 0; }},
                   ColumnBinding::display(
                       QStringLiteral("oznaka"), [](const Record& r) { return QStringLiteral("R-%1").arg(r.get(GGR::BROJRIZ)); },
                       {})},
-                 {QIcon()}, DialogUnits(QFont()));
+                 {QIcon(red)}, DialogUnits(QFont()));
     m.setOrder(GGR::KBROJRIZ);
     QCOMPARE(m.rowCount(), 2);
+    // The icon column shows the row's numbered icon; 0 shows none.
+    QVERIFY(!m.data(m.index(0, 1), Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!m.data(m.index(1, 1), Qt::DecorationRole).isValid());
+    QVERIFY(!m.data(m.index(0, 0), Qt::DecorationRole).isValid());
     // Multi-line texts show on one line; a long text shows its first 255 characters.
     QCOMPARE(m.cellText(0, 1), QStringLiteral("Prvi red drugi red"));
     QCOMPARE(m.cellText(1, 1), QString(255, QLatin1Char('x')));
