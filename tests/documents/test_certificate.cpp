@@ -70,6 +70,7 @@ void TestCertificate::onePageForTheEmployee()
     QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:PREZIMEIME")), QStringLiteral("Marko Jurić"));
     QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:OBUKADATUM")), QStringLiteral("11.02.2019"));
     QCOMPARE(out.model.textOf(QStringLiteral("GGPOD:MJESTO")), QStringLiteral("Split"));
+    QVERIFY2(test::firstOverlap(out.model.pages.at(0)).isEmpty(), qPrintable(test::firstOverlap(out.model.pages.at(0))));
 }
 
 void TestCertificate::positionsAndFonts()
@@ -234,6 +235,7 @@ void TestCertificate::longNameIsNotCut()
     QVERIFY(rule->rect.top() > name->rect.bottom());
     // What follows moved down with it and still fits the page.
     QVERIFY(page.findText(QStringLiteral("Voditelj edukacije:"))->rect.top() - Body.y() > 8729);
+    QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
 }
 
 void TestCertificate::emptyEmployeesGivesPoruka25()

@@ -53,23 +53,6 @@ Record organisationRecord(const test::OrganisationData& o)
     return r;
 }
 
-// Two text items overlap when their rectangles share more than a hairline.
-QString firstOverlap(const Page& page)
-{
-    QList<const PageItem*> texts;
-    for (const PageItem& item : page.items)
-        if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty())
-            texts.append(&item);
-    for (int i = 0; i < texts.size(); ++i)
-        for (int j = i + 1; j < texts.size(); ++j) {
-            const QRect a = texts[i]->rect.adjusted(2, 2, -2, -2);
-            const QRect b = texts[j]->rect.adjusted(2, 2, -2, -2);
-            if (a.intersects(b))
-                return QStringLiteral("\"%1\" overlaps \"%2\"").arg(texts[i]->text, texts[j]->text);
-        }
-    return {};
-}
-
 } // namespace
 
 class TestOrganisation : public QObject
@@ -165,7 +148,7 @@ void TestOrganisation::layoutFitsThePage()
     const RunOutcome out = runDocument(document, messages);
     QCOMPARE(out.result, RunResult::Model);
     for (const Page& page : out.model.pages) {
-        const QString overlap = firstOverlap(page);
+        const QString overlap = test::firstOverlap(page);
         QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page.number).arg(overlap)));
         for (const PageItem& item : page.items) {
             QVERIFY2(item.rect.left() >= 229 && item.rect.right() <= A4Width - 150,
@@ -601,7 +584,7 @@ void TestOrganisation::longOrganisationGrowsAndIsNotCut()
     const PageItem* title = page.findText(QStringLiteral("ODLUKA"));
     QVERIFY(title->rect.top() > block->rect.bottom());
     QVERIFY(title->rect.top() - DecisionBody.y() > 958);
-    QVERIFY(firstOverlap(page).isEmpty());
+    QVERIFY(test::firstOverlap(page).isEmpty());
 }
 
 void TestOrganisation::registeredAsDeclared()
