@@ -13,8 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -104,7 +104,8 @@ RawRow decode(sqlite3_stmt* s)
     const int n = sqlite3_column_count(s);
     for (int i = 0; i < n; ++i) {
         if (sqlite3_column_type(s, i) == SQLITE_TEXT)
-            row.texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+            row.texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                   sqlite3_column_bytes(s, i));
         else
             row.numbers.push_back(sqlite3_column_int64(s, i));
     }
@@ -190,7 +191,8 @@ void insertRaw(benchmark::State& state, int perTransaction)
             sqlite3_bind_text(insert.s, 5, "Horvat Ivana", -1, SQLITE_STATIC);
             sqlite3_bind_text(insert.s, 6, "Ilica 12, Zagreb", -1, SQLITE_STATIC);
             sqlite3_bind_text(insert.s, 7, "", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert.s, 8, "Ispravak adrese stanovanja u evidenciji kupaca.", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert.s, 8, "Ispravak adrese stanovanja u evidenciji kupaca.", -1,
+                              SQLITE_STATIC);
             sqlite3_bind_text(insert.s, 9, "", -1, SQLITE_STATIC);
             sqlite3_bind_int64(insert.s, 10, 10);
             sqlite3_bind_text(insert.s, 11, "", -1, SQLITE_STATIC);
@@ -224,7 +226,8 @@ void fetchKalvion(benchmark::State& state)
 
 void fetchRaw(benchmark::State& state)
 {
-    const std::string sql = "SELECT " + selectList(TableId::GGPrivola) + " FROM GGPRIVOL WHERE BROJPRI = ? ORDER BY BROJPRI, KV_ID LIMIT 1";
+    const std::string sql = "SELECT " + selectList(TableId::GGPrivola) +
+                            " FROM GGPRIVOL WHERE BROJPRI = ? ORDER BY BROJPRI, KV_ID LIMIT 1";
     Stmt fetch(g_big->raw, sql.c_str());
     const auto numbers = randomNumbers(4096, 100000);
     std::size_t i = 0;
@@ -330,7 +333,8 @@ void highestRaw(benchmark::State& state)
 
 const QStringList& prefixes()
 {
-    static const QStringList p{"Privola za m", "Suglasnost", "Čuvanje ž", "snimanje", "Obrada zd", "Privola za f", "Privola za p"};
+    static const QStringList p{"Privola za m", "Suglasnost",   "Čuvanje ž",   "snimanje",
+                               "Obrada zd",    "Privola za f", "Privola za p"};
     return p;
 }
 
@@ -353,9 +357,9 @@ void locateKalvion(benchmark::State& state)
 void locateRaw(benchmark::State& state)
 {
     Stmt count(g_big->raw, "SELECT COUNT(*) FROM GGPRIVOL WHERE (NAZIV, BROJPRI) < (? COLLATE KV_HR_CI, ?)");
-    const std::string sql = "SELECT " + selectList(TableId::GGPrivola)
-                            + " FROM GGPRIVOL WHERE (NAZIV, BROJPRI, KV_ID) >= (? COLLATE KV_HR_CI, ?, 0)"
-                              " ORDER BY NAZIV COLLATE KV_HR_CI, BROJPRI, KV_ID LIMIT 30";
+    const std::string sql = "SELECT " + selectList(TableId::GGPrivola) +
+                            " FROM GGPRIVOL WHERE (NAZIV, BROJPRI, KV_ID) >= (? COLLATE KV_HR_CI, ?, 0)"
+                            " ORDER BY NAZIV COLLATE KV_HR_CI, BROJPRI, KV_ID LIMIT 30";
     Stmt window(g_big->raw, sql.c_str());
     std::vector<std::string> probes;
     for (const QString& p : prefixes())
@@ -414,7 +418,9 @@ void cascadeRaw(benchmark::State& state)
     static const char* children[] = {"GGINCIDE", "GGUGOVOR", "GGRIZIK", "GGZAHTJE", "GGPRIVOL", "GGPROCES"};
     std::vector<std::unique_ptr<Stmt>> updates;
     for (const char* child : children)
-        updates.push_back(std::make_unique<Stmt>(db, (std::string("UPDATE ") + child + " SET UPISAO = ?, KV_REV = KV_REV + 1 WHERE UPISAO = ?").c_str()));
+        updates.push_back(std::make_unique<Stmt>(
+            db, (std::string("UPDATE ") + child + " SET UPISAO = ?, KV_REV = KV_REV + 1 WHERE UPISAO = ?")
+                    .c_str()));
     Stmt parent(db, "UPDATE GGRADNIK SET SRADNIK = ?, KV_REV = KV_REV + 1 WHERE SRADNIK = ?");
     qint64 changed = 0;
     for (auto _ : state) {
@@ -530,7 +536,8 @@ int main(int argc, char** argv)
     bench::Scale smallScale;
     smallScale.consents = 10000;
     smallScale.busyRecords = 1000;
-    if (!big.open(dir.filePath("big/kalvion.db"), bigScale) || !small.open(dir.filePath("small/kalvion.db"), smallScale)) {
+    if (!big.open(dir.filePath("big/kalvion.db"), bigScale) ||
+        !small.open(dir.filePath("small/kalvion.db"), smallScale)) {
         std::fprintf(stderr, "could not generate the data\n");
         return 1;
     }
@@ -542,23 +549,37 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("InsertOnePerTransaction/raw", insertRaw, 1)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("InsertOnePerTransaction/kalvion", insertKalvion, 1)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Insert1000InOneTransaction/raw", insertRaw, 1000)->Unit(kMillisecond);
-    benchmark::RegisterBenchmark("Insert1000InOneTransaction/kalvion", insertKalvion, 1000)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("Insert1000InOneTransaction/kalvion", insertKalvion, 1000)
+        ->Unit(kMillisecond);
     benchmark::RegisterBenchmark("FetchByKey/raw", fetchRaw)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("FetchByKey/kalvion", fetchKalvion)->Unit(kMicrosecond);
-    benchmark::RegisterBenchmark("OrderedRead100kByNumber/raw", orderedRaw, "BROJPRI, KV_ID")->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("OrderedRead100kByNumber/raw", orderedRaw, "BROJPRI, KV_ID")
+        ->Unit(kMillisecond);
     benchmark::RegisterBenchmark("OrderedRead100kByNumber/kalvion", orderedNextKalvion)->Unit(kMillisecond);
-    benchmark::RegisterBenchmark("OrderedRead100kByName/raw", orderedRaw, "NAZIV COLLATE KV_HR_CI, BROJPRI, KV_ID")->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("OrderedRead100kByName/raw", orderedRaw,
+                                 "NAZIV COLLATE KV_HR_CI, BROJPRI, KV_ID")
+        ->Unit(kMillisecond);
     benchmark::RegisterBenchmark("OrderedRead100kByName/kalvion", orderedPagesKalvion)->Unit(kMillisecond);
     benchmark::RegisterBenchmark("HighestBelow/raw", highestRaw)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("HighestBelow/kalvion", highestKalvion)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("LocateNamePrefix/raw", locateRaw)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("LocateNamePrefix/kalvion", locateKalvion)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Cascade10000Children/raw", cascadeRaw)->Unit(kMillisecond)->Iterations(6);
-    benchmark::RegisterBenchmark("Cascade10000Children/kalvion", cascadeKalvion)->Unit(kMillisecond)->Iterations(6);
-    benchmark::RegisterBenchmark("OrderedReadMemory/next/10k", orderedReadMemory, &g_small, false)->Unit(kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("OrderedReadMemory/next/100k", orderedReadMemory, &g_big, false)->Unit(kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("OrderedReadMemory/pages/10k", orderedReadMemory, &g_small, true)->Unit(kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("OrderedReadMemory/pages/100k", orderedReadMemory, &g_big, true)->Unit(kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("Cascade10000Children/kalvion", cascadeKalvion)
+        ->Unit(kMillisecond)
+        ->Iterations(6);
+    benchmark::RegisterBenchmark("OrderedReadMemory/next/10k", orderedReadMemory, &g_small, false)
+        ->Unit(kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("OrderedReadMemory/next/100k", orderedReadMemory, &g_big, false)
+        ->Unit(kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("OrderedReadMemory/pages/10k", orderedReadMemory, &g_small, true)
+        ->Unit(kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("OrderedReadMemory/pages/100k", orderedReadMemory, &g_big, true)
+        ->Unit(kMillisecond)
+        ->Iterations(2);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -135,7 +135,8 @@ Outcome DataContext::openConnection(const QString& fileLabel)
         if (opened) {
             m_handle = nativeHandle(db);
             if (!m_handle) {
-                m_lastError = store::ownError(SQLITE_MISUSE, QStringLiteral("the SQLite driver gives no native handle"));
+                m_lastError = store::ownError(SQLITE_MISUSE,
+                                              QStringLiteral("the SQLite driver gives no native handle"));
                 m_lastError.fromDriver = true;
                 opened = false;
             }
@@ -192,7 +193,8 @@ Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
+        if (!q.exec(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
             m_lastError = store::fromQt(q.lastError());
             if (m_lastError.denied()) {
                 m_messages.raise(2, m_lastError.args(fileLabel));
@@ -215,8 +217,8 @@ Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
         if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
             mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
-        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0
-            && !execute(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
+            !execute(QStringLiteral("PRAGMA journal_mode=WAL"))) {
             m_messages.raise(26, m_lastError.args(fileLabel));
             return Outcome::Fatal;
         }
@@ -237,7 +239,8 @@ Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
 
     const QString firstLabel = missing.first()->label;
     if (m_readOnly) {
-        m_lastError = store::ownError(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
+        m_lastError =
+            store::ownError(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
         m_messages.raise(12, m_lastError.args(firstLabel));
         return Outcome::Fatal;
     }
@@ -256,8 +259,8 @@ Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
             }
         }
     }
-    if (!execute(QStringLiteral("PRAGMA user_version = %1").arg(store::SchemaVersion))
-        || !execute(QStringLiteral("COMMIT"))) {
+    if (!execute(QStringLiteral("PRAGMA user_version = %1").arg(store::SchemaVersion)) ||
+        !execute(QStringLiteral("COMMIT"))) {
         const store::StoreError failure = m_lastError;
         execute(QStringLiteral("ROLLBACK"));
         m_lastError = failure;
@@ -271,7 +274,8 @@ quint64 DataContext::dataStamp()
 {
     if (!m_connected || !m_handle)
         return m_generation;
-    if (!m_dataVersion && sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK) {
+    if (!m_dataVersion &&
+        sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK) {
         m_dataVersion = nullptr;
         return ++m_generation; // cannot tell: treat as changed
     }

@@ -4,12 +4,12 @@
 #include "store/statements.h"
 #include "table_manager.h"
 
-
 namespace kalvion {
 
 using store::Statement;
 
-RelationManager::RelationManager(TableManager& table) : m_table(table), m_children(kalvion::childRelations(table.id()))
+RelationManager::RelationManager(TableManager& table)
+    : m_table(table), m_children(kalvion::childRelations(table.id()))
 {
 }
 
@@ -57,8 +57,9 @@ Outcome RelationManager::cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumb
     for (const RelationDef& r : m_children) {
         TableManager& child = context.table(r.child);
         const TableDef& childDef = child.def();
-        store::Query* q = child.statements().get(context, Statement::ChildCascade, r.childField, 0,
-                                                 [&] { return store::childCascadeSql(childDef, r.childField); });
+        store::Query* q = child.statements().get(context, Statement::ChildCascade, r.childField, 0, [&] {
+            return store::childCascadeSql(childDef, r.childField);
+        });
         bool done = q != nullptr;
         if (q) {
             store::QueryUse use(q);

@@ -59,7 +59,7 @@ struct TableManager::State
     struct Position
     {
         Mode mode = Mode::Start;
-        int key = -1; // -1: stored order
+        int key = -1;           // -1: stored order
         QList<QVariant> values; // Mode::Value: the key value positioned on
     };
     struct Anchor
@@ -95,8 +95,7 @@ namespace {
 
 // At most 64 anchors per key: beyond that every second one goes, which keeps them spread over
 // the table and the memory of a list independent of the table's size.
-template <class Anchors>
-void thinOut(Anchors& anchors)
+template <class Anchors> void thinOut(Anchors& anchors)
 {
     if (anchors.size() < 64)
         return;
@@ -212,7 +211,8 @@ Outcome TableManager::reread()
         return Outcome::Fatal;
     if (m_record.rowId() == 0)
         return Outcome::NotFound;
-    store::Query* q = statements().get(m_context, Statement::Reread, -1, 0, [&] { return store::rereadSql(def()); });
+    store::Query* q =
+        statements().get(m_context, Statement::Reread, -1, 0, [&] { return store::rereadSql(def()); });
     if (!q)
         return reportReadFailure();
     store::QueryUse use(q);
@@ -361,7 +361,8 @@ qint64 TableManager::count()
 {
     if (!requireOpen())
         return 0;
-    store::Query* q = statements().get(m_context, Statement::Count, -1, 0, [&] { return store::countSql(def()); });
+    store::Query* q =
+        statements().get(m_context, Statement::Count, -1, 0, [&] { return store::countSql(def()); });
     if (!q) {
         reportReadFailure();
         return 0;
@@ -421,7 +422,8 @@ QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
     if (!rows.isEmpty()) {
         thinOut(anchors);
         anchors.insert(offset, {store::keyValues(rows.first(), key.index), rows.first().rowId()});
-        anchors.insert(offset + rows.size() - 1, {store::keyValues(rows.last(), key.index), rows.last().rowId()});
+        anchors.insert(offset + rows.size() - 1,
+                       {store::keyValues(rows.last(), key.index), rows.last().rowId()});
     }
     return rows;
 }
@@ -455,7 +457,8 @@ qint64 TableManager::countBefore(int key, const QList<QVariant>& values)
     if (!requireOpen())
         return 0;
     const TableDef& t = def();
-    store::Query* q = statements().get(m_context, Statement::Before, key, 0, [&] { return store::beforeSql(t, key); });
+    store::Query* q =
+        statements().get(m_context, Statement::Before, key, 0, [&] { return store::beforeSql(t, key); });
     if (!q) {
         reportReadFailure();
         return 0;
@@ -506,7 +509,9 @@ bool TableManager::validateField(int field, Report report)
         const QString value = m_record.text(field);
         if (value.size() > f.width) {
             if (tell)
-                messages.notice(QStringLiteral("Polje \"%1\" može imati najviše %2 znakova.").arg(f.label()).arg(f.width));
+                messages.notice(QStringLiteral("Polje \"%1\" može imati najviše %2 znakova.")
+                                    .arg(f.label())
+                                    .arg(f.width));
             return false;
         }
         QChar bad;
@@ -594,7 +599,8 @@ QString TableManager::violatedKey(qint64 ownRow)
         const QList<QVariant> values = store::keyValues(m_record, k);
         if (store::admitsEmpty(t, k) && values.first().toString().isEmpty())
             continue;
-        store::Query* q = statements().get(m_context, Statement::Duplicate, k, 0, [&] { return store::duplicateSql(t, k); });
+        store::Query* q = statements().get(m_context, Statement::Duplicate, k, 0,
+                                           [&] { return store::duplicateSql(t, k); });
         if (!q)
             continue;
         store::QueryUse use(q);
@@ -626,7 +632,8 @@ Outcome TableManager::insert()
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(4, t.label);
-    store::Query* q = statements().get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
+    store::Query* q =
+        statements().get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
     if (!q)
         return reportWriteFailure(4, t.label);
     qint64 rowId = 0;
@@ -657,10 +664,11 @@ Outcome TableManager::insert()
 // Reads the stored row's revision and number (0 when the table has no number) in the open
 // transaction. False with lastError() set when the store failed; `found` false when the row is
 // gone.
-static bool readStored(DataContext& c, store::Statements& statements, const TableDef& t, int numberField, qint64 rowId,
-                       bool& found, qint64& revision, qint64& number)
+static bool readStored(DataContext& c, store::Statements& statements, const TableDef& t, int numberField,
+                       qint64 rowId, bool& found, qint64& revision, qint64& number)
 {
-    store::Query* q = statements.get(c, Statement::Stored, -1, 0, [&] { return store::storedSql(t, numberField); });
+    store::Query* q =
+        statements.get(c, Statement::Stored, -1, 0, [&] { return store::storedSql(t, numberField); });
     if (!q)
         return false;
     store::QueryUse use(q);
@@ -697,7 +705,8 @@ Outcome TableManager::change(ChangeSource source)
         bool found = false;
         qint64 revision = 0;
         qint64 oldNumber = 0;
-        if (!readStored(m_context, statements(), t, numberField, m_record.rowId(), found, revision, oldNumber))
+        if (!readStored(m_context, statements(), t, numberField, m_record.rowId(), found, revision,
+                        oldNumber))
             return reportWriteFailure(28, t.label);
         if (!found || revision != m_record.revision()) {
             m_context.messages().raise(changedMessage, store::fileArgs(t.label));
@@ -711,7 +720,8 @@ Outcome TableManager::change(ChangeSource source)
         }
     }
 
-    store::Query* q = statements().get(m_context, Statement::Update, -1, 0, [&] { return store::updateSql(t); });
+    store::Query* q =
+        statements().get(m_context, Statement::Update, -1, 0, [&] { return store::updateSql(t); });
     if (!q)
         return reportWriteFailure(28, t.label);
     {
@@ -764,7 +774,8 @@ Outcome TableManager::remove()
     bool found = false;
     qint64 revision = 0;
     qint64 number = 0;
-    if (!readStored(m_context, statements(), t, relations.numberField(), m_record.rowId(), found, revision, number))
+    if (!readStored(m_context, statements(), t, relations.numberField(), m_record.rowId(), found, revision,
+                    number))
         return reportWriteFailure(13, t.label);
     if (!found) {
         // Someone else deleted it already: what the user asked for holds.
@@ -781,7 +792,8 @@ Outcome TableManager::remove()
         if (o != Outcome::Done)
             return o;
     }
-    store::Query* d = statements().get(m_context, Statement::Delete, -1, 0, [&] { return store::deleteSql(t); });
+    store::Query* d =
+        statements().get(m_context, Statement::Delete, -1, 0, [&] { return store::deleteSql(t); });
     if (!d)
         return reportWriteFailure(13, t.label);
     {

@@ -15,7 +15,7 @@ namespace kalvion {
 namespace store {
 class Query;
 class Statements;
-}
+} // namespace store
 
 class DataContext;
 
@@ -85,7 +85,7 @@ public:
     // remove: the record last read, refused with Poruka33 while a child holds its number.
     Outcome insert();
     Outcome change(ChangeSource source = ChangeSource::Program); // the record last read
-    Outcome remove();                                             // the record last read
+    Outcome remove();                                            // the record last read
 
     // The highest value of the key's last component strictly below `ceiling`, among the
     // records whose earlier key components equal the buffer's; 0 when there is none.

@@ -119,9 +119,9 @@ ChildResult runCopy(const QStringList& args, bool asOtherUser = false)
 // A folder the other user can work in.
 void openUp(const QString& path)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::WriteGroup
-                                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::WriteGroup |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
 } // namespace
@@ -148,9 +148,11 @@ void TestConcurrency::changeCheckBetweenWindows_data()
     QTest::addColumn<ChangeSource>("source");
     QTest::addColumn<int>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("program") << ChangeSource::Program << 7 << "Ovaj je zapis upravo promijenio neki drugi korisnik.";
-    QTest::newRow("form") << ChangeSource::Form << 8
-                          << "Ovaj je zapis upravo promijenio neki drugi korisnik, pa vaše promjene neće biti prihvaćene.";
+    QTest::newRow("program") << ChangeSource::Program << 7
+                             << "Ovaj je zapis upravo promijenio neki drugi korisnik.";
+    QTest::newRow("form")
+        << ChangeSource::Form << 8
+        << "Ovaj je zapis upravo promijenio neki drugi korisnik, pa vaše promjene neće biti prihvaćene.";
 }
 
 void TestConcurrency::changeCheckBetweenWindows()
@@ -319,7 +321,8 @@ void TestConcurrency::contextsOnTheirOwnThreads()
                 });
                 if (o != Outcome::Done)
                     ++failures;
-                if (i % 10 == 0 && c.table(TableId::GGPrivola).readPage(GGPRI::KNAZIVBROJPRI, 0, 20).isEmpty())
+                if (i % 10 == 0 &&
+                    c.table(TableId::GGPrivola).readPage(GGPRI::KNAZIVBROJPRI, 0, 20).isEmpty())
                     ++failures;
             }
             messagesShown += messages.count();
@@ -400,8 +403,8 @@ void TestConcurrency::readOnlyFolderCannotTakeANewFile()
     const QString folder = dir.file("samo-citanje");
     QVERIFY(QDir().mkdir(folder));
     openUp(dir.path());
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                      | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     const ChildResult r = runCopy({"read", folder}, true);
     if (!r.started || r.exitCode == 99)
         QSKIP("cannot run the other copy as another user");

@@ -43,13 +43,16 @@ Outcome fetchByNumber(DataContext& c, TableId table, qint64 number)
 qint64 countWhere(DataContext& c, TableId table, int field, qint64 value)
 {
     const TableDef& t = tableDef(table);
-    return sqlValue(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(t.diskName, t.fields.at(field).name).arg(value))
+    return sqlValue(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                           .arg(t.diskName, t.fields.at(field).name)
+                           .arg(value))
         .toLongLong();
 }
 
 QString relationName(const RelationDef& r)
 {
-    return tableDef(r.parent).label + " -> " + tableDef(r.child).label + ":" + tableDef(r.child).fields.at(r.childField).name;
+    return tableDef(r.parent).label + " -> " + tableDef(r.child).label + ":" +
+           tableDef(r.child).fields.at(r.childField).name;
 }
 
 } // namespace
@@ -98,7 +101,8 @@ void TestRelations::restrict()
     QCOMPARE(f.messages.numbers(), QList<int>{33});
     QCOMPARE(f.messages.last().title, QString("Povreda referencijalnog integriteta"));
     QCOMPARE(f.messages.last().text,
-             QStringLiteral("Ovaj je zapis vezan na datoteku %1. Stoga je njegovo brisanje zabranjeno.").arg(tableDef(r.child).label));
+             QStringLiteral("Ovaj je zapis vezan na datoteku %1. Stoga je njegovo brisanje zabranjeno.")
+                 .arg(tableDef(r.child).label));
     QCOMPARE(parent.count(), parents);
     QCOMPARE(parent.record().number(r.parentField), 7);
 
@@ -131,7 +135,8 @@ void TestRelations::restrictFollowsDeclaredOrder()
     QCOMPARE(addRecord(f.context, TableId::GGKorak, 1, {{GGKO::idx::BROJPR, 1}}), Outcome::Done);
     QCOMPARE(fetchByNumber(f.context, TableId::GGProces, 1), Outcome::Done);
     QCOMPARE(f.table(TableId::GGProces).remove(), Outcome::Refused);
-    QCOMPARE(f.messages.last().text, QString("Ovaj je zapis vezan na datoteku GGKorak. Stoga je njegovo brisanje zabranjeno."));
+    QCOMPARE(f.messages.last().text,
+             QString("Ovaj je zapis vezan na datoteku GGKorak. Stoga je njegovo brisanje zabranjeno."));
 }
 
 void TestRelations::restrictUsesTheStoredNumber()
@@ -260,8 +265,18 @@ void TestRelations::sharedProcessNumberKeepsItsChildren()
 {
     StoreFixture f;
     f.openAll();
-    QCOMPARE(add(f.context, TableId::GGProces, [](Record& r) { r.set(GGPR::BROJPR, 4); r.set(GGPR::NAZIV, "A"); }), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGProces, [](Record& r) { r.set(GGPR::BROJPR, 4); r.set(GGPR::NAZIV, "B"); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGProces,
+                 [](Record& r) {
+                     r.set(GGPR::BROJPR, 4);
+                     r.set(GGPR::NAZIV, "A");
+                 }),
+             Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGProces,
+                 [](Record& r) {
+                     r.set(GGPR::BROJPR, 4);
+                     r.set(GGPR::NAZIV, "B");
+                 }),
+             Outcome::Done);
     QCOMPARE(addRecord(f.context, TableId::GGKorak, 1, {{GGKO::idx::BROJPR, 4}}), Outcome::Done);
     TableManager& pr = f.table(TableId::GGProces);
 

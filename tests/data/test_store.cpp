@@ -100,7 +100,11 @@ void TestStore::indexesFollowKeys()
     for (const TableDef* t : allTables()) {
         for (const KeyDef& k : t->keys) {
             const QString name = t->diskName + "_" + k.name;
-            const QString sqlText = sqlValue(f.context, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'").arg(name)).toString();
+            const QString sqlText =
+                sqlValue(f.context,
+                         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'")
+                             .arg(name))
+                    .toString();
             QVERIFY2(!sqlText.isEmpty(), qPrintable(name));
             QCOMPARE(sqlText.startsWith("CREATE UNIQUE INDEX"), k.unique);
             bool hasText = false;
@@ -110,8 +114,12 @@ void TestStore::indexesFollowKeys()
         }
     }
     // The process number admits duplicates; the user name is unique but not when empty.
-    QVERIFY(!sqlValue(f.context, "SELECT sql FROM sqlite_master WHERE name = 'GGPROCES_KBROJPR'").toString().contains("UNIQUE"));
-    QVERIFY(sqlValue(f.context, "SELECT sql FROM sqlite_master WHERE name = 'GGRADNIK_KKORISNIK'").toString().contains("WHERE KORISNIK <> ''"));
+    QVERIFY(!sqlValue(f.context, "SELECT sql FROM sqlite_master WHERE name = 'GGPROCES_KBROJPR'")
+                 .toString()
+                 .contains("UNIQUE"));
+    QVERIFY(sqlValue(f.context, "SELECT sql FROM sqlite_master WHERE name = 'GGRADNIK_KKORISNIK'")
+                .toString()
+                .contains("WHERE KORISNIK <> ''"));
 }
 
 void TestStore::reopeningWritesNothing()
@@ -137,11 +145,12 @@ void TestStore::insertFetchChange()
     StoreFixture f;
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) {
-                 r.set(GGZB::BROJZB, 12);
-                 r.set(GGZB::NAZIV, "Evidencija zaposlenika");
-                 r.set(GGZB::DATUMPOC, 80000);
-             }),
+    QCOMPARE(add(f.context, TableId::GGZbirka,
+                 [](Record& r) {
+                     r.set(GGZB::BROJZB, 12);
+                     r.set(GGZB::NAZIV, "Evidencija zaposlenika");
+                     r.set(GGZB::DATUMPOC, 80000);
+                 }),
              Outcome::Done);
     QVERIFY(zb.record().rowId() > 0);
     const Record stored = zb.record();
@@ -176,7 +185,9 @@ void TestStore::trailingSpacesDoNotCount()
     TableManager& rad = f.table(TableId::GGRadnik);
     QCOMPARE(rad.open(), Outcome::Done);
     QCOMPARE(addEmployee(f.context, 1, "Ana   ", "ana.k  "), Outcome::Done);
-    QCOMPARE(sqlValue(f.context, "SELECT length(PREZIMEIME) || ',' || length(KORISNIK) FROM GGRADNIK").toString(), QString("3,5"));
+    QCOMPARE(
+        sqlValue(f.context, "SELECT length(PREZIMEIME) || ',' || length(KORISNIK) FROM GGRADNIK").toString(),
+        QString("3,5"));
 
     rad.prime();
     rad.record().set(GGRAD::PREZIMEIME, "Ana   ");
@@ -192,11 +203,13 @@ void TestStore::croatianCaseInsensitiveOrder()
     StoreFixture f;
     TableManager& rad = f.table(TableId::GGRadnik);
     QCOMPARE(rad.open(), Outcome::Done);
-    const QStringList names{"Žagar", "Čakić", "Sanja", "džambas", "Cvitan", "Đurić", "zec", "ćosić", "Šimić", "Dragić"};
+    const QStringList names{"Žagar", "Čakić", "Sanja", "džambas", "Cvitan",
+                            "Đurić", "zec",   "ćosić", "Šimić",   "Dragić"};
     quint32 n = 0;
     for (const QString& name : names)
         QCOMPARE(addEmployee(f.context, ++n, name), Outcome::Done);
-    const QStringList expected{"Cvitan", "Čakić", "ćosić", "Dragić", "džambas", "Đurić", "Sanja", "Šimić", "zec", "Žagar"};
+    const QStringList expected{"Cvitan", "Čakić", "ćosić", "Dragić", "džambas",
+                               "Đurić",  "Sanja", "Šimić", "zec",    "Žagar"};
 
     QStringList paged;
     for (const Record& r : rad.readPage(GGRAD::KPREZIMEIME, 0, 100))
@@ -270,21 +283,24 @@ void TestStore::duplicateNumberNamesItsKey()
     QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 5); }), Outcome::Done);
     QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 5); }), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{15});
-    QCOMPARE(f.messages.last().text, QString("Već postoji zapis koji ima ovu vrijendost na polju (ključu) : po broju zbirke"));
+    QCOMPARE(f.messages.last().text,
+             QString("Već postoji zapis koji ima ovu vrijendost na polju (ključu) : po broju zbirke"));
     QCOMPARE(f.table(TableId::GGZbirka).count(), 1);
 
     // A second unique key of the organisation: its own description.
     f.messages.clear();
     QCOMPARE(f.table(TableId::GGPoduzece).open(), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) {
-                 r.set(GGPOD::OIB, "12345678903");
-                 r.set(GGPOD::NAZIV, "Tvrtka d.o.o.");
-             }),
+    QCOMPARE(add(f.context, TableId::GGPoduzece,
+                 [](Record& r) {
+                     r.set(GGPOD::OIB, "12345678903");
+                     r.set(GGPOD::NAZIV, "Tvrtka d.o.o.");
+                 }),
              Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) {
-                 r.set(GGPOD::OIB, "69435151530");
-                 r.set(GGPOD::NAZIV, "Tvrtka d.o.o.");
-             }),
+    QCOMPARE(add(f.context, TableId::GGPoduzece,
+                 [](Record& r) {
+                     r.set(GGPOD::OIB, "69435151530");
+                     r.set(GGPOD::NAZIV, "Tvrtka d.o.o.");
+                 }),
              Outcome::Refused);
     QVERIFY2(f.messages.last().text.endsWith("po nazivu poduzeća"), qPrintable(f.messages.last().text));
 }
@@ -294,8 +310,18 @@ void TestStore::twoProcessesWithOneNumber()
     StoreFixture f;
     TableManager& pr = f.table(TableId::GGProces);
     QCOMPARE(pr.open(), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGProces, [](Record& r) { r.set(GGPR::BROJPR, 4); r.set(GGPR::NAZIV, "Prvi"); }), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGProces, [](Record& r) { r.set(GGPR::BROJPR, 4); r.set(GGPR::NAZIV, "Drugi"); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGProces,
+                 [](Record& r) {
+                     r.set(GGPR::BROJPR, 4);
+                     r.set(GGPR::NAZIV, "Prvi");
+                 }),
+             Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGProces,
+                 [](Record& r) {
+                     r.set(GGPR::BROJPR, 4);
+                     r.set(GGPR::NAZIV, "Drugi");
+                 }),
+             Outcome::Done);
     QCOMPARE(pr.count(), 2);
     // Fetching by the number reads the first of them in key order (the first stored).
     pr.prime();
@@ -315,8 +341,10 @@ void TestStore::ranges_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("0 and 0") << 0 << 0 << 0 << QString();
     QTest::newRow("10 and 100") << 10 << 100 << 0 << QString();
-    QTest::newRow("danger 11") << 11 << 50 << 18 << "Vrijednost Razina opasnosti mora biti u intervalu 0 .. 10.";
-    QTest::newRow("probability 101") << 5 << 101 << 18 << "Vrijednost Vjerojatnost mora biti u intervalu 0 .. 100.";
+    QTest::newRow("danger 11") << 11 << 50 << 18
+                               << "Vrijednost Razina opasnosti mora biti u intervalu 0 .. 10.";
+    QTest::newRow("probability 101") << 5 << 101 << 18
+                                     << "Vrijednost Vjerojatnost mora biti u intervalu 0 .. 100.";
 }
 
 void TestStore::ranges()
@@ -343,7 +371,8 @@ void TestStore::ranges()
         QCOMPARE(f.messages.last().text, text);
         QCOMPARE(riz.count(), 0);
         QCOMPARE(int(riz.record().get(GGR::OPASNOST)), danger);
-        QVERIFY(!riz.validateField(GGR::idx::OPASNOST, Report::No) || !riz.validateField(GGR::idx::VJEROJATNOST, Report::No));
+        QVERIFY(!riz.validateField(GGR::idx::OPASNOST, Report::No) ||
+                !riz.validateField(GGR::idx::VJEROJATNOST, Report::No));
     }
 }
 
@@ -353,11 +382,14 @@ void TestStore::outOfTypeNumbers_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("range");
-    QTest::newRow("UInt32 2^32") << TableId::GGZbirka << int(GGZB::idx::BROJZB) << qint64(4294967296LL) << "0 .. 4294967295";
-    QTest::newRow("UInt32 -1") << TableId::GGZbirka << int(GGZB::idx::BROJZB) << qint64(-1) << "0 .. 4294967295";
+    QTest::newRow("UInt32 2^32") << TableId::GGZbirka << int(GGZB::idx::BROJZB) << qint64(4294967296LL)
+                                 << "0 .. 4294967295";
+    QTest::newRow("UInt32 -1") << TableId::GGZbirka << int(GGZB::idx::BROJZB) << qint64(-1)
+                               << "0 .. 4294967295";
     QTest::newRow("UInt16 65536") << TableId::GGKorak << int(GGKO::idx::RBR) << qint64(65536) << "0 .. 65535";
     QTest::newRow("UInt8 256") << TableId::GGRizik << int(GGR::idx::OPASNOST) << qint64(256) << "0 .. 255";
-    QTest::newRow("date 2^31") << TableId::GGZbirka << int(GGZB::idx::DATUMPOC) << qint64(2147483648LL) << "-2147483648 .. 2147483647";
+    QTest::newRow("date 2^31") << TableId::GGZbirka << int(GGZB::idx::DATUMPOC) << qint64(2147483648LL)
+                               << "-2147483648 .. 2147483647";
 }
 
 void TestStore::outOfTypeNumbers()
@@ -371,7 +403,8 @@ void TestStore::outOfTypeNumbers()
     QCOMPARE(t.open(), Outcome::Done);
     QCOMPARE(add(f.context, table, [&](Record& r) { r.setNumber(field, value); }), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{18});
-    QVERIFY2(f.messages.last().text.endsWith("mora biti u intervalu " + range + "."), qPrintable(f.messages.last().text));
+    QVERIFY2(f.messages.last().text.endsWith("mora biti u intervalu " + range + "."),
+             qPrintable(f.messages.last().text));
     QVERIFY(f.messages.last().text.contains(tableDef(table).fields.at(field).label()));
     QCOMPARE(t.count(), 0);
     QCOMPARE(t.record().number(field), value); // kept as typed, never wrapped
@@ -392,7 +425,8 @@ void TestStore::storedCodeOutsideListRefusedOnSave()
     QCOMPARE(pri.change(ChangeSource::Form), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{17});
     QCOMPARE(f.messages.last().text,
-             QString("Vrijednost Status privole mora biti iz liste: ' Sastavljena',' Dana ispitaniku',' Ispitanik nije prihvatio',' Ispitanik prihvatio'."));
+             QString("Vrijednost Status privole mora biti iz liste: ' Sastavljena',' Dana ispitaniku',' "
+                     "Ispitanik nije prihvatio',' Ispitanik prihvatio'."));
     QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPRIVOL").toString(), QString());
 }
 
@@ -402,9 +436,14 @@ void TestStore::textWidthAndRepertoire_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("200 characters") << QString(200, QChar(u'ž')) << QString();
     QTest::newRow("Croatian letters") << "čćđšž ČĆĐŠŽ „navodnici“ – € §" << QString();
-    QTest::newRow("201 characters") << QString(201, QChar('a')) << "Polje \"Naziv zbirke\" može imati najviše 200 znakova.";
-    QTest::newRow("Greek") << "Zbirka Ω" << "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: Ω";
-    QTest::newRow("outside the BMP") << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600") << QString("Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: ") + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("201 characters") << QString(201, QChar('a'))
+                                    << "Polje \"Naziv zbirke\" može imati najviše 200 znakova.";
+    QTest::newRow("Greek") << "Zbirka Ω"
+                           << "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: Ω";
+    QTest::newRow("outside the BMP") << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600")
+                                     << QString(
+                                            "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: ") +
+                                            QString::fromUcs4(U"\U0001F600");
 }
 
 void TestStore::textWidthAndRepertoire()
@@ -438,7 +477,8 @@ void TestStore::highestBelow()
     QCOMPARE(zb.open(), Outcome::Done);
     QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 99999), 0u);
     for (quint32 n : {1u, 2u, 300u})
-        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }),
+                 Outcome::Done);
     zb.prime();
     zb.record().set(GGZB::NAZIV, "u radu");
     QCOMPARE(zb.highestBelow(GGZB::KBROJZB, 250), 2u);
@@ -457,11 +497,12 @@ void TestStore::highestBelowWithinProcess()
     quint32 step = 0;
     const QList<QPair<quint32, quint16>> steps{{7, 1}, {7, 5}, {8, 9}, {7, 999}, {6, 4}};
     for (const auto& [process, ordinal] : steps)
-        QCOMPARE(add(f.context, TableId::GGKorak, [&](Record& r) {
-                     r.set(GGKO::BROJKO, ++step);
-                     r.set(GGKO::BROJPR, process);
-                     r.set(GGKO::RBR, ordinal);
-                 }),
+        QCOMPARE(add(f.context, TableId::GGKorak,
+                     [&](Record& r) {
+                         r.set(GGKO::BROJKO, ++step);
+                         r.set(GGKO::BROJPR, process);
+                         r.set(GGKO::RBR, ordinal);
+                     }),
                  Outcome::Done);
     ko.prime();
     ko.record().set(GGKO::BROJPR, 7);
@@ -479,7 +520,8 @@ void TestStore::positionAndReadBothWays()
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
     for (quint32 n : {5u, 1u, 3u, 2u})
-        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }),
+                 Outcome::Done);
 
     zb.prime();
     zb.record().set(GGZB::BROJZB, 2);
@@ -526,10 +568,11 @@ void TestStore::readingThroughDuplicatesAcrossBatches()
     QCOMPARE(zb.open(), Outcome::Done);
     const QStringList names{"beta", "Alfa", "gama"};
     for (quint32 n = 1; n <= 300; ++n)
-        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) {
-                     r.set(GGZB::BROJZB, 1000 - n);
-                     r.set(GGZB::NAZIV, names.at(n % 3));
-                 }),
+        QCOMPARE(add(f.context, TableId::GGZbirka,
+                     [&](Record& r) {
+                         r.set(GGZB::BROJZB, 1000 - n);
+                         r.set(GGZB::NAZIV, names.at(n % 3));
+                     }),
                  Outcome::Done);
     QList<quint32> numbers;
     QString lastName;
@@ -564,8 +607,18 @@ void TestStore::storedOrder()
     QCOMPARE(pod.open(), Outcome::Done);
     pod.setPositionToStart();
     QCOMPARE(pod.next(), Outcome::NotFound);
-    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) { r.set(GGPOD::NAZIV, "Zadnja po abecedi"); r.set(GGPOD::OIB, "2"); }), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGPoduzece, [](Record& r) { r.set(GGPOD::NAZIV, "Abeceda"); r.set(GGPOD::OIB, "1"); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGPoduzece,
+                 [](Record& r) {
+                     r.set(GGPOD::NAZIV, "Zadnja po abecedi");
+                     r.set(GGPOD::OIB, "2");
+                 }),
+             Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGPoduzece,
+                 [](Record& r) {
+                     r.set(GGPOD::NAZIV, "Abeceda");
+                     r.set(GGPOD::OIB, "1");
+                 }),
+             Outcome::Done);
     pod.setPositionToStart();
     QCOMPARE(pod.next(), Outcome::Done);
     QCOMPARE(pod.record().get(GGPOD::NAZIV), QString("Zadnja po abecedi"));
@@ -577,7 +630,8 @@ void TestStore::readingSeesOtherConnectionsCommits()
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
     for (quint32 n = 1; n <= 40; n += 2)
-        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }),
+                 Outcome::Done);
     zb.setPositionToStart(GGZB::KBROJZB);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(zb.next(), Outcome::Done); // reads ahead by now
@@ -597,9 +651,11 @@ void TestStore::pagesInKeyOrder()
     StoreFixture f;
     TableManager& rad = f.table(TableId::GGRadnik);
     QCOMPARE(rad.open(), Outcome::Done);
-    const QStringList surnames{"Horvat", "Kovačević", "Babić", "Marić", "Jurić", "Novak", "Knežević", "Vuković"};
+    const QStringList surnames{"Horvat", "Kovačević", "Babić",    "Marić",
+                               "Jurić",  "Novak",     "Knežević", "Vuković"};
     for (quint32 n = 1; n <= 250; ++n)
-        QCOMPARE(addEmployee(f.context, n, surnames.at(n % surnames.size()) + " " + QString::number(n % 7)), Outcome::Done);
+        QCOMPARE(addEmployee(f.context, n, surnames.at(n % surnames.size()) + " " + QString::number(n % 7)),
+                 Outcome::Done);
 
     QList<quint32> all;
     rad.setPositionToStart(GGRAD::KPREZIMEIME);
@@ -640,7 +696,8 @@ void TestStore::pagesFollowChanges()
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
     for (quint32 n = 10; n <= 100; n += 10)
-        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, n); }),
+                 Outcome::Done);
     QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 5).last().get(GGZB::BROJZB), 50u);
 
     // Another window inserts a record before the next window: the window counts it.
@@ -681,13 +738,15 @@ void TestStore::rowsBeforeForLocators()
     TableManager& rad = f.table(TableId::GGRadnik);
     QCOMPARE(rad.open(), Outcome::Done);
     quint32 n = 0;
-    for (const QString& name : QStringList{"Žagar", "Čakić", "Sanja", "džambas", "Cvitan", "Đurić", "zec", "ćosić", "Šimić", "Dragić"})
+    for (const QString& name : QStringList{"Žagar", "Čakić", "Sanja", "džambas", "Cvitan", "Đurić", "zec",
+                                           "ćosić", "Šimić", "Dragić"})
         QCOMPARE(addEmployee(f.context, ++n, name), Outcome::Done);
     rad.prime();
     rad.record().set(GGRAD::PREZIMEIME, probe);
     QCOMPARE(rad.rowsBefore(GGRAD::KPREZIMEIME), rows);
     // The window read from there starts at the first record at or after the probe.
-    const QStringList sorted{"Cvitan", "Čakić", "ćosić", "Dragić", "džambas", "Đurić", "Sanja", "Šimić", "zec", "Žagar"};
+    const QStringList sorted{"Cvitan", "Čakić", "ćosić", "Dragić", "džambas",
+                             "Đurić",  "Sanja", "Šimić", "zec",    "Žagar"};
     const QList<Record> page = rad.readPage(GGRAD::KPREZIMEIME, rows, 3);
     QCOMPARE(page.size(), int(qMin<qint64>(3, 10 - rows)));
     for (int i = 0; i < page.size(); ++i)
@@ -708,9 +767,15 @@ void TestStore::rowsBeforeOnTheFirstComponent()
     StoreFixture f;
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
-    const QList<QPair<quint32, QString>> rows{{5, "Kupci"}, {2, "kupci"}, {9, "Dobavljači"}, {7, "Zaposlenici"}, {1, "Kupci web"}};
+    const QList<QPair<quint32, QString>> rows{
+        {5, "Kupci"}, {2, "kupci"}, {9, "Dobavljači"}, {7, "Zaposlenici"}, {1, "Kupci web"}};
     for (const auto& [number, name] : rows)
-        QCOMPARE(add(f.context, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, number); r.set(GGZB::NAZIV, name); }), Outcome::Done);
+        QCOMPARE(add(f.context, TableId::GGZbirka,
+                     [&](Record& r) {
+                         r.set(GGZB::BROJZB, number);
+                         r.set(GGZB::NAZIV, name);
+                     }),
+                 Outcome::Done);
     // Order: Dobavljači 9, kupci 2, Kupci 5, Kupci web 1, Zaposlenici 7
     zb.prime();
     zb.record().set(GGZB::BROJZB, 4);
@@ -744,7 +809,8 @@ void TestStore::useBeforeOpenIsFatal()
     zb.prime();
     QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Fatal);
     QCOMPARE(f.messages.numbers(), QList<int>{42});
-    QVERIFY(f.messages.last().text.startsWith("Pokušavate koristiti datoteku (GGZbirka) prije nego je otvorena"));
+    QVERIFY(
+        f.messages.last().text.startsWith("Pokušavate koristiti datoteku (GGZbirka) prije nego je otvorena"));
 
     // Open, close: closed again.
     QCOMPARE(zb.open(), Outcome::Done);
@@ -770,7 +836,8 @@ void TestStore::notADatabaseIsLeftUntouched()
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
         QCOMPARE(messages.numbers(), QList<int>{26});
         QCOMPARE(messages.last().category, MessageCategory::Fatal);
-        QVERIFY2(messages.last().text.startsWith("Datoteka (GGRadnik) ne može biti otvorena.  Greška: file is not a database (26)."),
+        QVERIFY2(messages.last().text.startsWith(
+                     "Datoteka (GGRadnik) ne može biti otvorena.  Greška: file is not a database (26)."),
                  qPrintable(messages.last().text));
         QVERIFY(!c.isConnected());
         // Asking again reports again and still writes nothing.
@@ -797,7 +864,12 @@ void TestStore::lockHeldPastTheWait()
     StoreFixture f;
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
-    QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); r.set(GGZB::NAZIV, "prije"); }), Outcome::Done);
+    QCOMPARE(add(f.context, TableId::GGZbirka,
+                 [](Record& r) {
+                     r.set(GGZB::BROJZB, 1);
+                     r.set(GGZB::NAZIV, "prije");
+                 }),
+             Outcome::Done);
 
     ScriptedMessages otherMessages;
     DataContext other(otherMessages);
@@ -813,12 +885,14 @@ void TestStore::lockHeldPastTheWait()
         QVERIFY(timer.elapsed() >= 150);
         QCOMPARE(f.messages.numbers(), QList<int>{24});
         QCOMPARE(f.messages.last().title, QString("Transakcija prekinuta"));
-        QVERIFY2(f.messages.last().text.contains("database is locked (5)"), qPrintable(f.messages.last().text));
+        QVERIFY2(f.messages.last().text.contains("database is locked (5)"),
+                 qPrintable(f.messages.last().text));
         QVERIFY(f.messages.last().text.contains("GGZbirka"));
         QCOMPARE(zb.record().get(GGZB::NAZIV), QString("poslije"));
 
         f.messages.clear();
-        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 2); }), Outcome::Refused);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 2); }),
+                 Outcome::Refused);
         QCOMPARE(f.messages.numbers(), QList<int>{24});
         // Reading goes on while another connection writes.
         QCOMPARE(zb.count(), 1);
@@ -856,9 +930,14 @@ void TestStore::storeFailuresNameTheOperation_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("insert") << "INSERT" << 4 << "Nastala je greška kod dodavanja podataka. Greška :spremište je zaključano (19).";
-    QTest::newRow("change") << "UPDATE" << 28 << "Greška (spremište je zaključano (19)) se javlja kod mijenjanja podataka u datoteci GGZbirka.";
-    QTest::newRow("remove") << "DELETE" << 13 << "Greška (spremište je zaključano (19)) je nastala kod brisanja podataka u datoteci GGZbirka.";
+    QTest::newRow("insert")
+        << "INSERT" << 4 << "Nastala je greška kod dodavanja podataka. Greška :spremište je zaključano (19).";
+    QTest::newRow("change")
+        << "UPDATE" << 28
+        << "Greška (spremište je zaključano (19)) se javlja kod mijenjanja podataka u datoteci GGZbirka.";
+    QTest::newRow("remove")
+        << "DELETE" << 13
+        << "Greška (spremište je zaključano (19)) je nastala kod brisanja podataka u datoteci GGZbirka.";
 }
 
 // A failure of the store itself (here a trigger of this test's database) is reported with the
@@ -873,7 +952,8 @@ void TestStore::storeFailuresNameTheOperation()
     QCOMPARE(zb.open(), Outcome::Done);
     QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
     QVERIFY(sql(f.context, QStringLiteral("CREATE TRIGGER test_block BEFORE %1 ON GGZBIRKA "
-                                          "BEGIN SELECT RAISE(ABORT, 'spremište je zaključano'); END").arg(operation)));
+                                          "BEGIN SELECT RAISE(ABORT, 'spremište je zaključano'); END")
+                               .arg(operation)));
     ProcedureScope scope(f.context.messages(), "UpdateGGZbirka");
     Outcome o = Outcome::Done;
     if (operation == "INSERT") {
@@ -903,7 +983,8 @@ void TestStore::readFailureIsReported()
     QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{1});
     QCOMPARE(f.messages.last().title, QString("Greška kod dohvata zapisa"));
-    QCOMPARE(f.messages.last().text, QString("Greška: (no such table: GGZBIRKA (1)) je nastala kod dohvaćanja datoteke GGZbirka."));
+    QCOMPARE(f.messages.last().text,
+             QString("Greška: (no such table: GGZBIRKA (1)) je nastala kod dohvaćanja datoteke GGZbirka."));
     QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 10).size(), 0);
     QCOMPARE(f.messages.count(), 2);
 }
@@ -916,7 +997,8 @@ void TestStore::nestedTransactionsAreOne()
         Transaction outer(f.context);
         QVERIFY(outer.begun());
         QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
-        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Refused);
+        QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }),
+                 Outcome::Refused);
         QVERIFY(!outer.commit()); // a part failed: all of it is rolled back
     }
     QCOMPARE(f.table(TableId::GGZbirka).count(), 0);

@@ -33,8 +33,8 @@ bool registerCollation(sqlite3* db)
     collator->setCaseSensitivity(Qt::CaseInsensitive);
     collator->setNumericMode(false);
     collator->setIgnorePunctuation(false);
-    const int rc = sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF16, collator, compareUtf16,
-                                               destroyCollator);
+    const int rc =
+        sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF16, collator, compareUtf16, destroyCollator);
     if (rc != SQLITE_OK) {
         delete collator; // SQLite does not release it when the registration fails
         return false;

@@ -12,16 +12,16 @@ namespace kalvion::store {
 
 struct StoreError
 {
-    int code = 0;     // SQLite's primary result code; 0 when there was no error
-    int extended = 0; // SQLite's extended result code
-    QString text;     // SQLite's own text
+    int code = 0;            // SQLite's primary result code; 0 when there was no error
+    int extended = 0;        // SQLite's extended result code
+    QString text;            // SQLite's own text
     bool fromDriver = false; // the failure came from Qt's driver, not from SQLite
 
     bool failed() const { return code != 0 || fromDriver; }
-    bool busy() const;       // a lock held by another connection past the wait
-    bool readOnly() const;   // the file (or its folder) can only be read
-    bool denied() const;     // the operating system denied access
-    bool unique() const;     // a unique key would be duplicated
+    bool busy() const;     // a lock held by another connection past the wait
+    bool readOnly() const; // the file (or its folder) can only be read
+    bool denied() const;   // the operating system denied access
+    bool unique() const;   // a unique key would be duplicated
     bool notDatabase() const;
 
     // %File and %ErrorText for a message about `fileLabel`.

@@ -15,7 +15,8 @@ QString collate(const TableDef& table, int key, int field)
 
 QString columnType(const FieldDef& f)
 {
-    return f.isText() ? QStringLiteral("TEXT NOT NULL DEFAULT ''") : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    return f.isText() ? QStringLiteral("TEXT NOT NULL DEFAULT ''")
+                      : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
 }
 
 } // namespace
@@ -43,7 +44,8 @@ QString createTableSql(const TableDef& table)
     columns << QStringLiteral("%1 INTEGER NOT NULL DEFAULT 1").arg(QLatin1String(RevisionColumn));
     for (const FieldDef& f : table.fields)
         columns << f.name + QLatin1Char(' ') + columnType(f);
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(table.diskName, columns.join(QStringLiteral(",\n  ")));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)")
+        .arg(table.diskName, columns.join(QStringLiteral(",\n  ")));
 }
 
 QStringList createIndexSql(const TableDef& table)
@@ -120,7 +122,8 @@ QString updateSql(const TableDef& table)
         sets << f.name + QStringLiteral(" = ?");
     sets << QStringLiteral("%1 = %1 + 1").arg(QLatin1String(RevisionColumn));
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ?")
-        .arg(table.diskName, sets.join(QStringLiteral(", ")), QLatin1String(IdColumn), QLatin1String(RevisionColumn));
+        .arg(table.diskName, sets.join(QStringLiteral(", ")), QLatin1String(IdColumn),
+             QLatin1String(RevisionColumn));
 }
 
 QString deleteSql(const TableDef& table)
@@ -164,7 +167,8 @@ QString keyEquals(const TableDef& table, int key, int components)
     QStringList parts;
     const auto& comps = table.keys.at(key).components;
     for (int i = 0; i < components && i < comps.size(); ++i)
-        parts << table.fields.at(comps.at(i)).name + QStringLiteral(" = ?") + collate(table, key, comps.at(i));
+        parts << table.fields.at(comps.at(i)).name + QStringLiteral(" = ?") +
+                     collate(table, key, comps.at(i));
     return parts.join(QStringLiteral(" AND "));
 }
 

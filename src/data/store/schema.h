@@ -17,8 +17,8 @@ inline constexpr const char* RevisionColumn = "KV_REV";
 // Version of the schema written into the file header (PRAGMA user_version).
 inline constexpr int SchemaVersion = 1;
 
-QString indexName(const TableDef& table, int key);   // "GGZBIRKA_KBROJZB"
-QString triggerName(const TableDef& table);          // "GGZBIRKA_KV_REV"
+QString indexName(const TableDef& table, int key); // "GGZBIRKA_KBROJZB"
+QString triggerName(const TableDef& table);        // "GGZBIRKA_KV_REV"
 
 // A unique key of a single text component admits any number of records whose value is empty
 // (an employee without a user name): its index is partial.
@@ -45,9 +45,9 @@ QString deleteSql(const TableDef& table);
 
 // Key fragments. Text components of a case-insensitive key compare with the collation; the
 // collation is put on the bound value so that the key's index serves the comparison.
-QString keyColumns(const TableDef& table, int key, bool withId);     // "(NAZIV, BROJZB, KV_ID)"
-QString keyParameters(const TableDef& table, int key, bool withId);  // "(? COLLATE KV_HR_CI, ?, ?)"
-QString keyOrder(const TableDef& table, int key, bool descending);   // "NAZIV COLLATE KV_HR_CI, BROJZB, KV_ID"
-QString keyEquals(const TableDef& table, int key, int components);   // "NAZIV = ? COLLATE KV_HR_CI AND ..."
+QString keyColumns(const TableDef& table, int key, bool withId);    // "(NAZIV, BROJZB, KV_ID)"
+QString keyParameters(const TableDef& table, int key, bool withId); // "(? COLLATE KV_HR_CI, ?, ?)"
+QString keyOrder(const TableDef& table, int key, bool descending);  // "NAZIV COLLATE KV_HR_CI, BROJZB, KV_ID"
+QString keyEquals(const TableDef& table, int key, int components);  // "NAZIV = ? COLLATE KV_HR_CI AND ..."
 
 } // namespace kalvion::store

@@ -40,7 +40,8 @@ Query::Query(sqlite3* db, const QString& sql) : m_db(db)
         m_error = ownError(SQLITE_MISUSE, QStringLiteral("the store is not open"));
         return;
     }
-    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                           nullptr) != SQLITE_OK) {
         m_error = fromHandle(db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -130,7 +131,8 @@ qint64 Query::lastInsertId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
-Query* Statements::get(DataContext& context, Statement kind, int key, int variant, const std::function<QString()>& build)
+Query* Statements::get(DataContext& context, Statement kind, int key, int variant,
+                       const std::function<QString()>& build)
 {
     const int id = (int(kind) << 16) | ((key + 1) << 4) | (variant & 0xf);
     auto it = m_cache.find(id);
@@ -251,7 +253,8 @@ QString otherParentSql(const TableDef& t, int numberField)
 
 QString childHasSql(const TableDef& child, int field)
 {
-    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(child.diskName, child.fields.at(field).name);
+    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+        .arg(child.diskName, child.fields.at(field).name);
 }
 
 QString childCascadeSql(const TableDef& child, int field)

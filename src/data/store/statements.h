@@ -103,7 +103,8 @@ public:
     // The statement for (kind, key, variant); nullptr when it could not be prepared (the
     // context's lastError() tells why). `key` is a key or field index, -1 when none;
     // `variant` < 16.
-    Query* get(DataContext& context, Statement kind, int key, int variant, const std::function<QString()>& build);
+    Query* get(DataContext& context, Statement kind, int key, int variant,
+               const std::function<QString()>& build);
     void clear() { m_cache.clear(); }
 
 private:
