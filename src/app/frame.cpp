@@ -7,6 +7,7 @@
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/globals.h"
+#include "data/organisation_values.h"
 #include "windows/icons.h"
 
 #include <QAction>
@@ -235,13 +236,10 @@ bool Main::open(const GateRunner& gate)
     m_organisationOpen = true;
 
     AKTIVNIKORISNIK = NoUser;
-    // The organisation table holds one record; the first in stored order is the organisation.
-    organisation.setPositionToStart();
-    if (organisation.next() == Outcome::Done) {
-        const Record& r = organisation.record();
-        AKTIVNIOIB.set(r.get(GGPOD::OIB));
-        AKTIVNINAZIV.set(r.get(GGPOD::NAZIV));
-        AKTIVNIADRESA.set(organisationAddress(r.get(GGPOD::ULICAKBR), r.get(GGPOD::MJESTO)));
+    const Outcome read = loadOrganisationValues(*m_context);
+    if (read != Outcome::Done && read != Outcome::NotFound) {
+        close();
+        return false;
     }
 
     if (gate)

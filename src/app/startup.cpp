@@ -4,13 +4,35 @@
 
 #include "data/messages.h"
 #include "data/settings.h"
+#include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
+#include "documents/runner/registry.h"
+#include "documents/ui/document_session.h"
+#include "windows/document_launcher.h"
 #include "windows/icons.h"
 
 #include <QApplication>
 #include <QFont>
 
 namespace kalvion::app {
+
+namespace {
+
+// The print buttons start their documents on top of the active window (the frame).
+class ProgramDocuments : public DocumentLauncher
+{
+public:
+    explicit ProgramDocuments(MessageService& service) : m_service(service) {}
+    bool start(const QString& procedure) override
+    {
+        return documents::startDocument(procedure, QApplication::activeWindow(), m_service);
+    }
+
+private:
+    MessageService& m_service;
+};
+
+} // namespace
 
 Program::Program(MessageService& service, platform::DragFullWindows& dragSetting, RegisterOpener openRegister)
     : m_service(service),
@@ -54,6 +76,10 @@ void Program::startUp()
     QApplication::setQuitOnLastWindowClosed(false);
     // 6. Windows are dragged as outlines while the program runs.
     m_drag->switchOff();
+    // The documents the print buttons start.
+    registerAllDocuments(documentRegistry());
+    m_documents = std::make_unique<ProgramDocuments>(m_service);
+    setDocumentLauncher(m_documents.get());
 }
 
 Main* Program::openFrame(const GateRunner& gate)
@@ -83,6 +109,8 @@ void Program::shutDown()
         return;
     m_started = false;
     m_frame.reset();
+    setDocumentLauncher(nullptr);
+    m_documents.reset();
     // 1. The preserved value.
     if (m_settings && !savePreserved(*m_settings)) {
         Messages messages(m_service);

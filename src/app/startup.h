@@ -16,6 +16,7 @@
 namespace kalvion {
 class MessageService;
 class SettingsFile;
+class DocumentLauncher;
 } // namespace kalvion
 
 namespace kalvion::platform {
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<SettingsFile> m_settings;
     std::unique_ptr<platform::DragOutlineWhileRunning> m_drag;
     std::unique_ptr<Main> m_frame;
+    std::unique_ptr<DocumentLauncher> m_documents;
     bool m_started = false;
 };
 

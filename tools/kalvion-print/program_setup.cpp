@@ -4,8 +4,8 @@
 #include "data/dates.h"
 #include "data/globals.h"
 #include "data/messages.h"
-#include "documents/certificate/certificate.h"
-#include "documents/organisation/organisation_documents.h"
+#include "data/organisation_values.h"
+#include "documents/catalogue.h"
 #include "documents/runner/program_values.h"
 #include "documents/runner/registry.h"
 
@@ -17,9 +17,7 @@ namespace kalvion::print {
 
 void registerDocuments()
 {
-    DocumentRegistry& registry = documentRegistry();
-    registerOrganisationDocuments(registry);
-    registerCertificate(registry);
+    registerAllDocuments(documentRegistry());
 }
 
 bool loadProgramValues(MessageService& service, const QString& databaseFile, const Options& options,
@@ -37,27 +35,15 @@ bool loadProgramValues(MessageService& service, const QString& databaseFile, con
     }
 
     DataContext context(service, databaseFile);
-    TableManager& organisation = context.table(TableId::GGPoduzece);
-    if (!ok(organisation.open())) {
-        error = QStringLiteral("Podaci u datoteci %1 se ne mogu otvoriti.")
+    Record first(TableId::GGPoduzece);
+    const Outcome read = loadOrganisationValues(context, &first);
+    if (read != Outcome::Done && read != Outcome::NotFound) {
+        error = QStringLiteral("Podaci u datoteci %1 se ne mogu otvoriti ni pročitati.")
                     .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
         return false;
     }
-    // The organisation table holds one record; the first in stored order is the organisation.
-    organisation.setPositionToStart();
-    const Outcome read = organisation.next();
-    if (read == Outcome::Done) {
-        const Record& r = organisation.record();
-        AKTIVNIOIB.set(r.get(GGPOD::OIB));
-        AKTIVNINAZIV.set(r.get(GGPOD::NAZIV));
-        AKTIVNIADRESA.set(organisationAddress(r.get(GGPOD::ULICAKBR), r.get(GGPOD::MJESTO)));
-        firstOrganisation = r.get(GGPOD::NAZIV);
-    }
-    organisation.close();
-    if (read != Outcome::Done && read != Outcome::NotFound) {
-        error = QStringLiteral("Podaci organizacije se ne mogu pročitati.");
-        return false;
-    }
+    if (read == Outcome::Done)
+        firstOrganisation = first.get(GGPOD::NAZIV);
 
     const int year = QDate::currentDate().year();
     ODDATUM = options.from.value_or(dates::fromDate(QDate(year, 1, 1)));

@@ -3,6 +3,7 @@
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/oib.h"
+#include "data/organisation_values.h"
 #include "windows/update_form.h"
 
 namespace kalvion::organisation {
@@ -139,10 +140,7 @@ FormDecl updateGGPoduzece()
     // Documents printed afterwards in this run show what was just stored. Only a stored record
     // counts: after a refused store the program-wide copies keep the stored organisation.
     d.afterStore = [](UpdateForm& form) {
-        const Record& r = form.record();
-        AKTIVNIADRESA.set(organisationAddress(r.get(GGPOD::ULICAKBR), r.get(GGPOD::MJESTO)));
-        AKTIVNINAZIV.set(r.get(GGPOD::NAZIV));
-        AKTIVNIOIB.set(r.get(GGPOD::OIB));
+        setOrganisationValues(form.record());
     };
     return d;
 }
