@@ -22,42 +22,16 @@ class Certificate : public Document
 public:
     ReportLayout layout() const override { return certificate::layout(); }
 
-    bool init(DocumentRun& run) override
-    {
-        m_opened = ok(run.table(TableId::GGPoduzece).open());
-        return m_opened;
-    }
-
     void endOfPass(DocumentRun& run) override
     {
-        TableManager& employees = run.table(TableId::GGRadnik);
-        Record& employee = employees.record();
-        employee.clear();
-        employee.set(GGRAD::SRADNIK, run.number(QStringLiteral("IspisBrojRAD")));
-        if (!ok(employees.fetch(GGRAD::KSRADNIK)))
-            employee.clear();
-
-        TableManager& organisations = run.table(TableId::GGPoduzece);
-        Record& organisation = organisations.record();
-        organisation.clear();
-        organisation.set(GGPOD::OIB, text::rtrim(run.text(QStringLiteral("AKTIVNIOIB"))));
-        if (!ok(organisations.fetch(GGPOD::KOIB)))
-            organisation.clear();
-
-        QVariantHash values = recordValues(employee);
-        values.insert(recordValues(organisation));
+        const quint32 number = run.number(QStringLiteral("IspisBrojRAD"));
+        QVariantHash values = recordValues(
+            run.fetchOrEmpty(GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, number); }));
+        // The organisation is found by its OIB, not by its name.
+        const QString oib = text::rtrim(run.text(QStringLiteral("AKTIVNIOIB")));
+        values.insert(recordValues(run.fetchOrEmpty(GGPOD::KOIB, [&](Record& r) { r.set(GGPOD::OIB, oib); })));
         run.print(QStringLiteral("DETAIL"), values);
     }
-
-    void closing(DocumentRun& run) override
-    {
-        if (m_opened)
-            run.table(TableId::GGPoduzece).close();
-        m_opened = false;
-    }
-
-private:
-    bool m_opened = false;
 };
 
 } // namespace
@@ -133,6 +107,7 @@ ReportLayout layout()
 void registerCertificate(DocumentRegistry& registry)
 {
     DocumentInfo i;
+    i.tables = {TableId::GGPoduzece};
     i.name = certificate::Name;
     i.caption = QStringLiteral("Ispis uvjerenja");
     i.progressKind = ProgressKind::Plain;

@@ -52,20 +52,10 @@ public:
         return annexLayout();
     }
 
-    bool init(DocumentRun& run) override
-    {
-        m_opened = ok(run.table(TableId::GGPoduzece).open());
-        return m_opened;
-    }
-
     void endOfPass(DocumentRun& run) override
     {
-        TableManager& pod = run.table(TableId::GGPoduzece);
-        Record& r = pod.record();
-        r.clear();
-        r.set(GGPOD::NAZIV, text::rtrim(run.text(QStringLiteral("IspisNazivPOD"))));
-        if (!ok(pod.fetch(GGPOD::KNAZIV)))
-            r.clear();
+        const QString name = text::rtrim(run.text(QStringLiteral("IspisNazivPOD")));
+        const Record& r = run.fetchOrEmpty(GGPOD::KNAZIV, [&](Record& rec) { rec.set(GGPOD::NAZIV, name); });
 
         QVariantHash values = recordValues(r);
         switch (m_kind) {
@@ -85,16 +75,8 @@ public:
         run.print(QStringLiteral("DETAIL"), values);
     }
 
-    void closing(DocumentRun& run) override
-    {
-        if (m_opened)
-            run.table(TableId::GGPoduzece).close();
-        m_opened = false;
-    }
-
 private:
     Kind m_kind;
-    bool m_opened = false;
 };
 
 DocumentInfo info(const QString& name, const QString& caption, Kind kind)
@@ -108,6 +90,7 @@ DocumentInfo info(const QString& name, const QString& caption, Kind kind)
     i.handOver = {QStringLiteral("IspisNazivPOD")};
     i.passTable = TableId::GGRadnik;
     i.passKey = GGRAD::KSRADNIK;
+    i.tables = {TableId::GGPoduzece};
     i.create = [kind] { return std::make_unique<OrganisationDocument>(kind); };
     return i;
 }

@@ -9,6 +9,17 @@ DocumentRun::DocumentRun(const DocumentInfo& info, DataContext& context, const Q
 
 DocumentRun::~DocumentRun() = default;
 
+const Record& DocumentRun::fetchOrEmpty(KeyRef key, const std::function<void(Record&)>& setKey)
+{
+    TableManager& table = m_context.table(key.table);
+    Record& record = table.record();
+    record.clear();
+    setKey(record);
+    if (!ok(table.fetch(key)))
+        record.clear();
+    return record;
+}
+
 QVariantHash recordValues(const Record& record)
 {
     QVariantHash values;

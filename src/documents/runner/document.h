@@ -1,9 +1,10 @@
 // A document procedure: its declaration (DocumentInfo) and the hooks one run of it fills in
 // (Document). The runner (runner.h) calls the hooks in this order, on the run's worker thread:
 //
-//   1. init(run)          open the tables the document reads (the runner opens the pass table
-//                         itself), read the hand-over values from run.value(); single documents
-//                         may fetch their record and fill their locals here.
+//   1. init(run)          open any further tables the document reads (the runner opens the
+//                         pass table and DocumentInfo::tables itself), read the hand-over values
+//                         from run.value(); single documents may fetch their record and fill
+//                         their locals here.
 //   2. reportOpened(run)  the report is open (run.report() exists); nothing to do for most.
 //   3. record(run)        once per record of the pass (run.pass().record()); lists test their
 //                         condition and print their DETAIL band.
@@ -80,6 +81,9 @@ struct DocumentInfo
     // The pass: one table in the order of `passKey`, or in stored order without a key.
     TableId passTable = TableId::GGRadnik;
     std::optional<KeyRef> passKey;
+    // Further tables the document reads; the runner opens them after the pass table and closes
+    // them when the run ends.
+    QList<TableId> tables;
 
     // Makes the hooks of one run.
     std::function<std::unique_ptr<Document>()> create;
@@ -118,6 +122,11 @@ public:
     {
         return m_writer && m_writer->printBand(band, values);
     }
+
+    // Fetches one record by `key` after `setKey` has set the key's components in the cleared
+    // buffer. A record that is not found leaves the buffer cleared, so its fields print empty;
+    // that is not an error and shows no message.
+    const Record& fetchOrEmpty(KeyRef key, const std::function<void(Record&)>& setKey);
 
     // How many records the pass has read so far.
     qint64 recordsRead() const { return m_recordsRead; }

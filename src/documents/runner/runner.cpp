@@ -79,10 +79,23 @@ RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& servi
     TableManager& pass = run.pass();
     if (pass.open() != Outcome::Done)
         return out;
+    QList<TableId> opened;
+    const auto closeTables = [&] {
+        for (TableId id : opened)
+            context.table(id).close();
+        pass.close();
+    };
+    for (TableId id : info.tables) {
+        if (context.table(id).open() != Outcome::Done) {
+            closeTables();
+            return out;
+        }
+        opened.append(id);
+    }
 
     const auto close = [&] {
         document->closing(run);
-        pass.close();
+        closeTables();
     };
 
     if (!document->init(run)) {
