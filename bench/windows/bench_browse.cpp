@@ -239,8 +239,8 @@ void BM_LocatorJump_kalvion(benchmark::State& state)
 void BM_LocatorJump_raw(benchmark::State& state)
 {
     Register& r = reg(state);
-    Stmt before(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE NAZIV < ?");
-    Stmt page(r.raw, (std::string(SelectColumns) + "WHERE NAZIV >= ? ORDER BY NAZIV, BROJRIZ, KV_ID LIMIT 100").c_str());
+    Stmt before(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE NAZIV COLLATE KV_HR_CI < ?");
+    Stmt page(r.raw, (std::string(SelectColumns) + "WHERE NAZIV COLLATE KV_HR_CI >= ? ORDER BY NAZIV COLLATE KV_HR_CI, BROJRIZ, KV_ID LIMIT 100").c_str());
     int i = 0;
     for (auto _ : state) {
         const std::string prefix = QString::fromUtf8(Words[(i++ * 5) % WordCount]).left(3).toLower().toStdString();
@@ -272,9 +272,9 @@ void BM_TabSwitch_raw(benchmark::State& state)
     Register& r = reg(state);
     Stmt count(r.raw, "SELECT COUNT(*) FROM GGRIZIK");
     Stmt mid(r.raw, "SELECT NAZIV, BROJRIZ FROM GGRIZIK WHERE BROJRIZ = ?");
-    Stmt beforeName(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE (NAZIV, BROJRIZ) < (?, ?)");
+    Stmt beforeName(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE (NAZIV COLLATE KV_HR_CI, BROJRIZ) < (?, ?)");
     Stmt pageName(r.raw, (std::string(SelectColumns) +
-                          "WHERE (NAZIV, BROJRIZ) >= (?, ?) ORDER BY NAZIV, BROJRIZ, KV_ID LIMIT 100")
+                          "WHERE (NAZIV COLLATE KV_HR_CI, BROJRIZ) >= (?, ?) ORDER BY NAZIV COLLATE KV_HR_CI, BROJRIZ, KV_ID LIMIT 100")
                              .c_str());
     Stmt beforeNumber(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE BROJRIZ < ?");
     Stmt pageNumber(r.raw, (std::string(SelectColumns) + "WHERE BROJRIZ >= ? ORDER BY BROJRIZ, KV_ID LIMIT 100").c_str());

@@ -1,26 +1,30 @@
 #include "collation.h"
 
-#include <QCollator>
-#include <QLocale>
-#include <QStringView>
-
 #include <sqlite3.h>
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 namespace kalvion::store {
 
 namespace {
 
-int compareUtf16(void* arg, int lengthA, const void* a, int lengthB, const void* b)
+// Croatian order with letter case ignored (secondary strength: "Ana" equals "ana", accents and
+// the letters č, ć, dž, đ, lj, nj, š, ž keep their own places). The texts are compared as SQLite
+// stores them, in UTF-8, so no conversion runs per comparison.
+int compareUtf8(void* arg, int lengthA, const void* a, int lengthB, const void* b)
 {
-    const auto* collator = static_cast<const QCollator*>(arg);
-    const QStringView left(static_cast<const QChar*>(a), lengthA / 2);
-    const QStringView right(static_cast<const QChar*>(b), lengthB / 2);
-    return collator->compare(left, right);
+    auto* collator = static_cast<UCollator*>(arg);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(collator, static_cast<const char*>(a), lengthA,
+                                                static_cast<const char*>(b), lengthB, &status);
+    if (U_FAILURE(status))
+        return 0;
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
 void destroyCollator(void* arg)
 {
-    delete static_cast<QCollator*>(arg);
+    ucol_close(static_cast<UCollator*>(arg));
 }
 
 } // namespace
@@ -29,14 +33,14 @@ bool registerCollation(sqlite3* db)
 {
     // One collator per connection: a connection is used on one thread only, and a collator must
     // not be shared between threads.
-    auto* collator = new QCollator(QLocale(QLocale::Croatian, QLocale::Croatia));
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
-    collator->setNumericMode(false);
-    collator->setIgnorePunctuation(false);
-    const int rc =
-        sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF16, collator, compareUtf16, destroyCollator);
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("hr_HR", &status);
+    if (U_FAILURE(status) || !collator)
+        return false;
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    const int rc = sqlite3_create_collation_v2(db, CollationName, SQLITE_UTF8, collator, compareUtf8, destroyCollator);
     if (rc != SQLITE_OK) {
-        delete collator; // SQLite does not release it when the registration fails
+        ucol_close(collator); // SQLite does not release it when the registration fails
         return false;
     }
     return true;
