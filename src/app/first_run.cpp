@@ -67,18 +67,9 @@ FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : QDialog(
     m_user = gate::addEntry(form, QStringLiteral("Korisničko ime :"), QStringLiteral("userName"), 20);
     m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     m_enter = new QPushButton(iconByName(QStringLiteral("jeje.ico")), QStringLiteral("Ulazak u program"), this);
     m_enter->setObjectName(QStringLiteral("enterButton"));
-    m_enter->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Prekini"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setToolTip(QStringLiteral("Cancel Operation"));
-    buttons->addWidget(m_enter);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_cancel = gate::addButtonRow(layout, m_enter);
 
     connect(m_enter, &QPushButton::clicked, this, &FirstRunWindow::enter);
     connect(m_cancel, &QPushButton::clicked, this, &FirstRunWindow::reject);

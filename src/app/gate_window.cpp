@@ -2,10 +2,12 @@
 
 #include "windows/dialog_units.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <algorithm>
 
 namespace kalvion::app::gate {
@@ -41,6 +43,21 @@ QLineEdit* addEntry(QGridLayout* grid, const QString& prompt, const QString& obj
     grid->addWidget(label, row, 0);
     grid->addWidget(entry, row, 1, Qt::AlignLeft);
     return entry;
+}
+
+QPushButton* addButtonRow(QBoxLayout* layout, QPushButton* accept)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    accept->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Prekini"), accept->parentWidget());
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setToolTip(QStringLiteral("Cancel Operation"));
+    buttons->addWidget(accept);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return cancel;
 }
 
 } // namespace kalvion::app::gate

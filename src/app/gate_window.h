@@ -8,6 +8,7 @@ class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace kalvion::app::gate {
@@ -20,5 +21,8 @@ QLabel* logo(QWidget* parent);
 // prompt as the next row of `grid` (prompts in column 0, entries in column 1).
 QLineEdit* addEntry(QGridLayout* grid, const QString& prompt, const QString& objectName, int width,
                     bool masked = false, int shownChars = 30);
+// The button row under the entries: `accept` (the default button) and "&Prekini" (tip
+// "Cancel Operation"), on the right. Returns the cancel button.
+QPushButton* addButtonRow(QBoxLayout* layout, QPushButton* accept);
 
 } // namespace kalvion::app::gate

@@ -51,19 +51,10 @@ LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : QDialog(parent
     m_user = gate::addEntry(form, QStringLiteral("Korisnik : "), QStringLiteral("userName"), 20);
     m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     m_accept = new QPushButton(QStringLiteral("&Potvrdi"), this);
     m_accept->setObjectName(QStringLiteral("acceptButton"));
     m_accept->setToolTip(QStringLiteral("Accept Operation"));
-    m_accept->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Prekini"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setToolTip(QStringLiteral("Cancel Operation"));
-    buttons->addWidget(m_accept);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_cancel = gate::addButtonRow(layout, m_accept);
 
     connect(m_accept, &QPushButton::clicked, this, &LoginWindow::attempt);
     connect(m_cancel, &QPushButton::clicked, this, &LoginWindow::reject);
