@@ -20,7 +20,7 @@ void installFontSubstitutions();
 // families are returned as they are.
 QString mappedFamily(const QString& family);
 
-// A QFont for the spec, with the family mapped, sized for `device` (nullptr: for measuring in
+// A QFont for a FontSpec, with the family mapped, sized for `device` (nullptr: for measuring in
 // mils, as on a device of 1000 dots per inch).
 QFont printFont(const FontSpec& spec, const QPaintDevice* device = nullptr);
 
