@@ -2,6 +2,14 @@
 // the record buffer of its table in the register window's session: insert (primed by the data
 // layer, then by the register), change, view (read-only as declared; answers cancelled) and
 // delete (no window: Poruka11, then remove; Poruka36 offers a retry after a failure).
+//
+// The code, by behaviour:
+//   update_form.cpp          opening and closing, the record and its controls (show, take over)
+//   update_form_build.cpp    the window and its controls built from the declaration
+//   update_form_fields.cpp   focus, Enter and leaving a field; date checks; putting the focus back
+//   update_form_lookups.cpp  related-record names, lookups on focus, lookup buttons, select browses
+//   update_form_history.cpp  the field history (Ctrl+H)
+//   update_form_finish.cpp   OK, Cancel, Esc and the close box; delete mode
 #pragma once
 
 #include "declarations.h"
@@ -82,22 +90,30 @@ protected:
 
 private:
     UpdateForm(FormDecl decl, RequestMode mode, const WindowEnvironment& env, SessionPtr session);
-    static void runDelete(TableManager& table, Messages& messages, const Done& done);
+    // update_form.cpp
     bool openTables();
+    void primeOpened();
+    FormControl* controlOf(QObject* widget) const;
+    // update_form_build.cpp
     void build();
     QWidget* buildTab(const FormTab& tab);
-    void primeOpened();
-    void complete(Response r);
-    void finish(Response r);
-    FormControl* controlOf(QObject* widget) const;
+    void showHelp(const QStringList& lines);
+    // update_form_fields.cpp
     void focusIn(FormControl* c, Qt::FocusReason reason);
     void fieldLeft(FormControl* c);
+    void refocus(FormControl* c);
+    bool datesValid();
+    // update_form_lookups.cpp
+    void refreshDisplays();
     void lookupOnFocus(FormControl* c);
     void runButtonLookup(FormControl* c);
-    void refocus(FormControl* c);
-    void showHelp(const QStringList& lines);
-    void refreshDisplays();
-    bool datesValid();
+    // update_form_history.cpp
+    void rememberHistory();
+    // update_form_finish.cpp
+    static void deleteWithoutWindow(const FormDecl& decl, DataContext& context, const Done& done);
+    static void runDelete(TableManager& table, Messages& messages, const Done& done);
+    void complete(Response r);
+    void finish(Response r);
     void keyPressEvent(QKeyEvent* event) override;
 
     FormDecl m_decl;

@@ -1,0 +1,136 @@
+// Editing field by field: what happens when a control gets the focus, when Enter is pressed in
+// an entry or the focus leaves it (date check, validation, related names, the register's
+// handler), the date check of all entries before storing, and how the focus is put back on a
+// control that needs correcting. Ctrl+H is passed on to the field history.
+#include "update_form.h"
+
+#include "form_controls.h"
+
+#include "data/context.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kalvion {
+
+namespace {
+
+const QString BadDate = QStringLiteral("Datum nije ispravan. Upišite ga u obliku dd.mm.gggg (npr. 01.02.2024).");
+
+bool realFocusReason(Qt::FocusReason r)
+{
+    return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
+           r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason;
+}
+
+} // namespace
+
+bool UpdateForm::eventFilter(QObject* watched, QEvent* event)
+{
+    FormControl* c = controlOf(watched);
+    if (!c)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_H && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            recallHistory(c->decl.field);
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            c->decl.kind == FormItem::Kind::Entry && k->modifiers() == Qt::NoModifier) {
+            fieldLeft(c);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        focusIn(c, static_cast<QFocusEvent*>(event)->reason());
+        break;
+    case QEvent::FocusOut: {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (realFocusReason(r)) {
+            if (m_skipLookupFor == c->decl.field && r != Qt::OtherFocusReason)
+                m_skipLookupFor.clear();
+            fieldLeft(c);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UpdateForm::focusIn(FormControl* c, Qt::FocusReason reason)
+{
+    if (!realFocusReason(reason))
+        return;
+    c->atFocus = c->text();
+    if (c->decl.lookupKey)
+        lookupOnFocus(c);
+}
+
+void UpdateForm::fieldLeft(FormControl* c)
+{
+    if (m_loading || m_inFieldLeft || m_finished)
+        return;
+    const QString now = c->text();
+    if (now == c->atFocus)
+        return;
+    m_inFieldLeft = true;
+    c->atFocus = now;
+    if (c->isDateEntry() && !c->dateTextValid()) {
+        messages().notice(BadDate);
+        refocus(c);
+        m_inFieldLeft = false;
+        return;
+    }
+    if (c->holdsValue() && c->takeOver(record()))
+        c->edited = false;
+    if (c->decl.validateOnLeave && c->field >= 0 && !table().validateField(c->field)) {
+        c->atFocus.clear(); // leaving again validates again
+        refocus(c);
+        m_inFieldLeft = false;
+        return;
+    }
+    if (c->decl.displayKey)
+        refreshDisplays();
+    if (m_decl.fieldCompleted)
+        m_decl.fieldCompleted(*this, c->decl.field);
+    m_inFieldLeft = false;
+}
+
+void UpdateForm::refocus(FormControl* c)
+{
+    QPointer<QWidget> w = c->control;
+    if (!w)
+        return;
+    for (int i = 0; m_tabs && i < m_tabs->count(); ++i)
+        if (m_tabs->widget(i)->isAncestorOf(w)) {
+            m_tabs->setCurrentIndex(i);
+            break;
+        }
+    w->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, w, [w] {
+        if (w)
+            w->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool UpdateForm::datesValid()
+{
+    for (FormControl* c : m_controls) {
+        if (c->isDateEntry() && c->holdsValue() && !c->dateTextValid()) {
+            messages().notice(BadDate);
+            refocus(c);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kalvion

@@ -1,0 +1,133 @@
+// How the form ends: OK validates and stores the record, Cancel, Esc and the close box ask
+// before dropping changes (Poruka10); each answers the caller once. Delete mode opens no window:
+// Poruka11 asks, then the record is removed, and Poruka36 offers a retry after a failure.
+#include "update_form.h"
+
+#include "window_relations.h"
+
+#include "data/context.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace kalvion {
+
+void UpdateForm::pressOk()
+{
+    if (m_finished || !m_ok || !m_ok->isEnabled())
+        return;
+    if (m_mode == RequestMode::View) {
+        finish(Response::Cancelled);
+        return;
+    }
+    if (!datesValid())
+        return;
+    takeOver();
+    if (m_decl.beforeStore && !m_decl.beforeStore(*this))
+        return;
+    if (!table().validateRecord())
+        return;
+    const Outcome o = m_mode == RequestMode::Insert ? table().insert() : table().change(ChangeSource::Form);
+    if (!ok(o))
+        return; // the data layer has shown why; the user's values stay
+    rememberHistory();
+    if (m_decl.afterStore)
+        m_decl.afterStore(*this);
+    finish(Response::Completed);
+}
+
+void UpdateForm::pressCancel()
+{
+    if (m_finished)
+        return;
+    const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
+    if (editing && m_changed && messages().raise(10) != Answer::Yes)
+        return;
+    finish(Response::Cancelled);
+}
+
+void UpdateForm::complete(Response r)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    releaseCaller(this);
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    emit closedWith(r);
+    if (done)
+        done(r);
+}
+
+void UpdateForm::finish(Response r)
+{
+    complete(r);
+    closeWindow(this);
+}
+
+void UpdateForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_finished) {
+        const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
+        if (editing && m_changed && messages().raise(10) != Answer::Yes) {
+            event->ignore();
+            return;
+        }
+        complete(Response::Cancelled);
+    }
+    event->accept();
+}
+
+void UpdateForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        pressCancel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void UpdateForm::deleteWithoutWindow(const FormDecl& decl, DataContext& context, const Done& done)
+{
+    TableManager& t = context.table(decl.table);
+    Messages& m = context.messages();
+    ProcedureScope scope(m, decl.procedure);
+    const bool wasOpen = t.isOpen();
+    if (!wasOpen && !ok(t.open())) {
+        if (done)
+            done(Response::Cancelled);
+        return;
+    }
+    if (!decl.beforeDelete || decl.beforeDelete(t, m))
+        runDelete(t, m, done);
+    else if (done)
+        done(Response::Cancelled);
+    if (!wasOpen)
+        t.close();
+}
+
+void UpdateForm::runDelete(TableManager& table, Messages& messages, const Done& done)
+{
+    if (messages.raise(11) != Answer::Yes) {
+        if (done)
+            done(Response::Cancelled);
+        return;
+    }
+    for (;;) {
+        const Outcome o = table.remove();
+        if (ok(o)) {
+            if (done)
+                done(Response::Completed);
+            return;
+        }
+        if (o == Outcome::Fatal || messages.raise(36) != Answer::Yes) {
+            if (done)
+                done(Response::Cancelled);
+            return;
+        }
+    }
+}
+
+} // namespace kalvion
