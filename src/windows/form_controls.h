@@ -1,5 +1,5 @@
 // The controls of the update form and how each shows and takes over a field's value.
-// Used by update_form.cpp only.
+// Used by the update form (update_form*.cpp) only.
 #pragma once
 
 #include "declarations.h"
