@@ -97,7 +97,7 @@ Answer Messages::raise(int number, const MessageArgs& args)
     shown.title = substitute(entry.title, args, shown.procedure, entry.category, m_previous);
     shown.text = substitute(entry.text, args, shown.procedure, entry.category, m_previous);
     if (entry.category == MessageCategory::Fatal)
-        shown.text += QStringLiteral("  Press OK to end this application");
+        shown.text += FatalSuffix;
     m_previous = shown.text;
 
     const Answer answer = m_service->show(shown);

@@ -46,6 +46,9 @@ public:
     virtual Answer show(const ShownMessage& message) = 0;
 };
 
+// What a fatal message's text ends with in a message box.
+inline const QString FatalSuffix = QStringLiteral("  Press OK to end this application");
+
 // Values for the placeholders of one message.
 struct MessageArgs
 {

@@ -197,6 +197,9 @@ void TestKalvionPrint::corruptDatabaseIsReportedAndLeftAlone()
     const Result r = run({QStringLiteral("IspisDeklaracije"), QStringLiteral("--pdf"), file}, dir.path());
     QVERIFY(r.exitCode != 0);
     QVERIFY2(r.err.contains(QStringLiteral("se ne mogu otvoriti")), qPrintable(r.err));
+    // The fatal open message is printed without the message box's "Press OK" ending.
+    QVERIFY2(r.err.contains(QStringLiteral("ne može biti otvorena")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("Press OK")), qPrintable(r.err));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(checksum(db), before);
 }

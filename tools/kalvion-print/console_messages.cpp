@@ -19,6 +19,9 @@ Answer ConsoleMessages::show(const ShownMessage& message)
     text.replace(QLatin1Char('|'), QLatin1Char('\n'));
     if (message.category == MessageCategory::Fatal) {
         m_fatal = true;
+        // There is no OK to press here: the program ends with its exit code.
+        if (text.endsWith(FatalSuffix))
+            text.chop(FatalSuffix.size());
         printError(message.title.isEmpty() ? text : message.title + QStringLiteral(": ") + text);
         return Answer::Ok;
     }
