@@ -38,12 +38,8 @@ bool readOrganisation(TableManager& organisation)
 
 } // namespace
 
-FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : GateWindow(context, Procedure, parent)
 {
-    setObjectName(Procedure);
-    setWindowTitle(QString());
-    setModal(true);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gate::logo(this));
 
@@ -66,16 +62,16 @@ FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : QDialog(
     m_name = gate::addEntry(form, QStringLiteral("Prezime i ime :"), QStringLiteral("fullName"), 60, false, 50);
     m_user = gate::addEntry(form, QStringLiteral("Korisničko ime :"), QStringLiteral("userName"), 20);
     m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
+    m_entries = {m_organisation, m_oib, m_name, m_user, m_password};
 
-    m_enter = new QPushButton(iconByName(QStringLiteral("jeje.ico")), QStringLiteral("Ulazak u program"), this);
-    m_enter->setObjectName(QStringLiteral("enterButton"));
-    m_cancel = gate::addButtonRow(layout, m_enter);
+    m_accept = new QPushButton(iconByName(QStringLiteral("jeje.ico")), QStringLiteral("Ulazak u program"), this);
+    m_accept->setObjectName(QStringLiteral("enterButton"));
+    m_cancel = gate::addButtonRow(layout, m_accept);
 
-    connect(m_enter, &QPushButton::clicked, this, &FirstRunWindow::enter);
+    connect(m_accept, &QPushButton::clicked, this, &FirstRunWindow::enter);
     connect(m_cancel, &QPushButton::clicked, this, &FirstRunWindow::reject);
     connect(&m_job, &PasswordJob::hashed, this, &FirstRunWindow::onHashed);
 
-    m_context.messages().pushProcedure(Procedure);
     // When an organisation record exists already (without its name or OIB), the window
     // completes it and shows what it holds.
     TableManager& organisation = m_context.table(TableId::GGPoduzece);
@@ -89,11 +85,7 @@ FirstRunWindow::FirstRunWindow(DataContext& context, QWidget* parent) : QDialog(
     m_organisation->setFocus();
 }
 
-FirstRunWindow::~FirstRunWindow()
-{
-    setBusy(false);
-    m_context.messages().popProcedure();
-}
+FirstRunWindow::~FirstRunWindow() = default;
 
 void FirstRunWindow::enter()
 {
@@ -197,26 +189,6 @@ void FirstRunWindow::storeOrganisation(const QString& name, const QString& oib)
     organisation.close();
 }
 
-void FirstRunWindow::reject()
-{
-    AKTIVNIKORISNIK = NoUser;
-    m_done = true;
-    m_password->clear();
-    QDialog::reject();
-}
 
-void FirstRunWindow::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    m_enter->setEnabled(!busy);
-    for (QLineEdit* entry : {m_organisation, m_oib, m_name, m_user, m_password})
-        entry->setReadOnly(busy);
-    if (busy)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
 
 } // namespace kalvion::app

@@ -3,9 +3,8 @@
 // number, or 99000) with AKTIVNIOVLASTI and the organisation values.
 #pragma once
 
-#include "password_job.h"
+#include "gate_window.h"
 
-#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
@@ -16,7 +15,7 @@ class DataContext;
 
 namespace kalvion::app {
 
-class FirstRunWindow : public QDialog
+class FirstRunWindow : public GateWindow
 {
     Q_OBJECT
 public:
@@ -35,11 +34,8 @@ public:
     QLineEdit* nameEntry() const { return m_name; }
     QLineEdit* userEntry() const { return m_user; }
     QLineEdit* passwordEntry() const { return m_password; }
-    QPushButton* enterButton() const { return m_enter; }
+    QPushButton* enterButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }
-
-public slots:
-    void reject() override; // "&Prekini", Esc and the close box
 
 signals:
     // The entries were refused (one is empty) and the window waits.
@@ -51,19 +47,11 @@ private:
     void storeAndLogIn(const QString& storedPassword);
     quint32 storeAdministrator(const QString& storedPassword);
     void storeOrganisation(const QString& name, const QString& oib);
-    void setBusy(bool busy);
 
-    DataContext& m_context;
-    PasswordJob m_job;
     QLineEdit* m_organisation = nullptr;
     QLineEdit* m_oib = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_user = nullptr;
-    QLineEdit* m_password = nullptr;
-    QPushButton* m_enter = nullptr;
-    QPushButton* m_cancel = nullptr;
-    bool m_done = false;
-    bool m_busy = false;
 };
 
 } // namespace kalvion::app

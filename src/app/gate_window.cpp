@@ -1,6 +1,10 @@
 #include "gate_window.h"
 
+#include "data/context.h"
+#include "data/globals.h"
 #include "windows/dialog_units.h"
+
+#include <QApplication>
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -9,6 +13,50 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+
+namespace kalvion::app {
+
+GateWindow::GateWindow(DataContext& context, const QString& procedure, QWidget* parent)
+    : QDialog(parent), m_context(context)
+{
+    setObjectName(procedure);
+    // A small window without caption text.
+    setWindowTitle(QString());
+    setModal(true);
+    m_context.messages().pushProcedure(procedure);
+}
+
+GateWindow::~GateWindow()
+{
+    setBusy(false);
+    m_context.messages().popProcedure();
+}
+
+void GateWindow::reject()
+{
+    AKTIVNIKORISNIK = NoUser;
+    m_done = true;
+    if (m_password)
+        m_password->clear();
+    QDialog::reject();
+}
+
+void GateWindow::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (m_accept)
+        m_accept->setEnabled(!busy);
+    for (QLineEdit* entry : m_entries)
+        entry->setReadOnly(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace kalvion::app
 
 namespace kalvion::app::gate {
 

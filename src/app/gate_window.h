@@ -2,6 +2,10 @@
 // their width in characters with their prompt as buddy, and the button row.
 #pragma once
 
+#include "password_job.h"
+
+#include <QDialog>
+#include <QList>
 #include <QString>
 
 class QBoxLayout;
@@ -10,6 +14,44 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace kalvion {
+class DataContext;
+}
+
+namespace kalvion::app {
+
+// The modal window of the login or the first run: its procedure name on the message service's
+// stack while it is open, the password job that hashes or verifies off the GUI thread, and the
+// outcome through AKTIVNIKORISNIK only.
+class GateWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ~GateWindow() override;
+
+public slots:
+    // "&Prekini", Esc and the close box: nobody is let in.
+    void reject() override;
+
+protected:
+    GateWindow(DataContext& context, const QString& procedure, QWidget* parent);
+
+    // While the password job runs, the accept button is disabled and the entries are read-only;
+    // "&Prekini" stays usable, so the user may always leave (a late answer is then ignored).
+    void setBusy(bool busy);
+
+    DataContext& m_context;
+    PasswordJob m_job;
+    QList<QLineEdit*> m_entries; // every entry, in order
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_accept = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_done = false;
+    bool m_busy = false;
+};
+
+} // namespace kalvion::app
 
 namespace kalvion::app::gate {
 

@@ -37,19 +37,15 @@ bool anyoneCanLogIn(DataContext& context)
     return found;
 }
 
-LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : GateWindow(context, Procedure, parent)
 {
-    setObjectName(Procedure);
-    // A small window without caption text.
-    setWindowTitle(QString());
-    setModal(true);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gate::logo(this));
     auto* form = new QGridLayout;
     layout->addLayout(form);
     m_user = gate::addEntry(form, QStringLiteral("Korisnik : "), QStringLiteral("userName"), 20);
     m_password = gate::addEntry(form, QStringLiteral("Šifra :"), QStringLiteral("password"), 20, true);
+    m_entries = {m_user, m_password};
 
     m_accept = new QPushButton(QStringLiteral("&Potvrdi"), this);
     m_accept->setObjectName(QStringLiteral("acceptButton"));
@@ -60,17 +56,14 @@ LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : QDialog(parent
     connect(m_cancel, &QPushButton::clicked, this, &LoginWindow::reject);
     connect(&m_job, &PasswordJob::verified, this, &LoginWindow::onVerified);
 
-    m_context.messages().pushProcedure(Procedure);
     m_tableOpen = ok(m_context.table(TableId::GGRadnik).open());
     m_user->setFocus();
 }
 
 LoginWindow::~LoginWindow()
 {
-    setBusy(false);
     if (m_tableOpen)
         m_context.table(TableId::GGRadnik).close();
-    m_context.messages().popProcedure();
 }
 
 void LoginWindow::attempt()
@@ -135,27 +128,6 @@ void LoginWindow::refuse()
     emit refused();
 }
 
-void LoginWindow::reject()
-{
-    AKTIVNIKORISNIK = NoUser;
-    m_done = true;
-    m_password->clear();
-    QDialog::reject();
-}
 
-void LoginWindow::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    // "&Prekini" stays usable: the user may always leave.
-    m_accept->setEnabled(!busy);
-    m_user->setReadOnly(busy);
-    m_password->setReadOnly(busy);
-    if (busy)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
 
 } // namespace kalvion::app

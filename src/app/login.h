@@ -3,9 +3,8 @@
 // AKTIVNIOVLASTI.
 #pragma once
 
-#include "password_job.h"
+#include "gate_window.h"
 
-#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
@@ -21,7 +20,7 @@ bool isUserNumber(qint64 number);
 // Whether any employee could log in: one with a password and a user's number.
 bool anyoneCanLogIn(DataContext& context);
 
-class LoginWindow : public QDialog
+class LoginWindow : public GateWindow
 {
     Q_OBJECT
 public:
@@ -37,9 +36,6 @@ public:
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }
 
-public slots:
-    void reject() override; // "&Prekini", Esc and the close box
-
 signals:
     // An attempt was refused and the window waits for the next one.
     void refused();
@@ -48,17 +44,9 @@ private:
     void attempt();
     void onVerified(bool match);
     void refuse();
-    void setBusy(bool busy);
 
-    DataContext& m_context;
-    PasswordJob m_job;
     QLineEdit* m_user = nullptr;
-    QLineEdit* m_password = nullptr;
-    QPushButton* m_accept = nullptr;
-    QPushButton* m_cancel = nullptr;
     bool m_tableOpen = false;
-    bool m_done = false;
-    bool m_busy = false;
     // The employee whose password is being verified.
     qint32 m_candidate = 0;
     quint8 m_candidateLevel = 0;
