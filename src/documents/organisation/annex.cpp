@@ -17,11 +17,6 @@ constexpr Mils Left = 427;
 constexpr Mils Width = 6719;
 constexpr Mils BandWidth = 7781;
 
-void article(Band& d, Mils y, const QString& title)
-{
-    d.add(ReportControl::text(QRect(0, y, BandWidth, 0), title).bold().centre());
-}
-
 } // namespace
 
 ReportLayout annexLayout()
@@ -61,7 +56,7 @@ ReportLayout annexLayout()
     number.picture = QStringLiteral("s40");
     d.add(number.size(12).bold());
 
-    article(d, 3000, QStringLiteral("Članak 1."));
+    addArticleHeading(d, 3000, QStringLiteral("Članak 1."));
     d.add(paragraph(Left, 3219, Width,
                     QStringLiteral("Osim poslova utvrđenih Ugovorom, Zaposlenik od dana potpisa ovog Aneksa obavlja i "
                                    "poslove službenika za zaštitu osobnih podataka (u daljnjem tekstu: ZOP). ZOP "
@@ -78,7 +73,7 @@ ReportLayout annexLayout()
                   QStringLiteral("provodi procjene rizika i predlaže poboljšanja procesa i infrastrukture.")},
                  DashList{600, 800, Left + Width, 210}, Body);
 
-    article(d, 6656, QStringLiteral("Članak 2."));
+    addArticleHeading(d, 6656, QStringLiteral("Članak 2."));
     d.add(paragraph(Left, 6875, Width,
                     QStringLiteral("Ovaj Aneks sastavljen je u dva (2) istovjetna primjerka, od kojih svaka ugovorna "
                                    "strana zadržava po jedan, a stupa na snagu danom potpisa obiju ugovornih strana."),

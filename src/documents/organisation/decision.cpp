@@ -17,11 +17,6 @@ constexpr Mils Left = 563;
 constexpr Mils Width = 6656;
 constexpr Mils BandWidth = 7833;
 
-void article(Band& d, Mils y, const QString& title)
-{
-    d.add(ReportControl::text(QRect(0, y, BandWidth, 0), title).bold().centre());
-}
-
 } // namespace
 
 ReportLayout decisionLayout()
@@ -45,14 +40,14 @@ ReportLayout decisionLayout()
               .bold()
               .centre());
 
-    article(d, 1844, QStringLiteral("Članak 1."));
+    addArticleHeading(d, 1844, QStringLiteral("Članak 1."));
     d.add(paragraph(Left, 2063, Width,
                     QStringLiteral("Ovom odlukom imenuje se službenik za zaštitu osobnih podataka naše organizacije -  "
                                    "službenik :"),
                     Body));
     d.add(ReportControl::textBlock(QRect(Left, 2375, Width, 188), QStringLiteral("Zaposlenik")).bold());
 
-    article(d, 2875, QStringLiteral("Članak 2."));
+    addArticleHeading(d, 2875, QStringLiteral("Članak 2."));
     d.add(paragraph(Left, 3094, Width, QStringLiteral("Službenik za zaštitu podataka nadalje obavlja poslove:"), Body));
     addDashItems(d, 3314,
                  {QStringLiteral("prati zakonodavstvo o zaštiti osobnih podataka i osigurava da organizacija postupa "
@@ -69,14 +64,14 @@ ReportLayout decisionLayout()
                                  "infrastrukture.")},
                  DashList{750, 950, Left + Width, 210}, Body);
 
-    article(d, 6104, QStringLiteral("Članak 3."));
+    addArticleHeading(d, 6104, QStringLiteral("Članak 3."));
     d.add(paragraph(Left, 6323, Width,
                     QStringLiteral("Službenik za zaštitu osobnih podataka dužan je čuvati povjerljivost svih "
                                    "informacija i podataka koje sazna u obavljanju svojih dužnosti. Ta obveza traje i "
                                    "nakon prestanka obavljanja dužnosti službenika za zaštitu osobnih podataka."),
                     Body));
 
-    article(d, 7344, QStringLiteral("Članak 4."));
+    addArticleHeading(d, 7344, QStringLiteral("Članak 4."));
     d.add(paragraph(Left, 7563, Width,
                     QStringLiteral("Zaposlenici organizacije i druge osobe mogu se službeniku za zaštitu osobnih "
                                    "podataka obratiti putem javno objavljenih kontaktnih podataka organizacije."),

@@ -64,4 +64,9 @@ Mils addDashItems(Band& band, Mils y, const QStringList& items, const DashList& 
     return bottom;
 }
 
+void addArticleHeading(Band& band, Mils y, const QString& title)
+{
+    band.add(ReportControl::text(QRect(0, y, band.size.width(), 0), title).bold().centre());
+}
+
 } // namespace kalvion::doclayout

@@ -45,6 +45,9 @@ struct DashList
 };
 Mils addDashItems(Band& band, Mils y, const QStringList& items, const DashList& list, const FontSpec& font);
 
+// An article heading ("Članak 1."): bold, centred across the band's width, at `y`.
+void addArticleHeading(Band& band, Mils y, const QString& title);
+
 // The dash that introduces every item.
 inline const QString Dash = QStringLiteral("–");
 
