@@ -106,40 +106,32 @@ Answer Messages::raise(int number, const MessageArgs& args)
     return Answer::Ok;
 }
 
-void Messages::notice(const QString& text, const QString& title)
+Answer Messages::own(MessageCategory category, MessageIcon icon, const QString& title, const QString& text)
 {
     ShownMessage shown;
-    shown.category = MessageCategory::Notice;
-    shown.icon = MessageIcon::Exclamation;
+    shown.category = category;
+    shown.icon = icon;
     shown.title = title;
     shown.text = text;
     shown.procedure = procedure();
     m_previous = text;
-    m_service->show(shown);
+    return m_service->show(shown);
+}
+
+void Messages::notice(const QString& text, const QString& title)
+{
+    own(MessageCategory::Notice, MessageIcon::Exclamation, title, text);
 }
 
 void Messages::help(const QString& text)
 {
-    ShownMessage shown;
-    shown.category = MessageCategory::Notice;
-    shown.icon = MessageIcon::Help;
-    shown.title = HelpTitle;
-    shown.text = text;
-    shown.procedure = procedure();
-    m_previous = text;
-    m_service->show(shown);
+    own(MessageCategory::Notice, MessageIcon::Help, HelpTitle, text);
 }
 
 Answer Messages::question(const QString& text, const QString& title)
 {
-    ShownMessage shown;
-    shown.category = MessageCategory::Question;
-    shown.icon = MessageIcon::Question;
-    shown.title = title;
-    shown.text = text;
-    shown.procedure = procedure();
-    m_previous = text;
-    return m_service->show(shown) == Answer::Yes ? Answer::Yes : Answer::No;
+    return own(MessageCategory::Question, MessageIcon::Question, title, text) == Answer::Yes ? Answer::Yes
+                                                                                             : Answer::No;
 }
 
 } // namespace kalvion

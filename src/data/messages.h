@@ -98,6 +98,8 @@ public:
     Answer question(const QString& text, const QString& title = OwnTitle);
 
 private:
+    Answer own(MessageCategory category, MessageIcon icon, const QString& title, const QString& text);
+
     MessageService* m_service;
     QList<QString> m_procedures;
     QString m_previous;
