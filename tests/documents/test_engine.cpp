@@ -70,6 +70,7 @@ private slots:
     void fontInheritance();
     void fieldsThroughPictures();
     void singleLineCutAndNaturalWidth();
+    void headerNameShrinksInsteadOfBeingCut();
     void blockGrowsAndPushesBelow();
     void sideBySideBlocksPushByTheLargest();
     void blockTallerThanBodyContinuesOnNextPages();
@@ -302,6 +303,31 @@ void TestEngine::singleLineCutAndNaturalWidth()
     const PageItem* natural = page.findText(QStringLiteral("Mjesto :"));
     QCOMPARE(natural->rect.width(), int(std::ceil(m.horizontalAdvance(QStringLiteral("Mjesto :")))));
     QVERIFY(natural->rect.height() >= 139 && natural->rect.height() < 200);
+}
+
+void TestEngine::headerNameShrinksInsteadOfBeingCut()
+{
+    ReportLayout layout = documentLayout();
+    Band& detail = layout.detail(QStringLiteral("DETAIL"));
+    detail.size = {7802, 500};
+    const QString longName =
+        QStringLiteral("Udruga za zaštitu osobnih podataka, savjetovanje i edukaciju građana ").repeated(3).left(200);
+    for (const QString& name : {QStringLiteral("Poduzeće d.o.o."), longName}) {
+        ReportWriter writer(layout);
+        writer.setValue(QStringLiteral("AKTIVNINAZIV"), name);
+        writer.printBand(QStringLiteral("DETAIL"));
+        const PageModel model = writer.finish();
+        const PageItem* item = model.pages.first().findSource(QStringLiteral("AKTIVNINAZIV"));
+        QVERIFY(item);
+        QCOMPARE(item->text, name); // all of it, on one line
+        QCOMPARE(item->rect, QRect(260, 313, 6365, 156));
+        const QFontMetricsF m(printFont(item->font), milDevice());
+        QVERIFY2(m.horizontalAdvance(item->text) <= item->rect.width(), qPrintable(QString::number(item->font.pointSize)));
+        if (name == longName)
+            QVERIFY(item->font.pointSize < 9);
+        else
+            QCOMPARE(item->font.pointSize, 9.0);
+    }
 }
 
 void TestEngine::blockGrowsAndPushesBelow()

@@ -9,7 +9,7 @@ using C = ReportControl;
 // The organisation's name and the rule under it, shared by both frames.
 void addNameAndRule(Band& header, Mils nameWidth, const QString& picture)
 {
-    header.add(C::field({10, 63, nameWidth, 156}, frame::NameField, picture).bold());
+    header.add(C::field({10, 63, nameWidth, 156}, frame::NameField, picture).bold().shrinking());
     header.add(C::hline(21, 219, 7677, 10));
 }
 

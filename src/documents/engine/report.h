@@ -68,6 +68,7 @@ struct ReportControl
     // next page when the band cannot hold it. Without wrap a text is one line per '\n' line,
     // cut at the control's width (use wrap for anything a user typed that may be long).
     bool wrap = false;
+    bool shrinkToFit = false; // one line: a text wider than the control prints in a smaller size
     int rotation = 0; // 0, or 90: turned counter-clockwise, read bottom to top
 
     Mils penWidth = 5;          // Line, Box, Ellipse
@@ -106,6 +107,9 @@ struct ReportControl
     ReportControl& centre() { align = Align::Centre; return *this; }
     ReportControl& right() { align = Align::Right; return *this; }
     ReportControl& wrapping(bool on = true) { wrap = on; return *this; }
+    // For a single line whose height is fixed (the page header's name): a text wider than the
+    // control is printed in the size that makes it fit, so nothing of it is cut off.
+    ReportControl& shrinking(bool on = true) { shrinkToFit = on; return *this; }
     ReportControl& rotated() { rotation = 90; return *this; }
     ReportControl& withPen(Mils width) { penWidth = width; return *this; }
     ReportControl& noBorder() { border = false; return *this; }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace kalvion {
 
@@ -102,8 +103,20 @@ struct ReportWriter::State
     }
 
     // Text, cut or wrapped, with its rectangle.
-    void layText(Laid& l, const ReportControl& c, const QString& rawText, const FontSpec& font)
+    void layText(Laid& l, const ReportControl& c, const QString& rawText, const FontSpec& givenFont)
     {
+        FontSpec font = givenFont;
+        if (c.shrinkToFit && !c.wrap && c.rotation == 0 && c.rect.width() > 0) {
+            const QString line = normaliseBreaks(rawText).simplified();
+            Mils natural = measure.width(measure.face(font), line);
+            if (natural > c.rect.width()) {
+                // In tenths of a point, rounded down; glyph widths do not scale quite linearly,
+                // so step down until the text fits.
+                font.pointSize = std::floor(font.pointSize * c.rect.width() / natural * 10.0) / 10.0;
+                while (font.pointSize > 1.0 && measure.width(measure.face(font), line) > c.rect.width())
+                    font.pointSize -= 0.1;
+            }
+        }
         const TextMeasure::Face& face = measure.face(font);
         const Mils lh = std::max<Mils>(1, face.lineHeight);
         PageItem& item = l.item;
