@@ -78,7 +78,7 @@ private slots:
     void annexItems();
     void locals_data();
     void locals();
-    void localsAreCut();
+    void localsAreNeverCut();
     void nameWithTrailingBlanksIsFound();
     void unknownOrganisationPrintsEmpty();
     void emptyEmployeesGivesPoruka25_data();
@@ -470,20 +470,24 @@ void TestOrganisation::locals()
     QVERIFY(messages.empty());
 }
 
-void TestOrganisation::localsAreCut()
+// Every field at its full width: the one-line texts keep all of it, the decision's closing phrase
+// included (a cut there would leave the sentence unfinished).
+void TestOrganisation::localsAreNeverCut()
 {
     test::OrganisationData o;
     o.name = QString(200, QLatin1Char('N'));
     o.street = QString(50, QLatin1Char('S'));
+    o.place = QString(50, QLatin1Char('M'));
+    o.oib = QStringLiteral("1234567890123");
     o.officer = QString(60, QLatin1Char('O'));
     o.residence = QString(150, QLatin1Char('R'));
     const Record r = organisationRecord(o);
-    const QString organisation = organisation::decisionOrganisation(r);
-    QCOMPARE(organisation.size(), 250);
-    QVERIFY(organisation.startsWith(o.name + QStringLiteral(", ") + o.street.left(48)));
-    QCOMPARE(organisation::annexOrganisation(r).size(), 250);
-    QCOMPARE(organisation::decisionOfficer(r), (o.officer + QStringLiteral(", ") + o.residence).left(150));
-    QCOMPARE(organisation::annexOfficer(r), (o.officer + QStringLiteral(" , ") + o.residence).left(150));
+    const QString parts = o.name + QStringLiteral(", ") + o.street + QStringLiteral(", ") + o.place;
+    QCOMPARE(organisation::decisionOrganisation(r),
+             parts + QStringLiteral(", OIB ") + o.oib + QStringLiteral(", po osobi ovlaštenoj za zastupanje donesena je"));
+    QCOMPARE(organisation::annexOrganisation(r), parts + QStringLiteral(",  OIB ") + o.oib);
+    QCOMPARE(organisation::decisionOfficer(r), o.officer + QStringLiteral(", ") + o.residence);
+    QCOMPARE(organisation::annexOfficer(r), o.officer + QStringLiteral(" , ") + o.residence);
 }
 
 void TestOrganisation::nameWithTrailingBlanksIsFound()
@@ -562,7 +566,7 @@ void TestOrganisation::pageNumbersStartAtOne()
     }
 }
 
-// The decision's organisation line at its full 250 characters wraps onto more lines than planned:
+// The decision's organisation line with a 200-character name wraps onto more lines than planned:
 // all of it prints, and the title below moves down instead of being overprinted.
 void TestOrganisation::longOrganisationGrowsAndIsNotCut()
 {
@@ -576,7 +580,7 @@ void TestOrganisation::longOrganisationGrowsAndIsNotCut()
     const RunOutcome out = runDocument(organisation::Decision, messages);
     QCOMPARE(out.model.pageCount(), 1);
     const QString expected = organisation::decisionOrganisation(organisationRecord(o));
-    QCOMPARE(expected.size(), 250);
+    QVERIFY(expected.endsWith(QStringLiteral(", po osobi ovlaštenoj za zastupanje donesena je")));
     QCOMPARE(out.model.textOf(QStringLiteral("Poduzece")).simplified(), expected.simplified());
     const Page& page = out.model.pages.at(0);
     const PageItem* block = page.findSource(QStringLiteral("Poduzece"));

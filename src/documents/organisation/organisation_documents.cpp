@@ -11,8 +11,6 @@ namespace organisation {
 
 namespace {
 
-constexpr int OrganisationWidth = 250;
-constexpr int OfficerWidth = 150;
 
 QString part(const Record& r, TextField f)
 {
@@ -99,24 +97,22 @@ DocumentInfo info(const QString& name, const QString& caption, Kind kind)
 
 QString decisionOrganisation(const Record& r)
 {
-    return text::cut(organisationLine(r, QStringLiteral(", OIB "))
-                         + QStringLiteral(", po osobi ovlaštenoj za zastupanje donesena je"),
-                     OrganisationWidth);
+    return organisationLine(r, QStringLiteral(", OIB ")) + QStringLiteral(", po osobi ovlaštenoj za zastupanje donesena je");
 }
 
 QString decisionOfficer(const Record& r)
 {
-    return text::cut(officerLine(r, QStringLiteral(", ")), OfficerWidth);
+    return officerLine(r, QStringLiteral(", "));
 }
 
 QString annexOrganisation(const Record& r)
 {
-    return text::cut(organisationLine(r, QStringLiteral(",  OIB ")), OrganisationWidth);
+    return organisationLine(r, QStringLiteral(",  OIB "));
 }
 
 QString annexOfficer(const Record& r)
 {
-    return text::cut(officerLine(r, QStringLiteral(" , ")), OfficerWidth);
+    return officerLine(r, QStringLiteral(" , "));
 }
 
 } // namespace organisation

@@ -20,8 +20,10 @@ inline const QString Annex = QStringLiteral("IspisUgovora");
 
 // The one-line texts the decision and the annex print (locals "Poduzece" and "Zaposlenik"),
 // built from the organisation record.
-QString decisionOrganisation(const Record& organisation); // 250 characters at most
-QString decisionOfficer(const Record& organisation);      // 150 characters at most
+// Every part is joined whole: the parts are bounded by their fields' widths, and a cut would leave
+// the decision's sentence unfinished.
+QString decisionOrganisation(const Record& organisation);
+QString decisionOfficer(const Record& organisation);
 QString annexOrganisation(const Record& organisation);
 QString annexOfficer(const Record& organisation);
 
