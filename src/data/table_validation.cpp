@@ -1,0 +1,127 @@
+// Validation of a table manager's record buffer: value lists, ranges, the range of each field's
+// type, text widths and the Windows-1250 repertoire.
+#include "table_manager.h"
+
+#include "context.h"
+#include "text.h"
+
+#include <limits>
+
+namespace kalvion {
+
+namespace {
+
+struct Bounds
+{
+    qint64 low;
+    qint64 high;
+};
+
+Bounds typeBounds(FieldType type)
+{
+    switch (type) {
+    case FieldType::UInt32:
+        return {0, std::numeric_limits<quint32>::max()};
+    case FieldType::UInt16:
+        return {0, std::numeric_limits<quint16>::max()};
+    case FieldType::UInt8:
+        return {0, std::numeric_limits<quint8>::max()};
+    case FieldType::Int32:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Text:
+        break;
+    }
+    return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+}
+
+// The character of `s` at the first position that cannot be stored, whole (a character outside
+// the Basic Multilingual Plane is two UTF-16 units).
+QString badCharacter(const QString& s, QChar bad)
+{
+    const qsizetype at = s.indexOf(bad);
+    if (at >= 0 && bad.isHighSurrogate() && at + 1 < s.size())
+        return s.mid(at, 2);
+    return QString(bad);
+}
+
+} // namespace
+
+bool TableManager::validateField(int field, Report report)
+{
+    const TableDef& t = def();
+    const FieldDef& f = t.fields.at(field);
+    const bool tell = report == Report::Yes;
+    Messages& messages = m_context.messages();
+
+    if (f.isText()) {
+        const QString value = m_record.text(field);
+        if (value.size() > f.width) {
+            if (tell)
+                messages.notice(QStringLiteral("Polje \"%1\" može imati najviše %2 znakova.")
+                                    .arg(f.label())
+                                    .arg(f.width));
+            return false;
+        }
+        QChar bad;
+        if (!text::isWindows1250(value, &bad)) {
+            if (tell)
+                messages.notice(QStringLiteral("Polje \"%1\" sadrži znak koji se ne može spremiti: %2")
+                                    .arg(f.label(), badCharacter(value, bad)));
+            return false;
+        }
+        return true;
+    }
+
+    const qint64 value = m_record.number(field);
+    QString rangeLabel = f.label();
+    for (const RangeRule& r : t.ranges)
+        if (r.field == field)
+            rangeLabel = r.label;
+    const Bounds b = typeBounds(f.type);
+    if (value < b.low || value > b.high) {
+        if (tell) {
+            MessageArgs a;
+            a.file = t.label;
+            a.field = rangeLabel;
+            a.message = QStringLiteral("%1 .. %2").arg(b.low).arg(b.high);
+            messages.raise(18, a);
+        }
+        return false;
+    }
+    const auto list = t.valueLists.constFind(field);
+    if (list != t.valueLists.constEnd() && !list->contains(value)) {
+        if (tell) {
+            MessageArgs a;
+            a.file = t.label;
+            a.field = list->label;
+            a.message = list->listText();
+            messages.raise(17, a);
+        }
+        return false;
+    }
+    for (const RangeRule& r : t.ranges) {
+        if (r.field == field && (value < r.low || value > r.high)) {
+            if (tell) {
+                MessageArgs a;
+                a.file = t.label;
+                a.field = r.label;
+                a.message = r.text;
+                messages.raise(18, a);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TableManager::validateRecord(Report report)
+{
+    const int n = int(def().fields.size());
+    for (int i = 0; i < n; ++i)
+        if (!validateField(i, report))
+            return false;
+    return true;
+}
+
+} // namespace kalvion
