@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-
 using namespace kalvion;
 using namespace kalvion::test;
 
