@@ -3,10 +3,9 @@
 // a record loaded is unchanged; the focus a form opens with.
 #include "window_fixture.h"
 
+#include "support/assistive.h"
+
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleEditableTextInterface>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -43,18 +42,6 @@ FormDecl everyKindForm()
     return d;
 }
 
-// Accessibility on for the test, as with a screen reader running.
-struct AccessibilityOn
-{
-    AccessibilityOn() { QAccessible::setActive(true); }
-    ~AccessibilityOn() { QAccessible::setActive(false); }
-};
-
-QAccessibleInterface* accessible(QWidget* w)
-{
-    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
-}
-
 // The widget a change of `field` goes to: the entry, text or check box, or the radio button of
 // the code `value` in a radio group.
 QWidget* target(UpdateForm* form, const QString& field, const QString& value)
@@ -69,23 +56,12 @@ QWidget* target(UpdateForm* form, const QString& field, const QString& value)
 bool change(QWidget* w, Way way, const QString& value)
 {
     switch (way) {
-    case Way::AccessibleText: {
-        QAccessibleInterface* a = accessible(w);
-        if (!a || !a->editableTextInterface() || !a->textInterface())
-            return false;
-        a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), value);
-        return true;
-    }
+    case Way::AccessibleText:
+        return setAccessibleText(w, value);
     case Way::AccessibleToggle:
-    case Way::AccessiblePress: {
-        QAccessibleInterface* a = accessible(w);
-        const QString action = way == Way::AccessibleToggle ? QAccessibleActionInterface::toggleAction()
-                                                            : QAccessibleActionInterface::pressAction();
-        if (!a || !a->actionInterface() || !a->actionInterface()->actionNames().contains(action))
-            return false;
-        a->actionInterface()->doAction(action);
-        return true;
-    }
+        return doAccessibleAction(w, QAccessibleActionInterface::toggleAction());
+    case Way::AccessiblePress:
+        return doAccessibleAction(w, QAccessibleActionInterface::pressAction());
     case Way::Program:
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(value);
