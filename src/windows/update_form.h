@@ -6,7 +6,8 @@
 // The code, by behaviour:
 //   update_form.cpp          opening and closing, the record and its controls (show, take over)
 //   update_form_build.cpp    the window and its controls built from the declaration
-//   update_form_fields.cpp   focus, Enter and leaving a field; date checks; putting the focus back
+//   update_form_fields.cpp   the first focus; focus, Enter and leaving a field; date checks;
+//                            putting the focus back
 //   update_form_lookups.cpp  related-record names, lookups on focus, lookup buttons, select browses
 //   update_form_history.cpp  the field history (Ctrl+H)
 //   update_form_finish.cpp   OK, Cancel, Esc and the close box; delete mode
