@@ -13,8 +13,11 @@ namespace kalvion {
 
 bool FormControl::holdsValue() const
 {
-    if (field < 0 || decl.unbound)
-        return false;
+    return field >= 0 && !decl.unbound && showsValue();
+}
+
+bool FormControl::showsValue() const
+{
     switch (decl.kind) {
     case FormItem::Kind::Entry:
     case FormItem::Kind::Text:
@@ -37,6 +40,7 @@ void FormControl::show(const Record& record)
     if (!holdsValue())
         return;
     showValue(record.value(field));
+    inStep = text();
 }
 
 void FormControl::showValue(const QVariant& value)
@@ -106,10 +110,19 @@ bool FormControl::dateTextValid() const
     return dates::parseDate(text().trimmed(), day);
 }
 
-bool FormControl::takeOver(Record& record) const
+bool FormControl::takeOver(Record& record)
 {
     if (!holdsValue())
         return true;
+    const QString shown = text();
+    if (!storeInto(record))
+        return false;
+    inStep = shown;
+    return true;
+}
+
+bool FormControl::storeInto(Record& record) const
+{
     switch (decl.kind) {
     case FormItem::Kind::Entry: {
         const QString t = text();

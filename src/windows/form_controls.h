@@ -28,22 +28,31 @@ struct FormControl
     QToolButton* lookupButton = nullptr;
     QWidget* helpButton = nullptr;
     Picture picture;
-    bool edited = false;        // the user changed it since it was last shown
+    // What the control showed when it last agreed with the record (shown from it or taken over
+    // into it). Showing something else, however it got there, is a change to take over.
+    QString inStep;
     QString atFocus;            // what it held when it got the focus
 
     bool holdsValue() const;    // bound to a field of the record
+    bool showsValue() const;    // an entry, text, check box or radio group, bound or not
+    // Shows something other than what it last agreed on with the record.
+    bool differs() const { return showsValue() && text() != inStep; }
     bool isDateEntry() const { return decl.kind == FormItem::Kind::Entry && picture.kind == Picture::Kind::Date; }
     bool isNumberEntry() const;
 
-    // The record's value into the control.
+    // The record's value into the control, which then agrees with the record.
     void show(const Record& record);
     void showValue(const QVariant& value);
     // The control's value into the record; false when the text is not a valid value of its kind
-    // (a date that does not parse); the record is then left as it was.
-    bool takeOver(Record& record) const;
+    // (a date that does not parse); the record is then left as it was. On success the control
+    // agrees with the record.
+    bool takeOver(Record& record);
     // What the control holds, as text ("1"/"2" for check boxes, the code for radio groups).
     QString text() const;
     bool dateTextValid() const;
+
+private:
+    bool storeInto(Record& record) const;
 };
 
 // Grey look of entries that Tab skips and of related names.

@@ -72,6 +72,7 @@ UpdateForm* UpdateForm::open(FormDecl decl, RequestMode mode, const WindowEnviro
     disableUntilClosed(caller, f);
     showWindow(f, env.area);
     f->primeOpened();
+    f->focusFirstEntry();
     return f;
 }
 
@@ -108,9 +109,10 @@ void UpdateForm::primeOpened()
     if (m_decl.opened)
         m_decl.opened(*this);
     refresh();
+    // What the form shows now is the record as loaded: nothing is changed yet.
     m_changed = false;
     for (FormControl* c : m_controls)
-        c->edited = false;
+        c->inStep = c->text();
 }
 
 FormControl* UpdateForm::controlOf(QObject* widget) const
@@ -158,7 +160,6 @@ void UpdateForm::setValue(const QString& field, const QVariant& value)
     for (FormControl* c : m_controls)
         if (c->field == loc->field && c->holdsValue()) {
             c->show(record());
-            c->edited = false;
             c->atFocus = c->text();
         }
     m_loading = loading;
@@ -177,8 +178,27 @@ QVariant UpdateForm::value(const QString& field)
 void UpdateForm::takeOver()
 {
     for (FormControl* c : m_controls)
-        if (c->edited && c->holdsValue() && c->takeOver(record()))
-            c->edited = false; // the record holds what the control shows
+        takeOver(c);
+}
+
+bool UpdateForm::takeOver(FormControl* c)
+{
+    if (!c->holdsValue() || !c->differs())
+        return true;
+    if (!c->takeOver(record()))
+        return false; // not a valid value (a date that does not parse): it stays a change
+    m_changed = true;
+    return true;
+}
+
+bool UpdateForm::isChanged() const
+{
+    if (m_changed)
+        return true;
+    for (const FormControl* c : m_controls)
+        if (c->differs())
+            return true;
+    return false;
 }
 
 void UpdateForm::refresh()
@@ -186,7 +206,7 @@ void UpdateForm::refresh()
     takeOver();
     m_loading = true;
     for (FormControl* c : m_controls) {
-        if (!c->holdsValue() || c->edited)
+        if (!c->holdsValue() || c->differs())
             continue;
         c->show(record());
         c->atFocus = c->text();

@@ -6,7 +6,8 @@
 // The code, by behaviour:
 //   update_form.cpp          opening and closing, the record and its controls (show, take over)
 //   update_form_build.cpp    the window and its controls built from the declaration
-//   update_form_fields.cpp   focus, Enter and leaving a field; date checks; putting the focus back
+//   update_form_fields.cpp   the first focus; focus, Enter and leaving a field; date checks;
+//                            putting the focus back
 //   update_form_lookups.cpp  related-record names, lookups on focus, lookup buttons, select browses
 //   update_form_history.cpp  the field history (Ctrl+H)
 //   update_form_finish.cpp   OK, Cancel, Esc and the close box; delete mode
@@ -65,10 +66,14 @@ public:
 
     // Shows the record in every control and re-reads the related-record displays.
     void refresh();
-    // Takes over what the controls hold into the record.
+    // Takes over into the record every control that shows something other than what it last
+    // agreed on with the record, however that got there (typing, the mouse, a lookup, the field
+    // history, the program, an assistive tool).
     void takeOver();
 
-    bool isChanged() const { return m_changed; }
+    // Something was changed since the record was loaded: a control shows another value than the
+    // record gave it, or a change was already taken over (or marked by the register).
+    bool isChanged() const;
     void markChanged() { m_changed = true; }
 
     // The buttons' code paths (also Esc and the close box for cancel).
@@ -94,11 +99,13 @@ private:
     bool openTables();
     void primeOpened();
     FormControl* controlOf(QObject* widget) const;
+    bool takeOver(FormControl* c);
     // update_form_build.cpp
     void build();
     QWidget* buildTab(const FormTab& tab);
     void showHelp(const QStringList& lines);
     // update_form_fields.cpp
+    void focusFirstEntry();
     void focusIn(FormControl* c, Qt::FocusReason reason);
     void fieldLeft(FormControl* c);
     void refocus(FormControl* c);
@@ -121,7 +128,7 @@ private:
     WindowEnvironment m_env;
     SessionPtr m_session;
     Done m_done;
-    bool m_changed = false;
+    bool m_changed = false; // a change was taken over into the record
     bool m_loading = false;
     bool m_finished = false;
     bool m_inFieldLeft = false;

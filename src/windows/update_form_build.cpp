@@ -205,10 +205,6 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             }
             if (view && item.readOnlyInView)
                 e->setReadOnly(true);
-            connect(e, &QLineEdit::textEdited, this, [this, fc] {
-                fc->edited = true;
-                m_changed = true;
-            });
             auto* line = new QHBoxLayout;
             line->addWidget(e, 1);
             if (item.displayKey) {
@@ -247,12 +243,6 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             t->setMinimumWidth(du.chars(30));
             if (view && item.readOnlyInView)
                 t->setReadOnly(true);
-            connect(t, &QPlainTextEdit::textChanged, this, [this, fc] {
-                if (m_loading)
-                    return;
-                fc->edited = true;
-                m_changed = true;
-            });
             addPrompt(t);
             col.grid->addWidget(t, row, 1, 1, 2);
             col.grid->setRowStretch(row, 1);
@@ -264,10 +254,6 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             fc->control = c;
             if (view && item.readOnlyInView)
                 c->setEnabled(false);
-            connect(c, &QCheckBox::clicked, this, [this, fc] {
-                fc->edited = true;
-                m_changed = true;
-            });
             col.grid->addWidget(c, row, 1, 1, 2);
             addHints();
             break;
@@ -285,10 +271,6 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             }
             if (view && item.readOnlyInView)
                 box->setEnabled(false);
-            connect(fc->radios, &QButtonGroup::idClicked, this, [this, fc] {
-                fc->edited = true;
-                m_changed = true;
-            });
             col.grid->addWidget(box, row, 0, 1, 3);
             addHints();
             break;
@@ -399,6 +381,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
         } else if (fc->control && !item.tip.isEmpty()) {
             fc->control->setToolTip(item.tip);
         }
+        if (fc->showsValue())
+            fc->inStep = fc->text(); // nothing to take over before the record is shown
         ++row;
     }
     if (!tab.marker.isEmpty()) {

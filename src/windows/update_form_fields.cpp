@@ -1,4 +1,5 @@
-// Editing field by field: what happens when a control gets the focus, when Enter is pressed in
+// Editing field by field: where the focus is when the form opens, what happens when a control
+// gets the focus, when Enter is pressed in
 // an entry or the focus leaves it (date check, validation, related names, the register's
 // handler), the date check of all entries before storing, and how the focus is put back on a
 // control that needs correcting. Ctrl+H is passed on to the field history.
@@ -8,8 +9,12 @@
 
 #include "data/context.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -26,7 +31,54 @@ bool realFocusReason(Qt::FocusReason r)
            r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason;
 }
 
+bool isTyped(const FormControl* c)
+{
+    switch (c->decl.kind) {
+    case FormItem::Kind::Entry:
+    case FormItem::Kind::Password:
+        return !static_cast<QLineEdit*>(c->control)->isReadOnly();
+    case FormItem::Kind::Text:
+        return !static_cast<QPlainTextEdit*>(c->control)->isReadOnly();
+    default:
+        return false;
+    }
+}
+
+// The widget of the control that takes the focus from the keyboard: a radio group's checked
+// button (or its first).
+QWidget* focusTarget(const FormControl* c)
+{
+    if (!c->radios)
+        return c->control;
+    if (QAbstractButton* checked = c->radios->checkedButton())
+        return checked;
+    return c->radios->buttons().value(0);
+}
+
 } // namespace
+
+void UpdateForm::focusFirstEntry()
+{
+    // The first entry of the open tab that Tab reaches and that takes typing; without one, the
+    // first control Tab reaches. The focus comes with the window, not from the user, so it opens
+    // no lookup.
+    QWidget* first = nullptr;
+    for (const FormControl* c : std::as_const(m_controls)) {
+        if (!c->showsValue())
+            continue;
+        QWidget* w = focusTarget(c);
+        if (!w || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (isTyped(c)) {
+            first = w;
+            break;
+        }
+        if (!first)
+            first = w;
+    }
+    if (first)
+        first->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 bool UpdateForm::eventFilter(QObject* watched, QEvent* event)
 {
@@ -89,8 +141,7 @@ void UpdateForm::fieldLeft(FormControl* c)
         m_inFieldLeft = false;
         return;
     }
-    if (c->holdsValue() && c->takeOver(record()))
-        c->edited = false;
+    takeOver(c);
     if (c->decl.validateOnLeave && c->field >= 0 && !table().validateField(c->field)) {
         c->atFocus.clear(); // leaving again validates again
         refocus(c);

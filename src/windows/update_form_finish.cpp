@@ -42,7 +42,7 @@ void UpdateForm::pressCancel()
     if (m_finished)
         return;
     const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
-    if (editing && m_changed && messages().raise(10) != Answer::Yes)
+    if (editing && isChanged() && messages().raise(10) != Answer::Yes)
         return;
     finish(Response::Cancelled);
 }
@@ -70,7 +70,7 @@ void UpdateForm::closeEvent(QCloseEvent* event)
 {
     if (!m_finished) {
         const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
-        if (editing && m_changed && messages().raise(10) != Answer::Yes) {
+        if (editing && isChanged() && messages().raise(10) != Answer::Yes) {
             event->ignore();
             return;
         }

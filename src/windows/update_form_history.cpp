@@ -24,11 +24,10 @@ void UpdateForm::recallHistory(const QString& field)
     for (FormControl* c : m_controls) {
         if (c->decl.field != field || !c->holdsValue())
             continue;
+        // Shown, not yet taken over: OK takes it over like any other change.
         m_loading = true;
         c->showValue(last->value(c->field));
         m_loading = false;
-        c->edited = true;
-        m_changed = true;
     }
 }
 

@@ -22,8 +22,7 @@ void UpdateForm::refreshDisplays()
             continue;
         const KeyRef key = *c->decl.displayKey;
         TableManager& other = context().table(key.table);
-        if (c->edited && c->holdsValue() && c->takeOver(record()))
-            c->edited = false;
+        takeOver(c);
         const qint64 number = record().number(c->field);
         other.record().clear();
         other.record().setNumber(keyDef(key).components.value(0), number);
@@ -45,8 +44,7 @@ void UpdateForm::lookupOnFocus(FormControl* c)
         m_skipLookupFor.clear();
         return;
     }
-    if (c->edited && c->takeOver(record()))
-        c->edited = false;
+    takeOver(c);
     const KeyRef key = *c->decl.lookupKey;
     TableManager& other = context().table(key.table);
     other.record().clear();

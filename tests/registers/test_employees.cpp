@@ -4,6 +4,7 @@
 
 #include "data/password.h"
 #include "registers/employees/employees.h"
+#include "support/assistive.h"
 #include "support/temp_workdir.h"
 
 #include <QCheckBox>
@@ -92,11 +93,13 @@ private slots:
     void selectOutsideSelectModeCloses();
     void printButtons();
     void helpText();
+    void assistiveToolStoresWhatTheFormShows();
 
     void nonAdministratorCannotTouchOthersCredentials();
     void nonAdministratorOwnRecord();
     void administratorSetsOthersCredentials();
     void lastAdministrator();
+    void assistiveToolMeetsTheSameRules();
 
 private:
     BrowseWindow* openBrowse();
@@ -547,6 +550,36 @@ void TestEmployees::helpText()
 // ---------------------------------------------------------------------------------------------
 // Access rights
 
+void TestEmployees::assistiveToolStoresWhatTheFormShows()
+{
+    AccessibilityOn on;
+    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Ivo Ivić")}));
+    BrowseWindow* b = openBrowse();
+    QVERIFY(b);
+    QPointer<UpdateForm> f = changeRow(b, 1);
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    // The form opens in the name: the grey number is skipped as Tab skips it.
+    QCOMPARE(QApplication::focusWidget(), f->control(Name));
+
+    QVERIFY(setAccessibleText(f->control(Name), QStringLiteral("Ivo Horvat")));
+    QVERIFY(doAccessibleAction(levelButton(f, 2), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(doAccessibleAction(f->findChild<QCheckBox*>(QStringLiteral("GGRAD:OSPOSOBLJEN")),
+                               QAccessibleActionInterface::toggleAction()));
+    QCOMPARE(f->text(Level), QStringLiteral("2"));
+    QCOMPARE(f->text(QStringLiteral("GGRAD:OSPOSOBLJEN")), QStringLiteral("1"));
+    QVERIFY(doAccessibleAction(f->findChild<QPushButton*>(QStringLiteral("ok")),
+                               QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY(!f || !f->isVisible());
+    QVERIFY2(m_messages.empty(), qPrintable(texts(m_messages).join('\n')));
+    const auto stored = employee(m_messages, 2);
+    QVERIFY(stored);
+    QCOMPARE(stored->get(GGRAD::PREZIMEIME), QStringLiteral("Ivo Horvat"));
+    QCOMPARE(stored->get(GGRAD::RAZINAOVLASTI), quint8(2));
+    QCOMPARE(stored->get(GGRAD::OSPOSOBLJEN), quint8(1));
+}
+
 void TestEmployees::nonAdministratorCannotTouchOthersCredentials()
 {
     QVERIFY(storeEmployee(
@@ -704,6 +737,43 @@ void TestEmployees::lastAdministrator()
     QCOMPARE(m_messages.numbers(), QList<int>{11});
     QVERIFY(!employee(m_messages, 1));
     QCOMPARE(b->rowCount(), 1);
+}
+
+void TestEmployees::assistiveToolMeetsTheSameRules()
+{
+    AccessibilityOn on;
+    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
+    loginAs(2, 1);
+    BrowseWindow* b = openBrowse();
+    QVERIFY(b);
+
+    // Another employee's closed controls: the level offers no toggle; what text the closed
+    // entries take is refused when stored.
+    QPointer<UpdateForm> f = changeRow(b, 0);
+    QVERIFY(f);
+    QVERIFY(!doAccessibleAction(levelButton(f, 1), QAccessibleActionInterface::toggleAction()));
+    setAccessibleText(f->control(User), QStringLiteral("preuzeto"));
+    setAccessibleText(f->control(Password), QStringLiteral("nova"));
+    const bool typed = f->text(User) != QStringLiteral("admin") || !f->text(Password).isEmpty();
+    click(f, QStringLiteral("ok"));
+    QCOMPARE(m_messages.count(), typed ? 1 : 0);
+    const auto admin = employee(m_messages, 1);
+    QCOMPARE(admin->get(GGRAD::KORISNIK), QStringLiteral("admin"));
+    QCOMPARE(admin->get(GGRAD::RAZINAOVLASTI), quint8(5));
+    QVERIFY(password::verify(QStringLiteral("a"), admin->get(GGRAD::SIFRA)));
+    if (f)
+        f->close();
+    QCoreApplication::processEvents();
+
+    // His own record: no level above his own is offered.
+    m_messages.clear();
+    f = changeRow(b, 1);
+    QVERIFY(f);
+    QVERIFY(!doAccessibleAction(levelButton(f, 5), QAccessibleActionInterface::toggleAction()));
+    click(f, QStringLiteral("ok"));
+    QVERIFY(m_messages.empty());
+    QCOMPARE(employee(m_messages, 2)->get(GGRAD::RAZINAOVLASTI), quint8(1));
 }
 
 QTEST_MAIN(TestEmployees)

@@ -47,6 +47,7 @@ private slots:
     void oibWarnings_data();
     void oibWarnings();
     void failingOibStillSaves();
+    void opensInTheStreet();
     void savingRefreshesProgramValues();
     void refusedSaveKeepsProgramValues();
     void printButtons();
@@ -191,6 +192,18 @@ void TestOrganisation::failingOibStillSaves()
     QVERIFY(stored);
     QCOMPARE(stored->get(GGPOD::OIB), QStringLiteral("12345678901"));
     QCOMPARE(m_messages.count(), 1);
+}
+
+void TestOrganisation::opensInTheStreet()
+{
+    BrowseWindow* b = openBrowse();
+    QVERIFY(b);
+    QPointer<UpdateForm> f = openChangeForm(b);
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    // The grey name is skipped as Tab skips it: the first entry Tab reaches is the street.
+    QCOMPARE(QApplication::focusWidget(), f->control(QStringLiteral("GGPOD:ULICAKBR")));
+    QVERIFY(!f->isChanged());
 }
 
 void TestOrganisation::savingRefreshesProgramValues()
