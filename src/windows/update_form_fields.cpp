@@ -7,6 +7,7 @@
 #include "form_controls.h"
 
 #include "data/context.h"
+#include "data/dates.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ namespace kalvion {
 
 namespace {
 
-const QString BadDate = QStringLiteral("Datum nije ispravan. Upišite ga u obliku dd.mm.gggg (npr. 01.02.2024).");
+const QString BadDate = QStringLiteral("Datum nije ispravan. Upišite ga u obliku ") + dates::shortDateHint();
 
 bool realFocusReason(Qt::FocusReason r)
 {
