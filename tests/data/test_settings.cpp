@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kalvion;
@@ -308,6 +309,8 @@ void TestSettings::brokenNamesRefused()
 {
     TempWorkdir dir;
     SettingsFile settings;
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be stored"));
     settings.update("A]\r\n[B", "x", "1");
     settings.update("A", "x=y", "1");
     settings.update("A", "", "1");
