@@ -57,7 +57,12 @@ qint32 fromTime(QTime time)
 QString formatDate(qint32 day)
 {
     const QDate d = toDate(day);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy.")) : QString();
+}
+
+QString shortDateHint()
+{
+    return QStringLiteral("dd.mm.gggg. (npr. 02.09.2019.)");
 }
 
 bool parseDate(const QString& text, qint32& day)

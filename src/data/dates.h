@@ -16,10 +16,15 @@ qint32 today();
 QTime toTime(qint32 time);    // invalid QTime for 0
 qint32 fromTime(QTime time);  // 0 for an invalid time
 
-// The program's short date form, "dd.MM.yyyy"; empty for 0.
+// The short date form as Croatians write it, with its closing full stop: "02.09.2019.".
+// Lists, forms and documents all show dates through formatDate; empty for 0.
 QString formatDate(qint32 day);
-// Accepts "d.M.yyyy" with or without a final dot, and "dd.MM.yyyy"; empty text gives 0.
-// Returns false for anything else (the day number is then left unchanged).
+// Characters of the short date form; a date entry holds this many.
+constexpr int ShortDateLength = 11;
+// How a message asks for a date: "dd.mm.gggg. (npr. 02.09.2019.)".
+QString shortDateHint();
+// Accepts "d.M.yyyy" and "dd.MM.yyyy", each with or without the closing full stop; empty text
+// gives 0. Returns false for anything else (the day number is then left unchanged).
 bool parseDate(const QString& text, qint32& day);
 
 } // namespace kalvion::dates

@@ -1,12 +1,13 @@
 // The settings file NIVASK.INI in the working directory: a standard INI file. The program keeps
 // [Preserved] godina=N there; documents keep window positions under their own sections.
+// The file stays the user's: writing changes only the keys updated here and keeps everything
+// else as it was (see settings_ini.h). A write goes to a temporary file that replaces the old
+// one only when complete, so a crash never leaves a cut file; an existing file keeps its mode.
 #pragma once
 
 #include <QRect>
 #include <QString>
 #include <memory>
-
-class QSettings;
 
 namespace kalvion {
 
@@ -27,10 +28,14 @@ public:
     bool windowRect(const QString& section, QRect& rect) const;
     void setWindowRect(const QString& section, const QRect& rect);
 
-    bool sync(); // writes pending changes; false when the file cannot be written
+    // Writes pending changes over what the file holds now (other instances may have written
+    // since this one read it) and reads it again; false when the file cannot be read or written,
+    // and the changes stay pending. The destructor syncs what is still pending.
+    bool sync();
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 // Start-up step: godina from [Preserved] (0 when absent). Shut-down step: writes it back.

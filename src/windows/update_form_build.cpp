@@ -6,6 +6,7 @@
 #include "form_controls.h"
 #include "icons.h"
 
+#include "data/dates.h"
 #include "data/dictionary.h"
 #include "data/globals.h"
 
@@ -182,8 +183,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                     width = fdef ? fdef->width : 20;
             }
             if (fc->picture.kind == Picture::Kind::Date) {
-                width = 10;
-                e->setMaxLength(10);
+                width = dates::ShortDateLength;
+                e->setMaxLength(dates::ShortDateLength);
             } else if (fc->picture.kind == Picture::Kind::Number) {
                 const int digits = qMax(1, width);
                 QString pattern = QStringLiteral("\\d{0,%1}").arg(digits);

@@ -8,6 +8,7 @@
 #include "form_controls.h"
 
 #include "data/context.h"
+#include "data/dates.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -23,7 +24,7 @@ namespace kalvion {
 
 namespace {
 
-const QString BadDate = QStringLiteral("Datum nije ispravan. Upišite ga u obliku dd.mm.gggg (npr. 01.02.2024).");
+const QString BadDate = QStringLiteral("Datum nije ispravan. Upišite ga u obliku ") + dates::shortDateHint();
 
 bool realFocusReason(Qt::FocusReason r)
 {

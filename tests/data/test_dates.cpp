@@ -91,8 +91,9 @@ void TestDates::format_data()
 {
     QTest::addColumn<int>("day");
     QTest::addColumn<QString>("text");
-    QTest::newRow("day 4") << 4 << "01.01.1801";
-    QTest::newRow("leap day") << 72746 << "29.02.2000";
+    QTest::newRow("day 4") << 4 << "01.01.1801.";
+    QTest::newRow("leap day") << 72746 << "29.02.2000.";
+    QTest::newRow("one-digit day and month") << dates::fromDate(QDate(2019, 9, 2)) << "02.09.2019.";
     QTest::newRow("none") << 0 << "";
 }
 
@@ -101,6 +102,10 @@ void TestDates::format()
     QFETCH(int, day);
     QFETCH(QString, text);
     QCOMPARE(dates::formatDate(day), text);
+    // What is shown can be typed back.
+    qint32 back = -1;
+    QVERIFY(dates::parseDate(text, back));
+    QCOMPARE(back, day);
 }
 
 void TestDates::parse_data()
@@ -111,6 +116,9 @@ void TestDates::parse_data()
     QTest::newRow("dd.MM.yyyy") << "29.02.2000" << true << QDate(2000, 2, 29);
     QTest::newRow("d.M.yyyy") << "1.3.2024" << true << QDate(2024, 3, 1);
     QTest::newRow("final dot") << "1.3.2024." << true << QDate(2024, 3, 1);
+    QTest::newRow("as shown") << "02.09.2019." << true << QDate(2019, 9, 2);
+    QTest::newRow("two full stops") << "02.09.2019.." << false << QDate();
+    QTest::newRow("full stop only") << "." << false << QDate();
     QTest::newRow("spaces around") << "  05.06.2023 " << true << QDate(2023, 6, 5);
     QTest::newRow("empty") << "" << true << QDate();
     QTest::newRow("spaces only") << "   " << true << QDate();

@@ -84,11 +84,11 @@ void TestPicture::format_data()
     QTest::newRow("text trailing spaces") << "@s60" << QVariant(QString("Plaće   ")) << "Plaće";
     QTest::newRow("text leading spaces kept") << "@s60" << QVariant(QString(" Sastavljena")) << " Sastavljena";
     QTest::newRow("text from number") << "s20" << QVariant(qint64(15)) << "15";
-    QTest::newRow("date") << "@d17" << QVariant(day) << "05.03.2024";
-    QTest::newRow("date without marker") << "d17" << QVariant(qint64(4)) << "01.01.1801";
+    QTest::newRow("date") << "@d17" << QVariant(day) << "05.03.2024.";
+    QTest::newRow("date without marker") << "d17" << QVariant(qint64(4)) << "01.01.1801.";
     QTest::newRow("date zero") << "@d17" << QVariant(qint64(0)) << "";
     QTest::newRow("date zero blank") << "d17B" << QVariant(qint64(0)) << "";
-    QTest::newRow("date blank flag, set") << "d17B" << QVariant(day) << "05.03.2024";
+    QTest::newRow("date blank flag, set") << "d17B" << QVariant(day) << "05.03.2024.";
     QTest::newRow("date negative") << "@d17" << QVariant(qint64(-1)) << "";
     QTest::newRow("date null") << "@d17" << QVariant() << "";
     QTest::newRow("page pattern") << "pStr. <<#p" << QVariant(1) << "Str. 1";

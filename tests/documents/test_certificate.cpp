@@ -68,7 +68,7 @@ void TestCertificate::onePageForTheEmployee()
     QCOMPARE(out.model.pageCount(), 1);
     QCOMPARE(out.model.name, QStringLiteral("Uvjerenje Report"));
     QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:PREZIMEIME")), QStringLiteral("Marko Jurić"));
-    QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:OBUKADATUM")), QStringLiteral("11.02.2019"));
+    QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:OBUKADATUM")), QStringLiteral("11.02.2019."));
     QCOMPARE(out.model.textOf(QStringLiteral("GGPOD:MJESTO")), QStringLiteral("Split"));
     QVERIFY2(test::firstOverlap(out.model.pages.at(0)).isEmpty(), qPrintable(test::firstOverlap(out.model.pages.at(0))));
 }

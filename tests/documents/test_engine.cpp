@@ -277,7 +277,7 @@ void TestEngine::fieldsThroughPictures()
     writer.printBand(QStringLiteral("DETAIL"), {{QStringLiteral("DATUM"), 4}, {QStringLiteral("BROJ"), 12}});
     const Page page = writer.finish().pages.first();
     QCOMPARE(page.findSource(QStringLiteral("MJESTO"))->text, QStringLiteral("Zagreb"));
-    QCOMPARE(page.findSource(QStringLiteral("DATUM"))->text, QStringLiteral("01.01.1801"));
+    QCOMPARE(page.findSource(QStringLiteral("DATUM"))->text, QStringLiteral("01.01.1801."));
     QCOMPARE(page.findSource(QStringLiteral("NEMA"))->text, QString());
     QCOMPARE(page.findSource(QStringLiteral("BROJ"))->text.trimmed(), QStringLiteral("12"));
 }

@@ -257,7 +257,7 @@ void TestOrganisation::declarationSecondPage()
     QCOMPARE(date->rect.topLeft() - DeclarationBody, QPoint(344, 9760));
     const PageItem* dateValue = page.findSource(QStringLiteral("GGPOD:DATUMPOC"));
     QVERIFY(dateValue);
-    QCOMPARE(dateValue->text, QStringLiteral("25.05.2018"));
+    QCOMPARE(dateValue->text, QStringLiteral("25.05.2018."));
     QCOMPARE(dateValue->rect.left() - DeclarationBody.x(), 1854);
 
     for (const char* text : {"Načela zaštite osobnih podataka ", "Naši podaci biti će :", "Naši podaci neće biti :",
@@ -367,7 +367,7 @@ void TestOrganisation::annexItems()
     QCOMPARE(contract->align, Align::Centre);
     QCOMPARE(page.findText(QStringLiteral("(dalje : Ugovor), zaključen dana"))->rect.left() - AnnexBody.x(), 2729);
     const PageItem* contractDate = page.findSource(QStringLiteral("GGPOD:AIZVDATUM"));
-    QCOMPARE(contractDate->text, QStringLiteral("02.03.2015"));
+    QCOMPARE(contractDate->text, QStringLiteral("02.03.2015."));
     QCOMPARE(contractDate->rect.left() - AnnexBody.x(), 4917);
     QCOMPARE(page.findText(QStringLiteral("godine između"))->rect.left() - AnnexBody.x(), 5740);
 
@@ -639,7 +639,7 @@ void TestOrganisation::pdfReadsBack()
     const QString all = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"Deklaracija", "o zaštiti osobnih podataka", "Jadranka d.o.o. za trgovinu i usluge",
                                  "OIB :", "12345678903", "Načela zaštite osobnih podataka", "Mjesto donošenja :", "Split",
-                                 "25.05.2018"})
+                                 "25.05.2018."})
         QVERIFY2(all.contains(QString::fromUtf8(expected)), expected);
     // Page 2 starts with its own header and ends with its page number.
     const QStringList pages = all.split(QLatin1Char('\f'));

@@ -224,8 +224,8 @@ void TestProgress::periodWindowButtonStates()
     auto* from = child<QLineEdit>(&w, "fromDate");
     auto* to = child<QLineEdit>(&w, "toDate");
     QVERIFY(from && to);
-    QCOMPARE(from->text(), QStringLiteral("01.01.2024"));
-    QCOMPARE(to->text(), QStringLiteral("31.12.2024"));
+    QCOMPARE(from->text(), QStringLiteral("01.01.2024."));
+    QCOMPARE(to->text(), QStringLiteral("31.12.2024."));
     QVERIFY(from->alignment() & Qt::AlignRight);
     const QList<QLabel*> labels = w.findChildren<QLabel*>();
     QStringList texts;
@@ -265,13 +265,13 @@ void TestProgress::periodWrittenToProgramValues()
     test::ScriptedMessages messages;
     ProgressWindow w(slowInfo(trace, ProgressKind::Period), messages);
     child<QLineEdit>(&w, "fromDate")->setText(QStringLiteral("1.3.2024"));
-    child<QLineEdit>(&w, "toDate")->setText(QStringLiteral("31.03.2024"));
+    child<QLineEdit>(&w, "toDate")->setText(QStringLiteral("31.03.2024.")); // both forms
     QSignalSpy begun(&w, &ProgressWindow::beginRequested);
     child<QPushButton>(&w, "printButton")->click();
     QCOMPARE(begun.count(), 1);
     QCOMPARE(ODDATUM.load(), dates::fromDate(QDate(2024, 3, 1)));
     QCOMPARE(DODATUM.load(), dates::fromDate(QDate(2024, 3, 31)));
-    QCOMPARE(child<QLineEdit>(&w, "fromDate")->text(), QStringLiteral("01.03.2024"));
+    QCOMPARE(child<QLineEdit>(&w, "fromDate")->text(), QStringLiteral("01.03.2024."));
     QVERIFY(messages.empty());
 }
 

@@ -88,6 +88,8 @@ private slots:
     void fieldHistoryRecallsTheLastStoredRecord();
     void fieldValidatedWhenLeft();
     void badDateIsRefused();
+    void dateEntryTakesBothForms_data();
+    void dateEntryTakesBothForms();
 };
 
 void TestForm::insertIsPrimedOnceOpen()
@@ -546,7 +548,35 @@ void TestForm::badDateIsRefused()
     form->pressOk();
     QCOMPARE(answer, std::optional<Response>(Response::Completed));
     QVERIFY(f.risk(1));
-    QCOMPARE(dates::formatDate(f.risk(1)->get(GGR::DATUM)), QStringLiteral("29.02.2024"));
+    QCOMPARE(dates::formatDate(f.risk(1)->get(GGR::DATUM)), QStringLiteral("29.02.2024."));
+}
+
+void TestForm::dateEntryTakesBothForms_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("with the closing full stop") << QStringLiteral("02.09.2019.");
+    QTest::newRow("without it") << QStringLiteral("02.09.2019");
+    QTest::newRow("short day and month") << QStringLiteral("2.9.2019.");
+}
+
+// A date typed either way is stored, and the form shows it back whole, full stop included.
+void TestForm::dateEntryTakesBothForms()
+{
+    QFETCH(QString, typed);
+    WindowFixture f;
+    Caller c(f);
+    std::optional<Response> answer;
+    UpdateForm* form = c.open(RequestMode::Insert, &answer);
+    typeText(lineEdit(form, QStringLiteral("GGR:NAZIV")), QStringLiteral("Datumi"));
+    replaceText(lineEdit(form, QStringLiteral("GGR:DATUM")), typed);
+    form->pressOk();
+    QVERIFY(f.messages.empty());
+    QCOMPARE(answer, std::optional<Response>(Response::Completed));
+    QCOMPARE(f.risk(1)->get(GGR::DATUM), dates::fromDate(QDate(2019, 9, 2)));
+
+    UpdateForm* again = c.change(1);
+    QVERIFY(again);
+    QCOMPARE(lineEdit(again, QStringLiteral("GGR:DATUM"))->text(), QStringLiteral("02.09.2019."));
 }
 
 QTEST_MAIN(TestForm)

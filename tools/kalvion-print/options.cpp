@@ -62,8 +62,8 @@ ParseResult parseArguments(const QStringList& arguments)
             } else if (arg == QLatin1String("--od") || arg == QLatin1String("--do")) {
                 qint32 day = 0;
                 if (value.trimmed().isEmpty() || !dates::parseDate(value.trimmed(), day) || day == 0)
-                    return failure(
-                        QStringLiteral("Datum \"%1\" uz %2 nije ispravan: upišite ga u obliku DD.MM.GGGG.").arg(value, arg));
+                    return failure(QStringLiteral("Datum \"%1\" uz %2 nije ispravan: upišite ga u obliku %3")
+                                       .arg(value, arg, dates::shortDateHint()));
                 (arg == QLatin1String("--od") ? o.from : o.to) = day;
             } else {
                 if (value.trimmed().isEmpty())

@@ -90,7 +90,7 @@ void ProgressWindow::buildPeriod()
         auto* entry = new QLineEdit(this);
         entry->setObjectName(name);
         entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        entry->setMaxLength(10);
+        entry->setMaxLength(dates::ShortDateLength);
         entry->setText(dates::formatDate(programValue(valueName).toInt()));
         entry->setGeometry(du.x(72), du.y(y), du.x(55), du.y(12));
         label->setBuddy(entry);
@@ -167,8 +167,8 @@ bool ProgressWindow::takePeriod()
 {
     for (QLineEdit* entry : {m_from, m_to}) {
         if (!takeDate(entry, entry == m_from ? QStringLiteral("ODDATUM") : QStringLiteral("DODATUM"))) {
-            Messages(m_service).notice(QStringLiteral("Datum \"%1\" nije ispravan. Upišite datum u obliku dd.mm.gggg.")
-                                           .arg(entry->text().trimmed()));
+            Messages(m_service).notice(QStringLiteral("Datum \"%1\" nije ispravan. Upišite datum u obliku %2")
+                                           .arg(entry->text().trimmed(), dates::shortDateHint()));
             entry->setFocus();
             entry->selectAll();
             return false;
