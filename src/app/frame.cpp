@@ -8,7 +8,10 @@
 #include "data/dates.h"
 #include "data/globals.h"
 #include "data/organisation_values.h"
+#include "data/settings.h"
 #include "windows/icons.h"
+#include "windows/update_form.h"
+#include "windows/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,10 +25,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace kalvion::app {
 
@@ -33,6 +39,9 @@ namespace {
 
 const QString FrameIcon = QStringLiteral("gdpr.ico");
 const QString BackgroundPicture = QStringLiteral(":/background.jpg");
+// The frame's place in NIVASK.INI: its normal rectangle and whether the user left it maximised.
+const QString FrameSection = QStringLiteral("Main");
+const QString MaximisedKey = QStringLiteral("maximized");
 
 // The MDI area shows the frame's background picture, scaled to cover the whole area.
 class BackgroundArea final : public QMdiArea
@@ -129,7 +138,6 @@ Main::Main(MessageService& service, RegisterOpener openRegister, QWidget* parent
     buildMenus();
     buildToolbar();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
-    resize(1180, 760);
 }
 
 Main::~Main()
@@ -251,7 +259,53 @@ bool Main::open(const GateRunner& gate)
         return false;
     }
     mapKeypadDecimalToFullStop();
-    show();
+    showAsLeft();
+    return true;
+}
+
+void Main::showAsLeft()
+{
+    // Maximised the first time; afterwards as the user left it, where that still lies on a
+    // screen. A kept rectangle that no longer fits (a smaller or a missing screen) is not used.
+    SettingsFile settings;
+    QRect kept;
+    const bool fits = settings.windowRect(FrameSection, kept) && storedRectFits(kept);
+    const bool maximised = !fits || settings.fetch(FrameSection, MaximisedKey).trimmed() != QLatin1String("0");
+    const QRect area = screen() ? screen()->availableGeometry() : workingAreaAt(QPoint());
+    if (fits)
+        setGeometry(kept);
+    else if (area.isValid())
+        setGeometry(area); // also what a desktop without a window manager shows for "maximised"
+    if (maximised)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void Main::keepGeometry()
+{
+    SettingsFile settings;
+    settings.setWindowRect(FrameSection, normalGeometry());
+    settings.update(FrameSection, MaximisedKey, isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.sync();
+}
+
+bool Main::closeRegisterWindows()
+{
+    // Newest first, so that a form closes before the browse it came from; and the windows that
+    // hold changes before all others, so that "No" to the first question leaves every window
+    // open as it was.
+    QList<QMdiSubWindow*> order = m_area->subWindowList(QMdiArea::CreationOrder);
+    std::reverse(order.begin(), order.end());
+    std::stable_partition(order.begin(), order.end(), [](QMdiSubWindow* sub) {
+        const auto* form = qobject_cast<const UpdateForm*>(sub->widget());
+        return form && form->isChanged();
+    });
+    QList<QPointer<QMdiSubWindow>> windows(order.begin(), order.end());
+    for (const QPointer<QMdiSubWindow>& sub : windows) {
+        if (sub && !sub->close())
+            return false;
+    }
     return true;
 }
 
@@ -285,12 +339,13 @@ void Main::closeEvent(QCloseEvent* event)
         return;
     }
     // Every register window closes with the frame; one that keeps itself open (a form whose
-    // changes the user chose to keep) keeps the frame open too.
-    m_area->closeAllSubWindows();
-    if (!m_area->subWindowList().isEmpty()) {
+    // changes the user chose to keep) keeps the frame, and every other window, open too.
+    if (!closeRegisterWindows()) {
         event->ignore();
         return;
     }
+    if (m_shownOnce)
+        keepGeometry();
     // Document windows (previews, progress) open as windows of their own.
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {

@@ -74,6 +74,9 @@ private:
     void buildToolbar();
     void openRegister(const QString& procedure);
     void setUpPrinter();
+    void showAsLeft();   // the geometry kept in NIVASK.INI, or maximised
+    void keepGeometry(); // into NIVASK.INI, as the user leaves the frame
+    bool closeRegisterWindows();
     Gate chooseGate();
     void finishClosing();
 

@@ -20,8 +20,9 @@ GateWindow::GateWindow(DataContext& context, const QString& procedure, QWidget* 
     : QDialog(parent), m_context(context)
 {
     setObjectName(procedure);
-    // A small window without caption text.
-    setWindowTitle(QString());
+    // A small window without caption text. Qt shows the program's name ("kalvion") in place of an
+    // empty title, so the caption is a single blank.
+    setWindowTitle(QStringLiteral(" "));
     setModal(true);
     m_context.messages().pushProcedure(procedure);
 }

@@ -4,6 +4,7 @@
 
 #include "registers/registry.h"
 #include "windows/message_box.h"
+#include "windows/qt_translation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
+    kalvion::installQtTranslation(application);
 
     kalvion::MessageBoxService messages;
     const auto dragSetting = kalvion::platform::systemDragFullWindows();

@@ -5,6 +5,7 @@
 #include "icons.h"
 #include "record_list.h"
 #include "update_form.h"
+#include "window_fit.h"
 #include "window_relations.h"
 
 #include "data/globals.h"
@@ -121,7 +122,8 @@ void BrowseWindow::build()
     setWindowIcon(iconByName(m_decl.icon));
     setAccessibleName(m_decl.title);
 
-    auto* main = new QVBoxLayout(this);
+    // Where the MDI area is smaller than even the window's tightest layout, its body scrolls.
+    auto* main = new QVBoxLayout(scrollingBody(this));
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));

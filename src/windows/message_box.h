@@ -4,11 +4,15 @@
 
 #include "data/messages.h"
 
+#include <QString>
 #include <functional>
 
 class QWidget;
 
 namespace kalvion {
+
+// The width a message box needs for its whole title to show in the window manager's title bar.
+int messageBoxTitleWidth(const QString& title, const QWidget* box);
 
 class MessageBoxService : public MessageService
 {

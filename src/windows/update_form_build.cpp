@@ -5,6 +5,7 @@
 #include "dialog_units.h"
 #include "form_controls.h"
 #include "icons.h"
+#include "window_fit.h"
 
 #include "data/dates.h"
 #include "data/dictionary.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
@@ -85,7 +87,9 @@ void UpdateForm::build()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     for (const FormTab& t : m_decl.tabs)
         m_tabs->addTab(buildTab(t), t.caption);
-    main->addWidget(m_tabs, 1);
+    // Where the MDI area is smaller than the designed form the tabs scroll; OK and Cancel stay
+    // in view below them.
+    main->addWidget(scrollingFrame(m_tabs, this), 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

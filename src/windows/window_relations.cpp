@@ -1,5 +1,7 @@
 #include "window_relations.h"
 
+#include "window_fit.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
@@ -50,10 +52,10 @@ QMdiSubWindow* showWindow(QWidget* window, QMdiArea* area)
         QMdiSubWindow* sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(window->windowIcon());
-        const QSize min = window->minimumSize();
-        sub->setMinimumSize(sub->sizeHint().expandedTo(min));
-        sub->resize(sub->sizeHint().expandedTo(min + QSize(8, 30)));
+        fitIntoArea(sub, area);
         sub->show();
+        // The area places new windows where they overlap least; never beyond its viewport.
+        sub->setGeometry(placedInside(sub->geometry(), area->viewport()->rect()));
         area->setActiveSubWindow(sub);
         window->show();
         return sub;

@@ -75,6 +75,9 @@ private slots:
     {
         FirstRunWindow window(*m_context);
         QCOMPARE(window.objectName(), QStringLiteral("PrvoPokretanje"));
+        // No caption text, yet not an empty title, in whose place Qt shows the program's name.
+        QVERIFY(window.windowTitle().trimmed().isEmpty());
+        QVERIFY(!window.windowTitle().isEmpty());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("logo"))->pixmap().isNull());
         QStringList prompts;
         QList<int> widths;

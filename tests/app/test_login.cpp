@@ -64,7 +64,9 @@ private slots:
     {
         LoginWindow window(*m_context);
         QCOMPARE(window.objectName(), QStringLiteral("password"));
-        QVERIFY(window.windowTitle().isEmpty());
+        // No caption text, yet not an empty title, in whose place Qt shows the program's name.
+        QVERIFY(window.windowTitle().trimmed().isEmpty());
+        QVERIFY(!window.windowTitle().isEmpty());
         auto* logo = window.findChild<QLabel*>(QStringLiteral("logo"));
         QVERIFY(logo);
         QVERIFY(!logo->pixmap().isNull());

@@ -1,6 +1,7 @@
 // The message boxes: icon, buttons and default per category, "|" as a line break, the end of the
 // program after a fatal message, and boxes asked for from a worker thread.
 #include "windows/message_box.h"
+#include "windows/qt_translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,8 @@ struct Seen
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int width = 0;
+    QStringList buttonTexts;
 };
 
 // Watches for the next message box, records it and answers it with `press` (NoButton: the
@@ -43,6 +46,9 @@ public:
             seen.icon = box->icon();
             seen.buttons = box->standardButtons();
             seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+            seen.width = box->width();
+            for (QAbstractButton* b : box->buttons())
+                seen.buttonTexts << b->text();
             QAbstractButton* b = m_press == QMessageBox::NoButton ? box->defaultButton() : box->button(m_press);
             if (b)
                 b->click();
@@ -78,6 +84,9 @@ private slots:
     void categories();
     void fatalEndsAfterOk();
     void fromAWorkerThread();
+    void titlesAreNeverCut_data();
+    void titlesAreNeverCut();
+    void qtTextsAreCroatian();
 };
 
 void TestMessageBox::categories_data()
@@ -163,6 +172,50 @@ void TestMessageBox::fromAWorkerThread()
     QVERIFY(!onGuiThread);
     QCOMPARE(answer, Answer::No);
     QCOMPARE(answerer.seen.text, QStringLiteral("Nastaviti?"));
+}
+
+void TestMessageBox::titlesAreNeverCut_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cancel question") << QStringLiteral("Promjene će biti izgubljene!")
+                                     << QStringLiteral("Jeste li sigurni da želite prekinuti ?");
+    QTest::newRow("short text") << QStringLiteral("Kontrola rada") << QStringLiteral("Da?");
+    QTest::newRow("long title, short text")
+        << QStringLiteral("Nastala je greška kod brisanja podataka iz datoteke zaposlenika") << QStringLiteral("Ne.");
+}
+
+void TestMessageBox::titlesAreNeverCut()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    MessageBoxService service;
+    Answerer answerer{QMessageBox::NoButton};
+    service.show(message(MessageCategory::Question, MessageIcon::Question, title, text));
+    QCOMPARE(answerer.seen.title, title);
+    QMessageBox probe;
+    QVERIFY2(answerer.seen.width >= messageBoxTitleWidth(title, &probe),
+             qPrintable(QStringLiteral("%1 px for \"%2\"").arg(answerer.seen.width).arg(title)));
+    // Wide enough for the title in a bold font a quarter larger than the program's, between the
+    // window manager's icon and buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    QVERIFY(answerer.seen.width > QFontMetrics(bold).horizontalAdvance(title) + 100);
+}
+
+void TestMessageBox::qtTextsAreCroatian()
+{
+    QVERIFY(installQtTranslation(*QCoreApplication::instance()));
+    MessageBoxService service;
+    Answerer answerer{QMessageBox::No};
+    service.show(message(MessageCategory::Question, MessageIcon::Question, QStringLiteral("Potvrda"),
+                         QStringLiteral("Nastaviti?")));
+    QCOMPARE(answerer.seen.buttonTexts.size(), 2);
+    QVERIFY(answerer.seen.buttonTexts.contains(QStringLiteral("&Da")));
+    QVERIFY(answerer.seen.buttonTexts.contains(QStringLiteral("&Ne")));
+    // The entries' context menu.
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Kopiraj"));
 }
 
 QTEST_MAIN(TestMessageBox)

@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "documents/engine/renderer.h"
 #include "windows/icons.h"
+#include "windows/window_fit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -216,7 +217,7 @@ void PreviewWindow::open()
     // The normal position is the stored one, else the whole screen (which is also what a
     // desktop without a window manager shows for a maximised window).
     QRect stored;
-    if (SettingsFile().windowRect(SettingsSection, stored) && QGuiApplication::screenAt(stored.center()))
+    if (SettingsFile().windowRect(SettingsSection, stored) && storedRectFits(stored))
         setGeometry(stored);
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());

@@ -6,6 +6,7 @@
 #include "data/messages.h"
 #include "data/settings.h"
 #include "windows/dialog_units.h"
+#include "windows/window_fit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -115,8 +116,8 @@ void ProgressWindow::placeWindow()
 {
     QRect stored;
     if (m_info.remembersPosition && SettingsFile().windowRect(m_info.name, stored)) {
-        // Only where the window still lands on a screen.
-        if (QGuiApplication::screenAt(stored.topLeft() + QPoint(20, 10))) {
+        // Only where the whole window still lands inside a screen's working area.
+        if (storedRectFits(QRect(stored.topLeft(), size()))) {
             move(stored.topLeft());
             return;
         }

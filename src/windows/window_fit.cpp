@@ -1,0 +1,132 @@
+#include "window_fit.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kalvion {
+
+namespace {
+
+// Asks for the whole content (a plain scroll area caps its wish at a few dozen lines) and gives
+// way down to a small minimum, below which nothing but scrolling is sensible.
+class FittingScrollArea final : public QScrollArea
+{
+public:
+    explicit FittingScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("fittingScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const QMargins m = contentsMargins();
+        return content->sizeHint().expandedTo(content->minimumSizeHint()) +
+               QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const int line = fontMetrics().height();
+        return {line * 6, line * 4};
+    }
+};
+
+} // namespace
+
+QSize fittedSize(QSize wanted, QSize room)
+{
+    return wanted.boundedTo(room).expandedTo(QSize(0, 0));
+}
+
+QRect placedInside(QRect rect, QRect area)
+{
+    if (!area.isValid())
+        return rect;
+    rect.setSize(fittedSize(rect.size(), area.size()));
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
+}
+
+bool liesInside(QRect rect, QRect area)
+{
+    return rect.isValid() && area.isValid() && area.contains(rect);
+}
+
+QRect workingAreaAt(QPoint point)
+{
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool storedRectFits(QRect rect)
+{
+    if (!rect.isValid())
+        return false;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (liesInside(rect, screen->availableGeometry()))
+            return true;
+    }
+    return false;
+}
+
+QScrollArea* scrollingFrame(QWidget* content, QWidget* parent)
+{
+    auto* frame = new FittingScrollArea(parent);
+    content->setAutoFillBackground(false);
+    frame->setWidget(content);
+    return frame;
+}
+
+QWidget* scrollingBody(QWidget* window)
+{
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("body"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollingFrame(body, window));
+    return body;
+}
+
+void fitIntoArea(QMdiSubWindow* sub, QMdiArea* area)
+{
+    QWidget* window = sub->widget();
+    if (!window || !area)
+        return;
+    sub->ensurePolished();
+    const QMargins frame = sub->contentsMargins();
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = area->viewport()->size() - decoration;
+
+    // The designed size is the window's minimum where it fits; where it does not, the window
+    // takes what there is and its contents scroll.
+    const QSize designedMinimum = window->minimumSize();
+    const QSize minimum = fittedSize(designedMinimum, room);
+    window->setMinimumSize(minimum);
+    sub->setMinimumSize(minimum + decoration);
+
+    const QSize wanted = window->size().expandedTo(designedMinimum).expandedTo(window->sizeHint());
+    sub->resize(fittedSize(wanted, room) + decoration);
+}
+
+} // namespace kalvion
