@@ -209,8 +209,8 @@ void TestCertificate::emptyTrainingDatePrintsEmpty()
     QVERIFY(out.model.pages.at(0).findText(QStringLiteral("Datum :")));
 }
 
-// A name of the full 60 characters in 20-point bold is wider than its line: it wraps within the
-// line's width, all of it prints, and the rule under it moves below its last line.
+// A name of the full 60 characters in 20-point bold is wider than its line: it prints whole on
+// its one line in a smaller size, so the rule under it and the signature stay where planned.
 void TestCertificate::longNameIsNotCut()
 {
     test::TempWorkdir dir;
@@ -222,19 +222,21 @@ void TestCertificate::longNameIsNotCut()
     test::ScriptedMessages messages;
     const RunOutcome out = runCertificate(1, messages);
     QCOMPARE(out.model.pageCount(), 1);
-    QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:PREZIMEIME")).simplified(), e.name);
+    QCOMPARE(out.model.textOf(QStringLiteral("GGRAD:PREZIMEIME")), e.name); // one line, whole
     const Page& page = out.model.pages.at(0);
     const PageItem* name = page.findSource(QStringLiteral("GGRAD:PREZIMEIME"));
     QCOMPARE(name->rect.left() - Body.x(), 156);
     QVERIFY(name->rect.width() <= 7396);
+    QVERIFY(name->font.pointSize < 20 && name->font.pointSize >= ReadableFloor);
+    QVERIFY(name->font.bold);
     const PageItem* rule = nullptr;
     for (const PageItem& item : page.items)
         if (item.kind == ItemKind::Line && item.rect.width() == 4385)
             rule = &item;
     QVERIFY(rule);
     QVERIFY(rule->rect.top() > name->rect.bottom());
-    // What follows moved down with it and still fits the page.
-    QVERIFY(page.findText(QStringLiteral("Voditelj edukacije:"))->rect.top() - Body.y() > 8729);
+    QCOMPARE(rule->rect.top() - Body.y(), 3750);
+    QCOMPARE(page.findText(QStringLiteral("Voditelj edukacije:"))->rect.top() - Body.y(), 8729);
     QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
 }
 

@@ -1,7 +1,9 @@
 // The report engine: layout of bands into the page model, page frames, growth of text blocks.
 #include "documents/engine/fonts.h"
 #include "documents/engine/page_frame.h"
+#include "documents/engine/band_flow.h"
 #include "documents/engine/report_writer.h"
+#include "documents/engine/text_measure.h"
 
 #include <QtTest>
 
@@ -48,6 +50,20 @@ const PageItem* itemOfKind(const Page& page, const QString& band, ItemKind kind,
     return nullptr;
 }
 
+// No two texts of the page run into each other.
+bool test_firstOverlapFree(const Page& page)
+{
+    for (int i = 0; i < page.items.size(); ++i)
+        for (int j = i + 1; j < page.items.size(); ++j) {
+            const PageItem& a = page.items[i];
+            const PageItem& b = page.items[j];
+            if (a.kind == ItemKind::Text && b.kind == ItemKind::Text && !a.text.isEmpty() && !b.text.isEmpty()
+                && a.rect.adjusted(2, 2, -2, -2).intersects(b.rect.adjusted(2, 2, -2, -2)))
+                return false;
+        }
+    return true;
+}
+
 Mils bodyBottom(const ReportLayout& layout)
 {
     return layout.body.top() + layout.body.height();
@@ -70,7 +86,13 @@ private slots:
     void fontInheritance();
     void fieldsThroughPictures();
     void singleLineCutAndNaturalWidth();
+    void headerNameShrinksInsteadOfBeingCut_data();
     void headerNameShrinksInsteadOfBeingCut();
+    void wrapBreaksOnlyAtBlanks_data();
+    void wrapBreaksOnlyAtBlanks();
+    void valueShrinksBeforeItWraps();
+    void growthTakesFreeSpaceFirst();
+    void signatureKeptWithTextAbove();
     void blockGrowsAndPushesBelow();
     void sideBySideBlocksPushByTheLargest();
     void blockTallerThanBodyContinuesOnNextPages();
@@ -305,28 +327,175 @@ void TestEngine::singleLineCutAndNaturalWidth()
     QVERIFY(natural->rect.height() >= 139 && natural->rect.height() < 200);
 }
 
+void TestEngine::headerNameShrinksInsteadOfBeingCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("short, as designed") << QStringLiteral("Poduzeće d.o.o.") << 1;
+    QTest::newRow("long, smaller on one line")
+        << QStringLiteral("Udruga za zaštitu osobnih podataka, savjetovanje i edukaciju građana ").repeated(2).left(110) << 1;
+    QTest::newRow("200 characters, two lines at the floor")
+        << QStringLiteral("Udruga za zaštitu osobnih podataka, savjetovanje i edukaciju građana ").repeated(3).left(200) << 2;
+}
+
 void TestEngine::headerNameShrinksInsteadOfBeingCut()
 {
+    QFETCH(QString, name);
+    QFETCH(int, lines);
     ReportLayout layout = documentLayout();
     Band& detail = layout.detail(QStringLiteral("DETAIL"));
     detail.size = {7802, 500};
-    const QString longName =
-        QStringLiteral("Udruga za zaštitu osobnih podataka, savjetovanje i edukaciju građana ").repeated(3).left(200);
-    for (const QString& name : {QStringLiteral("Poduzeće d.o.o."), longName}) {
+    ReportWriter writer(layout);
+    writer.setValue(QStringLiteral("AKTIVNINAZIV"), name);
+    writer.printBand(QStringLiteral("DETAIL"));
+    const PageModel model = writer.finish();
+    const Page& page = model.pages.first();
+    const PageItem* item = page.findSource(QStringLiteral("AKTIVNINAZIV"));
+    QVERIFY(item);
+    QCOMPARE(item->text.simplified(), name.simplified()); // all of it
+    QCOMPARE(int(item->text.count(QLatin1Char('\n'))) + 1, lines);
+    QCOMPARE(item->rect.topLeft(), QPoint(260, 313));
+    QCOMPARE(item->rect.width(), 6365);
+    const QFontMetricsF m(printFont(item->font), milDevice());
+    for (const QString& line : item->text.split(QLatin1Char('\n')))
+        QVERIFY2(m.horizontalAdvance(line) <= item->rect.width(), qPrintable(QString::number(item->font.pointSize)));
+    QVERIFY(item->font.pointSize >= ReadableFloor);
+    if (lines == 2)
+        QCOMPARE(item->font.pointSize, ReadableFloor);
+    else if (name.size() > 60)
+        QVERIFY(item->font.pointSize < 9);
+    else
+        QCOMPARE(item->font.pointSize, 9.0);
+    // The rule stays under the name and above the body.
+    const PageItem* rule = itemOfKind(page, QStringLiteral("HEADER"), ItemKind::Line);
+    QVERIFY(rule->rect.top() >= item->rect.bottom());
+    QVERIFY(rule->rect.top() < layout.body.top());
+    QVERIFY(page.findText(QStringLiteral("Str.")));
+}
+
+void TestEngine::wrapBreaksOnlyAtBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Mils>("width");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a contract number stays whole")
+        << QStringLiteral("UR-117/2019-ZG od 02.09.2019.") << Mils(1200)
+        << QStringList{QStringLiteral("UR-117/2019-ZG"), QStringLiteral("od 02.09.2019.")};
+    QTest::newRow("blanks inside a line kept as typed")
+        << QStringLiteral("UVJERENJE  O  OSPOSOBLJAVANJU") << Mils(8000)
+        << QStringList{QStringLiteral("UVJERENJE  O  OSPOSOBLJAVANJU")};
+    QTest::newRow("a token wider than the line breaks after a separator")
+        << QStringLiteral("UR-117/2019-ZG/DPO-01") << Mils(1100)
+        << QStringList{QStringLiteral("UR-117/2019-ZG/"), QStringLiteral("DPO-01")};
+    // No separator: broken where it must (no list: every character arrives, over several lines).
+    QTest::newRow("no separator") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") << Mils(1000) << QStringList{};
+}
+
+// Lines of Arial CE 10.
+void TestEngine::wrapBreaksOnlyAtBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(Mils, width);
+    QFETCH(QStringList, lines);
+    TextMeasure measure;
+    const TextMeasure::Face& face = measure.face(FontSpec{QStringLiteral("Arial CE"), 10});
+    const QStringList wrapped = measure.wrap(face, text, width);
+    for (const QString& line : wrapped)
+        QVERIFY2(measure.width(face, line) <= width, qPrintable(line));
+    if (lines.isEmpty()) {
+        QVERIFY(wrapped.size() > 1);
+        QCOMPARE(wrapped.join(QString()), text);
+    } else {
+        QCOMPARE(wrapped, lines);
+    }
+}
+
+// A one-line value in a narrow box prints smaller before it wraps; at the floor it wraps, between
+// tokens, and never below the floor.
+void TestEngine::valueShrinksBeforeItWraps()
+{
+    ReportLayout layout = documentLayout();
+    Band& band = layout.detail(QStringLiteral("DETAIL"));
+    band.size = {7800, 1000};
+    band.font = FontSpec{QStringLiteral("Arial CE"), 11};
+    band.add(C::textBlock({1750, 100, 938, 188}, QStringLiteral("BROJ")).bold().centre().shrinking());
+    band.add(C::text({0, 400, 0, 0}, QStringLiteral("ispod")));
+    const struct
+    {
+        QString value;
+        int lines;
+    } cases[] = {{QStringLiteral("7/2015"), 1}, {QStringLiteral("UR-117/2019-ZG"), 1},
+                 {QStringLiteral("UR-117/2019-ZG od 02.09.2019. g"), 2}};
+    for (const auto& c : cases) {
         ReportWriter writer(layout);
-        writer.setValue(QStringLiteral("AKTIVNINAZIV"), name);
-        writer.printBand(QStringLiteral("DETAIL"));
-        const PageModel model = writer.finish();
-        const PageItem* item = model.pages.first().findSource(QStringLiteral("AKTIVNINAZIV"));
-        QVERIFY(item);
-        QCOMPARE(item->text, name); // all of it, on one line
-        QCOMPARE(item->rect, QRect(260, 313, 6365, 156));
-        const QFontMetricsF m(printFont(item->font), milDevice());
-        QVERIFY2(m.horizontalAdvance(item->text) <= item->rect.width(), qPrintable(QString::number(item->font.pointSize)));
-        if (name == longName)
-            QVERIFY(item->font.pointSize < 9);
+        writer.printBand(QStringLiteral("DETAIL"), {{QStringLiteral("BROJ"), c.value}});
+        const Page page = writer.finish().pages.first();
+        const PageItem* item = page.findSource(QStringLiteral("BROJ"));
+        QCOMPARE(int(item->text.count(QLatin1Char('\n'))) + 1, c.lines);
+        QCOMPARE(item->text.simplified(), c.value);
+        QVERIFY(item->text.contains(QStringLiteral("UR-117/2019-ZG")) || !c.value.contains(QStringLiteral("ZG")));
+        if (c.value == QStringLiteral("7/2015"))
+            QCOMPARE(item->font.pointSize, 11.0);
+        else if (c.lines == 1)
+            QVERIFY(item->font.pointSize < 11 && item->font.pointSize > ReadableFloor);
         else
-            QCOMPARE(item->font.pointSize, 9.0);
+            QCOMPARE(item->font.pointSize, ReadableFloor);
+        QVERIFY(item->rect.width() == 938);
+        QVERIFY(test_firstOverlapFree(page));
+    }
+}
+
+// Growth takes the free space below the block first; only the rest pushes, and a row (label and
+// value) moves as one.
+void TestEngine::growthTakesFreeSpaceFirst()
+{
+    ReportLayout layout = documentLayout();
+    Band& band = layout.detail(QStringLiteral("DETAIL"));
+    band.size = {7800, 2000};
+    band.font = FontSpec{QStringLiteral("Arial CE"), 10};
+    band.add(C::textBlock({0, 0, 3000, 200}, QStringLiteral("OPIS")));
+    band.add(C::text({0, 1000, 0, 0}, QStringLiteral("Mjesto :")));
+    band.add(C::field({1000, 1000, 0, 0}, QStringLiteral("MJESTO")));
+    const Mils lh = TextMeasure().face(band.font.value()).lineHeight;
+    const Mils free = 1000 - 200 - MinimumGap;
+    for (const int wordsCount : {10, 20, 200}) {
+        ReportWriter writer(layout);
+        writer.printBand(QStringLiteral("DETAIL"), {{QStringLiteral("OPIS"), words(wordsCount)}, {QStringLiteral("MJESTO"), QStringLiteral("Split")}});
+        const Page page = writer.finish().pages.first();
+        const PageItem* block = page.findSource(QStringLiteral("OPIS"));
+        const Mils growth = std::max<Mils>(0, block->rect.height() - 200);
+        const Mils push = std::max<Mils>(0, growth - free);
+        QCOMPARE(page.findText(QStringLiteral("Mjesto :"))->rect.top(), 542 + 1000 + push);
+        QCOMPARE(page.findSource(QStringLiteral("MJESTO"))->rect.top(), 542 + 1000 + push);
+        QVERIFY(page.findText(QStringLiteral("Mjesto :"))->rect.top() >= block->rect.bottom());
+        if (wordsCount == 20)
+            QVERIFY2(growth > lh && push == 0, qPrintable(QString::number(growth)));
+        if (wordsCount == 200)
+            QVERIFY(push > 0);
+    }
+}
+
+// A band taller than the page: its signature (label and line, a keep group) is never parted, and
+// takes the last lines of the text above it along to the next page.
+void TestEngine::signatureKeptWithTextAbove()
+{
+    ReportLayout layout = documentLayout();
+    Band& band = layout.detail(QStringLiteral("DETAIL"));
+    band.size = {7800, 2000};
+    band.font = FontSpec{QStringLiteral("Arial CE"), 11};
+    band.add(C::textBlock({0, 0, 7000, 200}, QStringLiteral("OPIS")));
+    band.add(C::text({1000, 400, 0, 0}, QStringLiteral("Zaposlenik :")).keptTogether(1));
+    band.add(C::hline(700, 1200, 1400, 10).keptTogether(1));
+    for (int n = 300; n <= 900; n += 40) {
+        ReportWriter writer(layout);
+        writer.printBand(QStringLiteral("DETAIL"), {{QStringLiteral("OPIS"), words(n)}});
+        const PageModel model = writer.finish();
+        const Page& last = model.pages.last();
+        const PageItem* label = last.findText(QStringLiteral("Zaposlenik :"));
+        QVERIFY2(label, qPrintable(QString::number(n)));
+        QVERIFY(itemOfKind(last, QStringLiteral("DETAIL"), ItemKind::Line));
+        QVERIFY2(last.findSource(QStringLiteral("OPIS")), qPrintable(QString::number(n)));
+        QCOMPARE(model.textOf(QStringLiteral("OPIS")).simplified(), words(n));
     }
 }
 
@@ -368,8 +537,12 @@ void TestEngine::blockGrowsAndPushesBelow()
     QCOMPARE(page.findText(QStringLiteral("Opis :"))->rect.top(), 542 + 100);
     QCOMPARE(page.findText(QStringLiteral("uz blok"))->rect.top(), 542 + 250);
     QCOMPARE(page.findText(QStringLiteral("ispod"))->rect.top(), 542 + 300 + growth);
-    QCOMPARE(itemOfKind(page, QStringLiteral("DETAIL"), ItemKind::Line)->rect.top(), 542 + 900 + growth);
-    QCOMPARE(page.findText(QStringLiteral("sljedeći"))->rect.top(), 542 + 1000 + growth);
+    // The rule further down keeps its place as far as the free space above it allows.
+    const Mils ispodBottom = 300 + TextMeasure().face(band.font.value()).lineHeight;
+    const Mils push = growth - (900 - ispodBottom - MinimumGap);
+    QVERIFY(push > 0);
+    QCOMPARE(itemOfKind(page, QStringLiteral("DETAIL"), ItemKind::Line)->rect.top(), 542 + 900 + push);
+    QCOMPARE(page.findText(QStringLiteral("sljedeći"))->rect.top(), 542 + 1000 + push);
 
     // A short text keeps the planned height and moves nothing.
     ReportWriter again(layout);

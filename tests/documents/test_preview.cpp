@@ -392,6 +392,23 @@ void TestPreview::saveAsWritesPdf()
     QVERIFY(!w.saveAs(dir.file(QStringLiteral("nema/takve/mape.pdf"))));
     QCOMPARE(messages.count(), 1);
     QVERIFY(messages.last().text.contains(QStringLiteral("nije snimljen")));
+
+    // The range set in "Strane za ispis" is what is saved, in its order, over the earlier file.
+    QVERIFY(w.setPageRange(QStringLiteral("3, 1")));
+    QVERIFY(w.saveAs(file));
+    if (!pages.isEmpty())
+        QCOMPARE(pagesOfPdf(file), QStringLiteral("2"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess text;
+        text.start(pdftotext, {file, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QStringList saved = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+        QVERIFY(saved.size() >= 2);
+        QVERIFY(saved.at(0).contains(QStringLiteral("Strana 3")));
+        QVERIFY(saved.at(1).contains(QStringLiteral("Strana 1")));
+        QVERIFY(!saved.join(QString()).contains(QStringLiteral("Strana 2")));
+    }
 }
 
 void TestPreview::printsTheChosenPages()

@@ -16,6 +16,7 @@ namespace {
 const FontSpec Body{QStringLiteral("Arial CE"), 12};
 constexpr Mils TextX = 1156;
 constexpr Mils TextRight = 7614;
+constexpr int Signature = 1; // keep group of the trainer's label and line
 
 class Certificate : public Document
 {
@@ -66,7 +67,7 @@ ReportLayout layout()
 
     ReportControl employee = ReportControl::textBlock(QRect(156, 3344, 7396, 320), QStringLiteral("GGRAD:PREZIMEIME"));
     employee.picture = QStringLiteral("s60");
-    d.add(employee.size(20).bold().centre());
+    d.add(employee.size(20).bold().centre().shrinking());
     d.add(ReportControl::hline(1594, 3750, 4385, 10));
 
     // Five lines between the name and the areas, one below the other at the same spacing.
@@ -93,12 +94,12 @@ ReportLayout layout()
     d.add(ReportControl::text(QRect(1167, 7823, 0, 0), QStringLiteral("Mjesto :")));
     ReportControl place = ReportControl::textBlock(QRect(1927, 7823, 5600, 198), QStringLiteral("GGPOD:MJESTO"));
     place.picture = QStringLiteral("s50");
-    d.add(place);
+    d.add(place.shrinking());
     d.add(ReportControl::text(QRect(1167, 8115, 0, 0), QStringLiteral("Datum :")));
     d.add(ReportControl::field(QRect(1865, 8115, 0, 0), QStringLiteral("GGRAD:OBUKADATUM"), QStringLiteral("d17")));
 
-    d.add(ReportControl::text(QRect(5229, 8729, 0, 0), QStringLiteral("Voditelj edukacije:")));
-    d.add(ReportControl::hline(4792, 9667, 2156, 10));
+    d.add(ReportControl::text(QRect(5229, 8729, 0, 0), QStringLiteral("Voditelj edukacije:")).keptTogether(Signature));
+    d.add(ReportControl::hline(4792, 9667, 2156, 10).keptTogether(Signature));
     return layout;
 }
 

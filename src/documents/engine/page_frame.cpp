@@ -6,10 +6,11 @@ namespace {
 
 using C = ReportControl;
 
-// The organisation's name and the rule under it, shared by both frames.
+// The organisation's name and the rule under it, shared by both frames. A long name prints
+// smaller, down to the readable floor, and then on two lines, moving the rule down.
 void addNameAndRule(Band& header, Mils nameWidth, const QString& picture)
 {
-    header.add(C::field({10, 63, nameWidth, 156}, frame::NameField, picture).bold().shrinking());
+    header.add(C::field({10, 63, nameWidth, 156}, frame::NameField, picture).bold().shrinking().wrapping());
     header.add(C::hline(21, 219, 7677, 10));
 }
 

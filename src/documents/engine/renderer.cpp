@@ -2,7 +2,6 @@
 
 #include "fonts.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -10,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace kalvion {
 
@@ -170,28 +170,42 @@ bool paintPages(QPagedPaintDevice& device, const PageModel& model, const QList<i
 
 bool writePdf(const PageModel& model, const QString& file, int first, int last, QString* error)
 {
-    const QList<int> pages = pageRange(model, first, last);
-    if (pages.isEmpty()) {
+    return writePdf(model, file, pageRange(model, first, last), error);
+}
+
+bool writePdf(const PageModel& model, const QString& file, const QList<int>& pages, QString* error)
+{
+    QList<int> chosen;
+    for (int n : pages)
+        if (n >= 1 && n <= model.pageCount())
+            chosen.append(n);
+    if (chosen.isEmpty()) {
         if (error)
             *error = QStringLiteral("Nema strana za ispis.");
         return false;
     }
-    {
-        QPdfWriter writer(file);
-        writer.setResolution(1200);
-        writer.setTitle(model.name);
-        writer.setCreator(QStringLiteral("Kalvion"));
-        if (!paintPages(writer, model, pages)) {
-            if (error)
-                *error = QStringLiteral("Datoteka %1 se ne može zapisati.").arg(file);
-            return false;
-        }
-    }
-    if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0) {
+    const auto failed = [&] {
         if (error)
             *error = QStringLiteral("Datoteka %1 se ne može zapisati.").arg(file);
         return false;
+    };
+    // Written beside the target and renamed over it only when complete, so a failed save never
+    // leaves a broken file in place of an earlier one.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed();
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(1200);
+        writer.setTitle(model.name);
+        writer.setCreator(QStringLiteral("Kalvion"));
+        if (!paintPages(writer, model, chosen)) {
+            out.cancelWriting();
+            return failed();
+        }
     }
+    if (out.size() == 0 || !out.commit())
+        return failed();
     return true;
 }
 

@@ -33,5 +33,9 @@ bool paintPages(QPagedPaintDevice& device, const PageModel& model, const QList<i
 // the model's name as the title). False, with `error` set, when the file cannot be written or the
 // range holds no page.
 bool writePdf(const PageModel& model, const QString& file, int first = 1, int last = -1, QString* error = nullptr);
+// The same for the given pages (numbers from 1, in the order given; numbers outside the model are
+// skipped), as chosen in "Strane za ispis". An earlier file of that name is replaced only when
+// the new one is complete.
+bool writePdf(const PageModel& model, const QString& file, const QList<int>& pages, QString* error = nullptr);
 
 } // namespace kalvion

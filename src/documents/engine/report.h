@@ -26,6 +26,10 @@
 
 namespace kalvion {
 
+// The smallest size a shrinking text is set in: 7 points still reads comfortably on paper (the
+// size of the small print of forms) and is the page header's name at its longest.
+inline constexpr qreal ReadableFloor = 7.0;
+
 enum class ControlKind {
     Text,       // fixed text
     Field,      // a named value shown through a picture
@@ -62,14 +66,22 @@ struct ReportControl
     QColor colour = Qt::black;
 
     Align align = Align::Left;
-    // A wrapping text block: the text wraps within the width; the height is the space planned
-    // for it. A longer text grows the control and pushes down every control of the band whose
-    // top lies at or below the control's planned bottom; it is never cut, and continues on the
-    // next page when the band cannot hold it. Without wrap a text is one line per '\n' line,
-    // cut at the control's width (use wrap for anything a user typed that may be long).
+    // A wrapping text block: the text wraps within the width, at blanks only (TextMeasure::wrap);
+    // the height is the space planned for it. A longer text grows the control: the growth first
+    // takes the free space between the planned bottom and the band's next control below it (or
+    // the band's planned bottom), and only the rest pushes down every control of the band whose
+    // top lies at or below the control's planned bottom. It is never cut, and continues on the
+    // next page when the band cannot hold it. Without wrap a text is one line per '\n' line, cut
+    // at the control's width (use wrap for anything a user typed that may be long).
     bool wrap = false;
-    bool shrinkToFit = false; // one line: a text wider than the control prints in a smaller size
+    // A one-line value in a narrow box: a text wider than the control prints in a smaller size,
+    // down to ReadableFloor; wider still, it wraps at that size (with wrap) or is cut (without).
+    bool shrinkToFit = false;
     int rotation = 0; // 0, or 90: turned counter-clockwise, read bottom to top
+    // Controls with the same non-zero group (a signature: its label and its line) are never
+    // parted by a page break, and go to the next page together with the last lines of the text
+    // directly above them.
+    int keepGroup = 0;
 
     Mils penWidth = 5;          // Line, Box, Ellipse
     bool border = true;         // Box, Ellipse
@@ -107,9 +119,10 @@ struct ReportControl
     ReportControl& centre() { align = Align::Centre; return *this; }
     ReportControl& right() { align = Align::Right; return *this; }
     ReportControl& wrapping(bool on = true) { wrap = on; return *this; }
-    // For a single line whose height is fixed (the page header's name): a text wider than the
-    // control is printed in the size that makes it fit, so nothing of it is cut off.
+    // A one-line value (the page header's name, a contract number in its box): a text wider than
+    // the control is printed in the size that makes it fit, down to ReadableFloor.
     ReportControl& shrinking(bool on = true) { shrinkToFit = on; return *this; }
+    ReportControl& keptTogether(int group) { keepGroup = group; return *this; }
     ReportControl& rotated() { rotation = 90; return *this; }
     ReportControl& withPen(Mils width) { penWidth = width; return *this; }
     ReportControl& noBorder() { border = false; return *this; }

@@ -1,5 +1,6 @@
 #include "report_writer.h"
 
+#include "band_flow.h"
 #include "text_measure.h"
 
 #include "data/picture.h"
@@ -102,21 +103,30 @@ struct ReportWriter::State
         return values.value(name);
     }
 
+    // The size, in tenths of a point and not below ReadableFloor, in which `line` fits `width`;
+    // the floor when it fits in none (it then wraps or is cut). Glyph widths do not scale quite
+    // linearly, so the estimate is stepped down until the text fits.
+    qreal shrunkSize(const FontSpec& given, const QString& line, Mils width)
+    {
+        const Mils natural = measure.width(measure.face(given), line);
+        if (natural <= width || given.pointSize <= ReadableFloor)
+            return given.pointSize;
+        const int floor = int(std::lround(ReadableFloor * 10));
+        FontSpec font = given;
+        int tenths = std::max(floor, int(std::floor(given.pointSize * width / natural * 10.0)));
+        for (;; --tenths) {
+            font.pointSize = tenths / 10.0;
+            if (tenths <= floor || measure.width(measure.face(font), line) <= width)
+                return font.pointSize;
+        }
+    }
+
     // Text, cut or wrapped, with its rectangle.
     void layText(Laid& l, const ReportControl& c, const QString& rawText, const FontSpec& givenFont)
     {
         FontSpec font = givenFont;
-        if (c.shrinkToFit && !c.wrap && c.rotation == 0 && c.rect.width() > 0) {
-            const QString line = normaliseBreaks(rawText).simplified();
-            Mils natural = measure.width(measure.face(font), line);
-            if (natural > c.rect.width()) {
-                // In tenths of a point, rounded down; glyph widths do not scale quite linearly,
-                // so step down until the text fits.
-                font.pointSize = std::floor(font.pointSize * c.rect.width() / natural * 10.0) / 10.0;
-                while (font.pointSize > 1.0 && measure.width(measure.face(font), line) > c.rect.width())
-                    font.pointSize -= 0.1;
-            }
-        }
+        if (c.shrinkToFit && c.rotation == 0 && c.rect.width() > 0)
+            font.pointSize = shrunkSize(font, normaliseBreaks(rawText).simplified(), c.rect.width());
         const TextMeasure::Face& face = measure.face(font);
         const Mils lh = std::max<Mils>(1, face.lineHeight);
         PageItem& item = l.item;
@@ -179,15 +189,6 @@ struct ReportWriter::State
         QList<Laid> laid;
         laid.reserve(band.controls.size());
 
-        struct Block
-        {
-            Mils top;
-            Mils plannedBottom;
-            Mils growth;
-            Mils shift = 0; // shift of the block's top plus its growth
-        };
-        QList<Block> blocks;
-
         for (const ReportControl& c : band.controls) {
             Laid l;
             l.control = &c;
@@ -226,45 +227,33 @@ struct ReportWriter::State
                 l.item.image = c.content;
                 break;
             }
-            if (l.item.kind == ItemKind::Text && l.item.wrap && l.item.rotation == 0) {
-                const Mils planned = c.rect.height() > 0 ? c.rect.height() : l.item.lineHeight;
-                const Mils growth = l.item.rect.height() - planned;
-                if (growth > 0)
-                    blocks.append({c.rect.top(), c.rect.top() + planned, growth});
-            }
             laid.append(std::move(l));
         }
 
-        // The band holds every control, even one the layout placed below the band's height.
-        const auto extentOf = [](const QList<Laid>& items, Mils from) {
-            Mils e = from;
-            for (const Laid& l : items)
-                e = std::max(e, boundsOf(l).bottom);
-            return e;
-        };
-        Mils bandHeight = band.size.height();
-        if (blocks.isEmpty()) {
-            height = extentOf(laid, bandHeight);
-            return laid;
+        // Grown blocks move what is below them (band_flow.h).
+        const Mils bandHeight = band.size.height();
+        QList<FlowItem> flowItems;
+        flowItems.reserve(laid.size());
+        for (const Laid& l : laid) {
+            const QRect planned = l.control->rect.normalized();
+            FlowItem f;
+            f.top = planned.top();
+            f.bottom = boundsOf(l).bottom;
+            f.keepGroup = l.control->keepGroup;
+            if (l.item.kind == ItemKind::Text && l.item.wrap && l.item.rotation == 0) {
+                f.bottom = planned.top() + (planned.height() > 0 ? planned.height() : l.item.lineHeight);
+                f.growth = std::max<Mils>(0, planned.top() + l.item.rect.height() - f.bottom);
+            }
+            flowItems.append(f);
         }
+        const Flow flow = flowBand(flowItems, bandHeight);
+        for (qsizetype i = 0; i < laid.size(); ++i)
+            laid[i].item.rect.translate(0, flow.shifts[i]);
 
-        // A block pushes whatever starts at or below its planned bottom by its growth plus the
-        // push it got itself; side-by-side blocks push by the largest of them.
-        std::sort(blocks.begin(), blocks.end(),
-                  [](const Block& a, const Block& b) { return a.plannedBottom < b.plannedBottom; });
-        auto shiftAt = [&blocks](Mils y, qsizetype upto) {
-            Mils s = 0;
-            for (qsizetype i = 0; i < upto; ++i)
-                if (blocks[i].plannedBottom <= y)
-                    s = std::max(s, blocks[i].shift);
-            return s;
-        };
-        for (qsizetype i = 0; i < blocks.size(); ++i)
-            blocks[i].shift = shiftAt(blocks[i].top, i) + blocks[i].growth;
-
-        for (Laid& l : laid)
-            l.item.rect.translate(0, shiftAt(l.control->rect.top(), blocks.size()));
-        height = extentOf(laid, bandHeight + shiftAt(bandHeight, blocks.size()));
+        // The band holds every control, even one the layout placed below the band's height.
+        height = bandHeight + flow.bandShift;
+        for (const Laid& l : laid)
+            height = std::max(height, boundsOf(l).bottom);
         return laid;
     }
 
@@ -311,15 +300,60 @@ struct ReportWriter::State
         pageOpen = false;
     }
 
+    // The stretch of each keep group (keepGroup) that a page break may not cross: from the last
+    // lines of the texts directly above the group (the row of texts whose bottom is nearest
+    // above it; two lines of a wrapped text) to the group's bottom.
+    static QList<Bounds> keptRegions(const QList<Laid>& items)
+    {
+        QHash<int, Bounds> groups;
+        for (const Laid& l : items) {
+            const int group = l.control ? l.control->keepGroup : 0;
+            if (group == 0)
+                continue;
+            const Bounds b = boundsOf(l);
+            auto it = groups.find(group);
+            if (it == groups.end())
+                groups.insert(group, b);
+            else
+                *it = {std::min(it->top, b.top), std::max(it->bottom, b.bottom)};
+        }
+        QList<Bounds> regions;
+        for (auto g = groups.constBegin(); g != groups.constEnd(); ++g) {
+            Mils above = -1; // bottom of the nearest text above the group
+            for (const Laid& l : items) {
+                const Bounds b = boundsOf(l);
+                if (l.item.kind == ItemKind::Text && l.control && l.control->keepGroup != g.key() && b.bottom <= g->top)
+                    above = std::max(above, b.bottom);
+            }
+            Mils top = g->top;
+            for (const Laid& l : items) {
+                const Bounds b = boundsOf(l);
+                if (above < 0 || l.item.kind != ItemKind::Text || !l.control || l.control->keepGroup == g.key()
+                    || b.bottom > g->top || b.bottom <= above - std::max<Mils>(1, l.item.lineHeight))
+                    continue;
+                top = std::min(top, l.splittable ? std::max(b.top, b.bottom - 2 * l.item.lineHeight) : b.top);
+            }
+            regions.append({top, g->bottom});
+        }
+        return regions;
+    }
+
     // Where to end this page's part of a band taller than the body: no item is cut across the
     // page except wrapped texts, which break between lines. False (with cut = avail) when nothing
     // fits on an empty page, so the band is forced through.
     bool findCut(const QList<Laid>& items, Mils avail, Mils& cut) const
     {
+        const QList<Bounds> kept = keptRegions(items);
         cut = avail;
         bool changed = true;
         while (changed && cut > 0) {
             changed = false;
+            for (const Bounds& b : kept) {
+                if (b.top < cut && b.bottom > cut && b.bottom - b.top <= body.height()) {
+                    cut = b.top;
+                    changed = true;
+                }
+            }
             for (const Laid& l : items) {
                 const Bounds b = boundsOf(l);
                 if (!(b.top < cut && b.bottom > cut))

@@ -3,7 +3,9 @@
 // Detail bands flow down the body area in the order they are printed. A band that does not fit
 // the rest of the page starts a new page; a band taller than the whole body area (a long text
 // block) is split between lines of its text blocks and continues on the next page, so nothing
-// is cut. The header is printed when a page starts, the footer when it ends; page numbers count
+// is cut; a keep group (a signature) is never parted and takes the last lines of the text above it
+// along (ReportControl::keepGroup). Grown text blocks move the rest of their band as band_flow.h
+// says. The header is printed when a page starts, the footer when it ends; page numbers count
 // from 1. finish() always yields at least one page (an empty list shows its header and footer).
 //
 // Field controls take their values from the values given to printBand(), then from the values set

@@ -2,8 +2,7 @@
 
 #include "fonts.h"
 
-#include <QTextLayout>
-#include <QTextOption>
+#include <algorithm>
 #include <cmath>
 
 namespace kalvion {
@@ -54,35 +53,84 @@ QString TextMeasure::cut(const Face& face, const QString& line, Mils width)
     return line.left(low);
 }
 
+namespace {
+
+// Characters after which a token too long for its line may be broken.
+bool isSeparator(QChar c)
+{
+    static const QString separators = QStringLiteral("-/\\.,;:_)]}|+");
+    return separators.contains(c);
+}
+
+} // namespace
+
+bool TextMeasure::fits(const Face& face, QStringView line, Mils width)
+{
+    return qreal(line.size()) * face.maxAdvance <= width || face.metrics.horizontalAdvance(line.toString()) <= width;
+}
+
+qsizetype TextMeasure::tokenBreak(const Face& face, QStringView token, Mils width)
+{
+    // The longest beginning that fits and ends in a separator; else the longest that fits at all
+    // (at least one character, so that the text always moves on).
+    const qsizetype fitting = cut(face, token.toString(), width).size();
+    for (qsizetype i = fitting; i > 0; --i)
+        if (isSeparator(token.at(i - 1)) && i < token.size())
+            return i;
+    return std::max<qsizetype>(1, fitting);
+}
+
 QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
 {
     QStringList lines;
     const QStringList paragraphs = normaliseBreaks(text).split(QLatin1Char('\n'));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (const QString& paragraph : paragraphs) {
         if (paragraph.trimmed().isEmpty()) {
             lines.append(QString());
             continue;
         }
-        if (qreal(paragraph.size()) * face.maxAdvance <= width || face.metrics.horizontalAdvance(paragraph) <= width) {
+        if (fits(face, paragraph, width)) {
             lines.append(paragraph);
             continue;
         }
-        QTextLayout layout(paragraph, face.font, milDevice());
-        layout.setTextOption(option);
-        layout.beginLayout();
+        // Greedy, breaking only at blanks: a line takes whole tokens (runs of non-blanks) while
+        // they fit, keeping the blanks between them as typed. A token wider than a whole line
+        // is broken after a separator ("UR-117/" "2019-ZG"), or where it must.
+        const QStringView all(paragraph);
+        const qsizetype n = all.size();
+        qsizetype lineStart = 0; // blanks the paragraph starts with stay on its first line
+        qsizetype lineEnd = 0;
+        bool hasToken = false;
+        qsizetype pos = 0;
         for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
+            while (pos < n && all.at(pos).isSpace())
+                ++pos;
+            if (pos >= n)
                 break;
-            line.setLineWidth(width);
-            QString part = paragraph.mid(line.textStart(), line.textLength());
-            while (!part.isEmpty() && part.back().isSpace())
-                part.chop(1);
-            lines.append(part);
+            qsizetype tokenEnd = pos;
+            while (tokenEnd < n && !all.at(tokenEnd).isSpace())
+                ++tokenEnd;
+            if (fits(face, all.mid(lineStart, tokenEnd - lineStart), width)) {
+                lineEnd = tokenEnd;
+                hasToken = true;
+                pos = tokenEnd;
+                continue;
+            }
+            if (hasToken)
+                lines.append(all.mid(lineStart, lineEnd - lineStart).toString());
+            // The token starts a new line, broken while it is wider than the line.
+            while (!fits(face, all.mid(pos, tokenEnd - pos), width)) {
+                const qsizetype k = tokenBreak(face, all.mid(pos, tokenEnd - pos), width);
+                lines.append(all.mid(pos, k).toString());
+                pos += k;
+            }
+            lineStart = pos;
+            lineEnd = tokenEnd;
+            hasToken = true;
+            pos = tokenEnd;
         }
-        layout.endLayout();
+        if (hasToken)
+            lines.append(all.mid(lineStart, lineEnd - lineStart).toString());
     }
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

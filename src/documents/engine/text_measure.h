@@ -25,15 +25,22 @@ public:
 
     const Face& face(const FontSpec& spec);
 
-    // The text's lines: '\n' breaks, then breaks at word boundaries (or anywhere inside a word
-    // longer than the width) so that no line is wider than `width`. Spaces at a break are
-    // dropped; trailing empty lines too. An empty text has no lines.
+    // The text's lines: '\n' breaks, then breaks at blanks so that no line is wider than `width`;
+    // a token (a run of non-blanks: "UR-117/2019-ZG") is never broken unless it is wider than a
+    // whole line, and then after a separator ('-', '/', '.', ',' ...) where one fits, else where
+    // it must. Blanks at a break are dropped; trailing empty lines too. An empty text has no
+    // lines.
     QStringList wrap(const Face& face, const QString& text, Mils width);
     // The longest beginning of `line` that fits `width`.
     QString cut(const Face& face, const QString& line, Mils width);
     Mils width(const Face& face, const QString& line);
 
 private:
+    bool fits(const Face& face, QStringView line, Mils width);
+    // Where to break a token wider than `width`: after the last separator that fits, else after
+    // the last character that fits (never 0).
+    qsizetype tokenBreak(const Face& face, QStringView token, Mils width);
+
     QList<Face> m_faces;
     int m_last = -1;
 };

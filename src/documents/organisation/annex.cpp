@@ -16,6 +16,7 @@ const FontSpec Body{QStringLiteral("Arial CE"), 11};
 constexpr Mils Left = 427;
 constexpr Mils Width = 6719;
 constexpr Mils BandWidth = 7781;
+constexpr int Signatures = 1; // keep group of both parties' labels and lines
 
 } // namespace
 
@@ -33,7 +34,7 @@ ReportLayout annexLayout()
     d.add(ReportControl::text(QRect(Left, 458, 0, 0), QStringLiteral("Ugovor o radu broj ")));
     ReportControl contract = ReportControl::textBlock(QRect(1750, 458, 938, 188), QStringLiteral("GGPOD:AIZVUGOVOR"));
     contract.picture = QStringLiteral("s40");
-    d.add(contract.centre().bold().underline());
+    d.add(contract.centre().bold().underline().shrinking());
     d.add(ReportControl::text(QRect(2729, 458, 0, 0), QStringLiteral("(dalje : Ugovor), zaključen dana")));
     d.add(ReportControl::field(QRect(4917, 458, 0, 0), QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("d17")));
     d.add(ReportControl::text(QRect(5740, 458, 0, 0), QStringLiteral("godine između")));
@@ -54,7 +55,7 @@ ReportLayout annexLayout()
     ReportControl number = ReportControl::textBlock(QRect(3708, 2375, BandWidth - 3708, 200),
                                                     QStringLiteral("GGPOD:ABROJUGOVOR"));
     number.picture = QStringLiteral("s40");
-    d.add(number.size(12).bold());
+    d.add(number.size(12).bold().shrinking());
 
     addArticleHeading(d, 3000, QStringLiteral("Članak 1."));
     d.add(paragraph(Left, 3219, Width,
@@ -82,14 +83,14 @@ ReportLayout annexLayout()
     d.add(ReportControl::text(QRect(Left, 7813, 0, 0), QStringLiteral("Mjesto :")));
     ReportControl place = ReportControl::textBlock(QRect(1073, 7813, 3850, 188), QStringLiteral("GGPOD:MJESTO"));
     place.picture = QStringLiteral("s50");
-    d.add(place);
+    d.add(place.shrinking());
     d.add(ReportControl::text(QRect(Left, 8031, 0, 0), QStringLiteral("Datum :")));
     d.add(ReportControl::field(QRect(1073, 8031, 0, 0), QStringLiteral("GGPOD:DATUMPOC"), QStringLiteral("d17")));
 
-    d.add(ReportControl::text(QRect(1229, 8729, 0, 0), QStringLiteral("Zaposlenik :")));
-    d.add(ReportControl::text(QRect(5292, 8729, 0, 0), QStringLiteral("Poslodavac :")));
-    d.add(ReportControl::hline(927, 9510, 1400, 10));
-    d.add(ReportControl::hline(5010, 9510, 1400, 10));
+    d.add(ReportControl::text(QRect(1229, 8729, 0, 0), QStringLiteral("Zaposlenik :")).keptTogether(Signatures));
+    d.add(ReportControl::text(QRect(5292, 8729, 0, 0), QStringLiteral("Poslodavac :")).keptTogether(Signatures));
+    d.add(ReportControl::hline(927, 9510, 1400, 10).keptTogether(Signatures));
+    d.add(ReportControl::hline(5010, 9510, 1400, 10).keptTogether(Signatures));
     return layout;
 }
 

@@ -16,6 +16,7 @@ const FontSpec Body{QStringLiteral("Arial CE"), 11};
 constexpr Mils Left = 563;
 constexpr Mils Width = 6656;
 constexpr Mils BandWidth = 7833;
+constexpr int Signature = 1; // keep group of the representative's label and line
 
 } // namespace
 
@@ -80,12 +81,12 @@ ReportLayout decisionLayout()
     d.add(ReportControl::text(QRect(563, 8406, 0, 0), QStringLiteral("Mjesto :")));
     ReportControl place = ReportControl::textBlock(QRect(1198, 8406, 3850, 188), QStringLiteral("GGPOD:MJESTO"));
     place.picture = QStringLiteral("s50");
-    d.add(place);
+    d.add(place.shrinking());
     d.add(ReportControl::text(QRect(552, 8615, 0, 0), QStringLiteral("Datum :")));
     d.add(ReportControl::field(QRect(1188, 8615, 0, 0), QStringLiteral("GGPOD:DATUMPOC"), QStringLiteral("d17")));
 
-    d.add(ReportControl::text(QRect(5156, 8813, 0, 0), QStringLiteral("Ovlašteni zastupnik :")));
-    d.add(ReportControl::hline(5021, 9688, 1700, 10));
+    d.add(ReportControl::text(QRect(5156, 8813, 0, 0), QStringLiteral("Ovlašteni zastupnik :")).keptTogether(Signature));
+    d.add(ReportControl::hline(5021, 9688, 1700, 10).keptTogether(Signature));
     return layout;
 }
 

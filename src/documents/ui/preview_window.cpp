@@ -421,7 +421,7 @@ bool PreviewWindow::print()
 bool PreviewWindow::saveAs(const QString& file)
 {
     QString error;
-    if (!writePdf(m_model, file, 1, -1, &error)) {
+    if (!writePdf(m_model, file, m_pages, &error)) {
         Messages(m_service).notice(QStringLiteral("Dokument nije snimljen u \"%1\".|%2").arg(QDir::toNativeSeparators(file), error));
         return false;
     }

@@ -60,7 +60,7 @@ public:
     // "Ispis": prints the chosen pages on the default printer and closes the preview; a failure
     // is shown and the preview stays open.
     bool print();
-    // "Snimi kao": writes every page to `file` as a PDF; a failure is shown.
+    // "Snimi kao": writes the chosen pages to `file` as a PDF; a failure is shown.
     bool saveAs(const QString& file);
 
 signals:
