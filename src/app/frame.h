@@ -74,7 +74,6 @@ private:
     void buildToolbar();
     void openRegister(const QString& procedure);
     void setUpPrinter();
-    Gate chooseGate();
     void finishClosing();
 
     MessageService& m_service;
