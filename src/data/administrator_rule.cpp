@@ -16,7 +16,8 @@ bool isUserNumber(qint64 number)
 
 bool canLogIn(const Record& employee)
 {
-    return isUserNumber(employee.get(GGRAD::SRADNIK)) && !text::rtrim(employee.get(GGRAD::KORISNIK)).isEmpty() &&
+    return isUserNumber(employee.get(GGRAD::SRADNIK)) &&
+           !text::rtrim(employee.get(GGRAD::KORISNIK)).isEmpty() &&
            !text::rtrim(employee.get(GGRAD::SIFRA)).isEmpty();
 }
 
@@ -79,10 +80,11 @@ LoginCounts countLogins(DataContext& context)
 
 QString noAdministratorLeftText(bool deleting)
 {
-    const QString why = QStringLiteral(
-        "Nakon ove promjene nitko ne bi mogao ući u program kao administrator.|Barem jedan administrator mora "
-        "imati šifru radnika od 1 do 98999, korisničko ime i lozinku.");
-    return why + (deleting ? QStringLiteral("|Zaposlenik nije obrisan.") : QStringLiteral("|Promjene nisu spremljene."));
+    const QString why = QStringLiteral("Nakon ove promjene nitko ne bi mogao ući u program kao "
+                                       "administrator.|Barem jedan administrator mora "
+                                       "imati šifru radnika od 1 do 98999, korisničko ime i lozinku.");
+    return why + (deleting ? QStringLiteral("|Zaposlenik nije obrisan.")
+                           : QStringLiteral("|Promjene nisu spremljene."));
 }
 
 AdministratorGuard::AdministratorGuard(TableManager& table) : m_table(table)

@@ -1,9 +1,9 @@
 // Which window lets the user in: the first run only on a store that every read showed to be
 // new; a set-up organisation with nobody who can log in is locked out (the login); a failed
 // read ends the program without either window.
-#include "app_fixture.h"
 #include "app/frame.h"
 #include "app/startup_gate.h"
+#include "app_fixture.h"
 #include "support/temp_workdir.h"
 
 #include <QMdiArea>
@@ -43,22 +43,29 @@ private slots:
         const Employee user{};
         const Employee noPassword{1, QStringLiteral("Horvat Ana"), QStringLiteral("Ana"), {}, 1, 5};
         const Employee noUserName{2, QStringLiteral("Horvat Ana"), {}, QStringLiteral("tajna"), 1, 5};
-        const Employee outsideNumbers{99001, QStringLiteral("Horvat Ana"), QStringLiteral("Ana"),
-                                      QStringLiteral("tajna"), 1, 5};
-        QTest::newRow("empty store") << "-" << "" << QList<Employee>{} << Gate::FirstRun;
-        QTest::newRow("set-up organisation, nobody at all") << "Primjer d.o.o." << "12345678903"
-                                                            << QList<Employee>{} << Gate::Login;
+        const Employee outsideNumbers{
+            99001, QStringLiteral("Horvat Ana"), QStringLiteral("Ana"), QStringLiteral("tajna"), 1, 5};
+        QTest::newRow("empty store") << "-"
+                                     << "" << QList<Employee>{} << Gate::FirstRun;
+        QTest::newRow("set-up organisation, nobody at all")
+            << "Primjer d.o.o."
+            << "12345678903" << QList<Employee>{} << Gate::Login;
         QTest::newRow("set-up organisation, administrator without password")
-            << "Primjer d.o.o." << "12345678903" << QList<Employee>{noPassword} << Gate::Login;
+            << "Primjer d.o.o."
+            << "12345678903" << QList<Employee>{noPassword} << Gate::Login;
         QTest::newRow("set-up organisation, administrator numbered 99001")
-            << "Primjer d.o.o." << "12345678903" << QList<Employee>{outsideNumbers} << Gate::Login;
-        QTest::newRow("no organisation, a user") << "-" << "" << QList<Employee>{user} << Gate::Login;
-        QTest::newRow("organisation without OIB, a user") << "Primjer d.o.o." << "" << QList<Employee>{user}
-                                                          << Gate::Login;
+            << "Primjer d.o.o."
+            << "12345678903" << QList<Employee>{outsideNumbers} << Gate::Login;
+        QTest::newRow("no organisation, a user") << "-"
+                                                 << "" << QList<Employee>{user} << Gate::Login;
+        QTest::newRow("organisation without OIB, a user") << "Primjer d.o.o."
+                                                          << "" << QList<Employee>{user} << Gate::Login;
         QTest::newRow("organisation without OIB, nobody can log in")
-            << "Primjer d.o.o." << "" << QList<Employee>{noPassword, noUserName} << Gate::FirstRun;
+            << "Primjer d.o.o."
+            << "" << QList<Employee>{noPassword, noUserName} << Gate::FirstRun;
         QTest::newRow("no organisation, employees who cannot log in")
-            << "-" << "" << QList<Employee>{noPassword} << Gate::FirstRun;
+            << "-"
+            << "" << QList<Employee>{noPassword} << Gate::FirstRun;
     }
 
     void gate()

@@ -69,13 +69,13 @@ QRadioButton* levelButton(UpdateForm* f, int code)
 }
 
 enum class Attempt {
-    AdministratorsNumber,    // 99001 into the grey "Šifra radnika" of an administrator
-    OwnNumber,               // his own number moved out of the users' numbers
-    DeleteAdministrator,     // delete another administrator
-    DeleteUser,              // delete an employee who has a user name
+    AdministratorsNumber,        // 99001 into the grey "Šifra radnika" of an administrator
+    OwnNumber,                   // his own number moved out of the users' numbers
+    DeleteAdministrator,         // delete another administrator
+    DeleteUser,                  // delete an employee who has a user name
     ClearAdministratorsPassword, // "Nije upisana" into an administrator's password, round the lock
-    AdministratorsLevel,     // demote an administrator, round the lock
-    RaiseOwnLevel,           // make himself administrator, round the lock
+    AdministratorsLevel,         // demote an administrator, round the lock
+    RaiseOwnLevel,               // make himself administrator, round the lock
 };
 
 } // namespace

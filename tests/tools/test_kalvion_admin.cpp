@@ -33,8 +33,8 @@ Result run(const QStringList& arguments, const QString& folder, const QByteArray
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 struct Employee
@@ -126,8 +126,8 @@ void TestKalvionAdmin::lockedOutOfficeGetsBackIn()
     QVERIFY(r.out.contains(QStringLiteral("1\tAdmin\tAdministrator\tZaposlenik 1\tnema lozinke")));
 
     // The user name is found regardless of letter case, as the key finds it.
-    r = run({QStringLiteral("reset-password"), QStringLiteral("admin"), QStringLiteral("--stdin")}, dir.path(),
-            "Nova lozinka 1\n");
+    r = run({QStringLiteral("reset-password"), QStringLiteral("admin"), QStringLiteral("--stdin")},
+            dir.path(), "Nova lozinka 1\n");
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QString stored = storedPassword(1);
     QVERIFY(password::verify(QStringLiteral("Nova lozinka 1"), stored));
@@ -153,8 +153,9 @@ void TestKalvionAdmin::usersListsWhoCanLogIn()
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.at(1), QStringLiteral("1\tana\tAdministrator\tZaposlenik 1"));
     QCOMPARE(lines.at(2), QStringLiteral("2\tivo\tIzvršitelj obrade\tZaposlenik 2"));
-    QCOMPARE(lines.at(4),
-             QStringLiteral("99001\tmarko\tAdministrator\tZaposlenik 99001\tšifra radnika nije od 1 do 98999"));
+    QCOMPARE(
+        lines.at(4),
+        QStringLiteral("99001\tmarko\tAdministrator\tZaposlenik 99001\tšifra radnika nije od 1 do 98999"));
 }
 
 void TestKalvionAdmin::refusals_data()
@@ -166,20 +167,23 @@ void TestKalvionAdmin::refusals_data()
     const QString reset = QStringLiteral("reset-password");
     const QString stdinFlag = QStringLiteral("--stdin");
     QTest::newRow("no command") << QStringList{} << QByteArray() << 2 << "Naredba nije zadana.";
-    QTest::newRow("unknown command") << QStringList{"drop"} << QByteArray() << 2 << "Nepoznata naredba \"drop\".";
-    QTest::newRow("no user name") << QStringList{reset, stdinFlag} << QByteArray("x\n") << 2 << "Zadajte jedno";
+    QTest::newRow("unknown command") << QStringList{"drop"} << QByteArray() << 2
+                                     << "Nepoznata naredba \"drop\".";
+    QTest::newRow("no user name") << QStringList{reset, stdinFlag} << QByteArray("x\n") << 2
+                                  << "Zadajte jedno";
     QTest::newRow("unknown user") << QStringList{reset, "nitko", stdinFlag} << QByteArray("tajna\n") << 1
                                   << "Nema zaposlenika s korisničkim imenom \"nitko\".";
     QTest::newRow("empty password") << QStringList{reset, "Admin", stdinFlag} << QByteArray("   \n") << 1
                                     << "Lozinka nije upisana.";
     QTest::newRow("no input") << QStringList{reset, "Admin", stdinFlag} << QByteArray() << 1
                               << "Na standardnom ulazu nema lozinke.";
-    QTest::newRow("longer than the login entry") << QStringList{reset, "Admin", stdinFlag}
-                                                 << QByteArray("123456789012345678901\n") << 1 << "najviše 20 znakova";
-    QTest::newRow("the no-password text") << QStringList{reset, "Admin", stdinFlag} << QByteArray("Nije upisana\n")
-                                          << 1 << "lozinke nema";
-    QTest::newRow("no terminal without --stdin") << QStringList{reset, "Admin"} << QByteArray("tajna\n") << 1
-                                                 << "Lozinka se upisuje na terminalu";
+    QTest::newRow("longer than the login entry")
+        << QStringList{reset, "Admin", stdinFlag} << QByteArray("123456789012345678901\n") << 1
+        << "najviše 20 znakova";
+    QTest::newRow("the no-password text")
+        << QStringList{reset, "Admin", stdinFlag} << QByteArray("Nije upisana\n") << 1 << "lozinke nema";
+    QTest::newRow("no terminal without --stdin")
+        << QStringList{reset, "Admin"} << QByteArray("tajna\n") << 1 << "Lozinka se upisuje na terminalu";
 }
 
 void TestKalvionAdmin::refusals()
@@ -201,8 +205,8 @@ void TestKalvionAdmin::folderWithoutData()
 {
     test::TempWorkdir dir;
     for (const QStringList& arguments : {QStringList{QStringLiteral("users")},
-                                         QStringList{QStringLiteral("reset-password"), QStringLiteral("Admin"),
-                                                     QStringLiteral("--stdin")}}) {
+                                         QStringList{QStringLiteral("reset-password"),
+                                                     QStringLiteral("Admin"), QStringLiteral("--stdin")}}) {
         const Result r = run(arguments, dir.path(), "tajna\n");
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("nema podataka programa Kalvion")), qPrintable(r.err));

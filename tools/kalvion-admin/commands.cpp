@@ -66,7 +66,8 @@ bool listUsers(MessageService& service, const QString& databaseFile, QStringList
     if (users.isEmpty()) {
         lines.append(QStringLiteral("Nitko ne može ući u program."));
     } else {
-        lines.append(QStringLiteral("Mogu ući u program (šifra, korisničko ime, razina ovlasti, prezime i ime):"));
+        lines.append(
+            QStringLiteral("Mogu ući u program (šifra, korisničko ime, razina ovlasti, prezime i ime):"));
         lines.append(users);
     }
     if (!locked.isEmpty()) {
@@ -82,7 +83,8 @@ QString passwordProblem(const QString& typed)
     if (password.isEmpty())
         return QStringLiteral("Lozinka nije upisana.");
     if (password.size() > PasswordWidth)
-        return QStringLiteral("Lozinka može imati najviše %1 znakova (toliko prima prozor za ulazak u program).")
+        return QStringLiteral(
+                   "Lozinka može imati najviše %1 znakova (toliko prima prozor za ulazak u program).")
             .arg(PasswordWidth);
     if (password == employees::NoPasswordText)
         return QStringLiteral("\"%1\" u programu znači da lozinke nema; odaberite drugu lozinku.")
@@ -108,8 +110,9 @@ bool resetPassword(MessageService& service, const QString& databaseFile, const Q
     const Outcome found = text::rtrim(user).isEmpty() ? Outcome::NotFound : employees.fetch(GGRAD::KKORISNIK);
     if (found != Outcome::Done) {
         employees.close();
-        error = found == Outcome::NotFound ? QStringLiteral("Nema zaposlenika s korisničkim imenom \"%1\".").arg(user)
-                                           : QStringLiteral("Zaposlenici se ne mogu pročitati.");
+        error = found == Outcome::NotFound
+                    ? QStringLiteral("Nema zaposlenika s korisničkim imenom \"%1\".").arg(user)
+                    : QStringLiteral("Zaposlenici se ne mogu pročitati.");
         return false;
     }
     const std::optional<QString> stored = password::tryHash(typed);
@@ -120,7 +123,8 @@ bool resetPassword(MessageService& service, const QString& databaseFile, const Q
     }
     employees.record().set(GGRAD::SIFRA, *stored);
     if (!isUserNumber(employees.record().get(GGRAD::SRADNIK)))
-        note = QStringLiteral("Zaposlenik ima šifru radnika %1 i s njom ne može ući u program: šifra mora biti od 1 do 98999.")
+        note = QStringLiteral("Zaposlenik ima šifru radnika %1 i s njom ne može ući u program: šifra mora "
+                              "biti od 1 do 98999.")
                    .arg(employees.record().get(GGRAD::SRADNIK));
     const Outcome changed = employees.change();
     employees.record().set(GGRAD::SIFRA, QString());

@@ -53,7 +53,8 @@ QString usage()
         "alat smije pokrenuti svatko tko može pisati u mapu s podacima.\n"
         "\n"
         "  users                            popis zaposlenika koji mogu ući u program, s razinom ovlasti\n"
-        "  reset-password KORISNIK          nova lozinka za korisnika, upisana na terminalu (ne prikazuje se)\n"
+        "  reset-password KORISNIK          nova lozinka za korisnika, upisana na terminalu (ne prikazuje "
+        "se)\n"
         "  reset-password KORISNIK --stdin  nova lozinka iz prvog retka standardnog ulaza\n"
         "  --help                           ovaj opis");
 }
@@ -148,7 +149,8 @@ int main(int argc, char** argv)
         QStringList names = rest;
         names.removeAll(QStringLiteral("--stdin"));
         if (names.size() != 1 || names.first().startsWith(QLatin1Char('-')))
-            return usageError(QStringLiteral("Zadajte jedno korisničko ime: reset-password KORISNIK [--stdin]."));
+            return usageError(
+                QStringLiteral("Zadajte jedno korisničko ime: reset-password KORISNIK [--stdin]."));
         if (!dataFileUsable(databaseFile, error))
             return failure(error);
         const std::optional<QString> typed = newPassword(fromStdin, error);

@@ -24,7 +24,8 @@ public:
     {
 #ifdef Q_OS_WIN
         m_input = GetStdHandle(STD_INPUT_HANDLE);
-        m_ok = GetConsoleMode(m_input, &m_mode) && SetConsoleMode(m_input, m_mode & ~DWORD(ENABLE_ECHO_INPUT));
+        m_ok =
+            GetConsoleMode(m_input, &m_mode) && SetConsoleMode(m_input, m_mode & ~DWORD(ENABLE_ECHO_INPUT));
 #else
         m_ok = tcgetattr(STDIN_FILENO, &m_mode) == 0;
         if (m_ok) {
@@ -49,7 +50,10 @@ public:
     NoEcho(const NoEcho&) = delete;
     NoEcho& operator=(const NoEcho&) = delete;
 
-    bool ok() const { return m_ok; }
+    bool ok() const
+    {
+        return m_ok;
+    }
 
 private:
     bool m_ok = false;
