@@ -3,6 +3,7 @@
 #include "first_run.h"
 #include "keypad.h"
 #include "login.h"
+#include "startup_gate.h"
 
 #include "data/context.h"
 #include "data/dates.h"
@@ -244,14 +245,22 @@ bool Main::open(const GateRunner& gate)
     m_organisationOpen = true;
 
     AKTIVNIKORISNIK = NoUser;
-    const Outcome read = loadOrganisationValues(*m_context);
+    Record organisationRecord(TableId::GGPoduzece);
+    const Outcome read = loadOrganisationValues(*m_context, &organisationRecord);
     if (read != Outcome::Done && read != Outcome::NotFound) {
+        close();
+        return false;
+    }
+    // A read that failed has been reported; the program ends rather than guess the gate.
+    const std::optional<Gate> chosen =
+        chooseGate(*m_context, read == Outcome::Done ? &organisationRecord : nullptr);
+    if (!chosen) {
         close();
         return false;
     }
 
     if (gate)
-        gate(chooseGate(), *m_context);
+        gate(*chosen, *m_context);
 
     if (AKTIVNIKORISNIK == NoUser) {
         // Nobody was let in: the frame closes before it could be used, and the program ends.
@@ -307,16 +316,6 @@ bool Main::closeRegisterWindows()
             return false;
     }
     return true;
-}
-
-Gate Main::chooseGate()
-{
-    // The first run creates the first user, an administrator. While anyone can log in it would
-    // hand administrator rights to whoever starts the program (an organisation whose name or
-    // OIB was cleared would be enough), so it opens only while nobody can log in: on a first
-    // start, or when the first run could not store its user. An organisation that lacks its
-    // name or OIB is completed by the first run, or by a user in the organisation register.
-    return anyoneCanLogIn(*m_context) ? Gate::Login : Gate::FirstRun;
 }
 
 void Main::showEvent(QShowEvent* event)

@@ -77,7 +77,6 @@ private:
     void showAsLeft();   // the geometry kept in NIVASK.INI, or maximised
     void keepGeometry(); // into NIVASK.INI, as the user leaves the frame
     bool closeRegisterWindows();
-    Gate chooseGate();
     void finishClosing();
 
     MessageService& m_service;

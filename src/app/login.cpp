@@ -2,6 +2,7 @@
 
 #include "gate_window.h"
 
+#include "data/administrator_rule.h"
 #include "data/context.h"
 #include "data/globals.h"
 #include "data/text.h"
@@ -15,27 +16,6 @@
 #include <QVBoxLayout>
 
 namespace kalvion::app {
-
-bool isUserNumber(qint64 number)
-{
-    return number > 0 && number < NoUser;
-}
-
-bool anyoneCanLogIn(DataContext& context)
-{
-    TableManager& employees = context.table(TableId::GGRadnik);
-    if (!ok(employees.open()))
-        return false;
-    bool found = false;
-    employees.setPositionToStart(GGRAD::KSRADNIK);
-    while (!found && employees.next() == Outcome::Done) {
-        const Record& r = employees.record();
-        found = isUserNumber(r.get(GGRAD::SRADNIK)) && !text::rtrim(r.get(GGRAD::SIFRA)).isEmpty() &&
-                !text::rtrim(r.get(GGRAD::KORISNIK)).isEmpty();
-    }
-    employees.close();
-    return found;
-}
 
 LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : GateWindow(context, Procedure, parent)
 {
@@ -89,16 +69,17 @@ void LoginWindow::attempt()
     if (found == Outcome::Refused)
         return; // the data layer has told the user; the entries stay for another try
     const Record& r = employees.record();
-    const QString stored = r.get(GGRAD::SIFRA);
-    if (found != Outcome::Done || text::rtrim(r.get(GGRAD::KORISNIK)) != user || stored.isEmpty() ||
-        !isUserNumber(r.get(GGRAD::SRADNIK))) {
-        refuse();
+    setBusy(true);
+    if (found != Outcome::Done || text::rtrim(r.get(GGRAD::KORISNIK)) != user || !canLogIn(r)) {
+        // Refused only after the time a wrong password takes, so that the wait does not tell
+        // which user names exist.
+        m_candidate = 0;
+        m_job.verifyNobody(typed);
         return;
     }
     m_candidate = qint32(r.get(GGRAD::SRADNIK));
     m_candidateLevel = r.get(GGRAD::RAZINAOVLASTI);
-    setBusy(true);
-    m_job.verify(typed, stored);
+    m_job.verify(typed, r.get(GGRAD::SIFRA));
 }
 
 void LoginWindow::onVerified(bool match)
@@ -106,7 +87,7 @@ void LoginWindow::onVerified(bool match)
     setBusy(false);
     if (m_done)
         return;
-    if (!match) {
+    if (!match || m_candidate == 0) {
         refuse();
         return;
     }
@@ -127,7 +108,5 @@ void LoginWindow::refuse()
     m_user->setFocus();
     emit refused();
 }
-
-
 
 } // namespace kalvion::app

@@ -15,11 +15,6 @@ class DataContext;
 
 namespace kalvion::app {
 
-// Whether an employee number can be a logged-in user (above 0 and below 99000).
-bool isUserNumber(qint64 number);
-// Whether any employee could log in: one with a password and a user's number.
-bool anyoneCanLogIn(DataContext& context);
-
 class LoginWindow : public GateWindow
 {
     Q_OBJECT

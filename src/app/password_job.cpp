@@ -45,6 +45,12 @@ bool PasswordJob::verify(const QString& typed, const QString& stored)
                  [this](bool match) { emit verified(match); });
 }
 
+bool PasswordJob::verifyNobody(const QString& typed)
+{
+    return start([typed] { return password::verifyAgainstNobody(typed); },
+                 [this](bool match) { emit verified(match); });
+}
+
 bool PasswordJob::hash(const QString& typed)
 {
     return start([typed] { return password::tryHash(typed); },

@@ -22,6 +22,8 @@ public:
 
     // One job at a time; false (and nothing started) while another is running.
     bool verify(const QString& typed, const QString& stored); // then verified()
+    // As long as verify(), always verified(false): the refusal of a user who does not exist.
+    bool verifyNobody(const QString& typed);
     bool hash(const QString& typed);                           // then hashed()
 
 signals:

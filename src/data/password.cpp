@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
 #include <sodium.h>
 
 namespace kalvion::password {
@@ -39,6 +40,33 @@ private:
     QByteArray m_bytes;
 };
 
+// A stored form with the parameters of hash() and a random salt and hash, which no password
+// matches in practice. Made once, without hashing: verifying against it costs what verifying
+// against a real stored form costs.
+QByteArray nobodysHash()
+{
+    static const QByteArray stored = [] {
+        if (!ready())
+            return QByteArray();
+        unsigned char salt[crypto_pwhash_SALTBYTES];
+        unsigned char digest[32];
+        randombytes_buf(salt, sizeof salt);
+        randombytes_buf(digest, sizeof digest);
+        const auto encode = [](const unsigned char* bytes, std::size_t size) {
+            QByteArray out(qsizetype(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL_NO_PADDING)), '\0');
+            sodium_bin2base64(out.data(), std::size_t(out.size()), bytes, size,
+                              sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+            out.truncate(qsizetype(std::strlen(out.constData())));
+            return out;
+        };
+        return QByteArray(crypto_pwhash_argon2id_STRPREFIX) + "v=19$m=" +
+               QByteArray::number(qulonglong(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)) +
+               ",t=" + QByteArray::number(qulonglong(crypto_pwhash_OPSLIMIT_INTERACTIVE)) + ",p=1$" +
+               encode(salt, sizeof salt) + "$" + encode(digest, sizeof digest);
+    }();
+    return stored;
+}
+
 } // namespace
 
 std::optional<QString> tryHash(const QString& typed)
@@ -70,6 +98,17 @@ bool verify(const QString& typed, const QString& stored)
     if (secret.isEmpty() || !ready())
         return false;
     return crypto_pwhash_str_verify(s.constData(), secret.data(), secret.size()) == 0;
+}
+
+bool verifyAgainstNobody(const QString& typed)
+{
+    const QByteArray stored = nobodysHash();
+    const Secret secret(typed);
+    // The answer is thrown away; the time it took is the point.
+    const bool matched =
+        !stored.isEmpty() && crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
+    Q_UNUSED(matched);
+    return false;
 }
 
 } // namespace kalvion::password

@@ -16,5 +16,9 @@ QString hash(const QString& typed);
 std::optional<QString> tryHash(const QString& typed);
 // False for an empty typed password or an empty stored form.
 bool verify(const QString& typed, const QString& stored);
+// Takes as long as verify() of a stored password and always answers false: a login for a user
+// name that does not exist (or cannot log in) is refused in the same time as a wrong password,
+// so the time of a refusal does not tell which names exist.
+bool verifyAgainstNobody(const QString& typed);
 
 } // namespace kalvion::password

@@ -1,5 +1,6 @@
 #include "table_manager.h"
 
+#include "administrator_rule.h"
 #include "context.h"
 #include "relation_manager.h"
 #include "store/schema.h"
@@ -513,6 +514,7 @@ Outcome TableManager::insert()
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(4, t.label);
+    AdministratorGuard administrators(*this);
     store::Query* q =
         statements().get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
     if (!q)
@@ -536,6 +538,8 @@ Outcome TableManager::insert()
         }
         rowId = q->lastInsertId();
     }
+    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Insert); kept != Outcome::Done)
+        return kept;
     if (!tx.commit())
         return reportWriteFailure(4, t.label);
     m_record.setStoredIdentity(rowId, 1);
@@ -579,6 +583,7 @@ Outcome TableManager::change(ChangeSource source)
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(28, t.label);
+    AdministratorGuard administrators(*this);
 
     RelationManager relations(*this);
     if (relations.isParent()) {
@@ -629,6 +634,8 @@ Outcome TableManager::change(ChangeSource source)
             return Outcome::Refused;
         }
     }
+    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Change); kept != Outcome::Done)
+        return kept;
     if (!tx.commit())
         return reportWriteFailure(28, t.label);
     m_record.setStoredIdentity(m_record.rowId(), m_record.revision() + 1);
@@ -648,6 +655,7 @@ Outcome TableManager::remove()
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(13, t.label);
+    AdministratorGuard administrators(*this);
 
     // The stored record decides: its revision (changed since it was read?) and its number (the
     // user may have typed another one into the buffer).
@@ -688,6 +696,8 @@ Outcome TableManager::remove()
             return reportWriteFailure(13, t.label);
         }
     }
+    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Delete); kept != Outcome::Done)
+        return kept;
     if (!tx.commit())
         return reportWriteFailure(13, t.label);
     m_record.setStoredIdentity(0, 0);

@@ -181,7 +181,8 @@ private slots:
                                                                       : browse->button(QStringLiteral("change")),
                              area));
 
-        if (browse->button(QStringLiteral("insert")))
+        QPushButton* insert = browse->button(QStringLiteral("insert"));
+        if (insert && !insert->isHidden())
             browse->pressInsert();
         else
             browse->pressChange();

@@ -19,6 +19,8 @@ private slots:
     void storedFormFitsAndIsSalted();
     void damagedStoredForm_data();
     void damagedStoredForm();
+    void nobodyMatches_data();
+    void nobodyMatches();
 };
 
 void TestPassword::hashVerifies()
@@ -99,6 +101,21 @@ void TestPassword::damagedStoredForm()
 {
     QFETCH(QString, stored);
     QVERIFY(!password::verify("Tajna", stored));
+}
+
+void TestPassword::nobodyMatches_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a password") << "Tajna-Šifra1";
+    QTest::newRow("empty") << "";
+    QTest::newRow("long") << QString(200, QLatin1Char('x'));
+}
+
+// The refusal of an unknown user name: never a match, whatever is typed.
+void TestPassword::nobodyMatches()
+{
+    QFETCH(QString, typed);
+    QVERIFY(!password::verifyAgainstNobody(typed));
 }
 
 QTEST_GUILESS_MAIN(TestPassword)

@@ -33,65 +33,63 @@ void TestAccessRules::store_data()
     QTest::addColumn<bool>("password");
     QTest::addColumn<int>("levelBefore");
     QTest::addColumn<int>("levelAfter");
-    QTest::addColumn<int>("administrators");
+    QTest::addColumn<int>("numberAfter"); // the stored number is 7
     QTest::addColumn<AccessVerdict>("verdict");
 
     const auto A = AccessVerdict::Allowed;
     // Everybody may edit the other fields of anyone.
     QTest::newRow("operator edits another's name only") << 1 << false << false << "ana"
-                                                        << "ana" << false << 3 << 3 << 1 << A;
+                                                        << "ana" << false << 3 << 3 << 7 << A;
     QTest::newRow("operator adds an employee without credentials") << 1 << false << true << ""
-                                                                   << "" << false << 3 << 3 << 1 << A;
+                                                                   << "" << false << 3 << 3 << 9 << A;
     // Another employee's credentials and level: administrators only.
     QTest::newRow("operator sets another's user name")
         << 1 << false << false << "ana"
-        << "ivo" << false << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+        << "ivo" << false << 3 << 3 << 7 << AccessVerdict::CredentialsOfOthers;
     QTest::newRow("user name differs only in case")
         << 4 << false << false << "ana"
-        << "Ana" << false << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+        << "Ana" << false << 3 << 3 << 7 << AccessVerdict::CredentialsOfOthers;
     QTest::newRow("operator sets another's password")
         << 4 << false << false << "ana"
-        << "ana" << true << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+        << "ana" << true << 3 << 3 << 7 << AccessVerdict::CredentialsOfOthers;
     QTest::newRow("operator gives a new employee a user name")
         << 3 << false << true << ""
-        << "ivo" << false << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+        << "ivo" << false << 3 << 3 << 9 << AccessVerdict::CredentialsOfOthers;
     QTest::newRow("operator gives a new employee a password")
         << 3 << false << true << ""
-        << "" << true << 3 << 3 << 1 << AccessVerdict::CredentialsOfOthers;
+        << "" << true << 3 << 3 << 9 << AccessVerdict::CredentialsOfOthers;
     QTest::newRow("operator lowers another's level")
         << 4 << false << false << "ana"
-        << "ana" << false << 3 << 2 << 1 << AccessVerdict::LevelOfOthers;
+        << "ana" << false << 3 << 2 << 7 << AccessVerdict::LevelOfOthers;
     QTest::newRow("operator makes another an administrator")
         << 4 << false << false << "ana"
-        << "ana" << false << 3 << 5 << 1 << AccessVerdict::LevelOfOthers;
+        << "ana" << false << 3 << 5 << 7 << AccessVerdict::LevelOfOthers;
     QTest::newRow("administrator sets everything of another") << 5 << false << false << "ana"
-                                                              << "ivo" << true << 3 << 5 << 1 << A;
+                                                              << "ivo" << true << 3 << 5 << 7 << A;
     QTest::newRow("administrator adds a user") << 5 << false << true << ""
-                                               << "ivo" << true << 3 << 4 << 1 << A;
+                                               << "ivo" << true << 3 << 4 << 9 << A;
+    // Numbers: only an administrator changes a stored employee's number.
+    QTest::newRow("operator moves another out of the user numbers")
+        << 1 << false << false << "adm"
+        << "adm" << false << 5 << 5 << 99001 << AccessVerdict::NumberChange;
+    QTest::newRow("operator changes own number")
+        << 3 << true << false << "ana"
+        << "ana" << false << 3 << 3 << 8 << AccessVerdict::NumberChange;
+    QTest::newRow("administrator changes a number") << 5 << false << false << "ana"
+                                                    << "ana" << false << 3 << 3 << 8 << A;
     // Own record.
     QTest::newRow("operator changes own user name and password") << 1 << true << false << "ana"
-                                                                 << "anna" << true << 1 << 1 << 1 << A;
+                                                                 << "anna" << true << 1 << 1 << 7 << A;
     QTest::newRow("operator lowers own level") << 3 << true << false << "ana"
-                                               << "ana" << false << 3 << 2 << 1 << A;
+                                               << "ana" << false << 3 << 2 << 7 << A;
     QTest::newRow("operator raises own level")
         << 3 << true << false << "ana"
-        << "ana" << false << 3 << 4 << 1 << AccessVerdict::RaiseOwnLevel;
+        << "ana" << false << 3 << 4 << 7 << AccessVerdict::RaiseOwnLevel;
     QTest::newRow("operator makes himself administrator")
         << 1 << true << false << "ana"
-        << "ana" << false << 1 << 5 << 2 << AccessVerdict::RaiseOwnLevel;
-    // The last administrator.
-    QTest::newRow("last administrator demotes himself")
-        << 5 << true << false << "adm"
-        << "adm" << false << 5 << 4 << 1 << AccessVerdict::LastAdministrator;
-    QTest::newRow("one of two administrators demotes himself") << 5 << true << false << "adm"
-                                                               << "adm" << false << 5 << 4 << 2 << A;
-    QTest::newRow("administrator demotes the other administrator") << 5 << false << false << "ivo"
-                                                                   << "ivo" << false << 5 << 1 << 2 << A;
-    QTest::newRow("administrator demotes the last other administrator")
-        << 5 << false << false << "ivo"
-        << "ivo" << false << 5 << 1 << 1 << AccessVerdict::LastAdministrator;
-    QTest::newRow("last administrator keeps the level") << 5 << true << false << "adm"
-                                                        << "admin" << true << 5 << 5 << 1 << A;
+        << "ana" << false << 1 << 5 << 7 << AccessVerdict::RaiseOwnLevel;
+    QTest::newRow("administrator demotes himself") << 5 << true << false << "adm"
+                                                   << "adm" << false << 5 << 4 << 7 << A;
 }
 
 void TestAccessRules::store()
@@ -104,7 +102,7 @@ void TestAccessRules::store()
     QFETCH(bool, password);
     QFETCH(int, levelBefore);
     QFETCH(int, levelAfter);
-    QFETCH(int, administrators);
+    QFETCH(int, numberAfter);
     QFETCH(AccessVerdict, verdict);
 
     EmployeeChange c;
@@ -116,39 +114,42 @@ void TestAccessRules::store()
     c.passwordChanges = password;
     c.levelBefore = quint8(levelBefore);
     c.levelAfter = quint8(levelAfter);
-    c.administrators = administrators;
+    c.numberBefore = isNew ? quint32(numberAfter) : 7;
+    c.numberAfter = quint32(numberAfter);
     QCOMPARE(checkStore(c), verdict);
 }
 
 void TestAccessRules::remove_data()
 {
+    QTest::addColumn<int>("actor");
     QTest::addColumn<int>("level");
-    QTest::addColumn<int>("administrators");
+    QTest::addColumn<bool>("hasUserName");
     QTest::addColumn<AccessVerdict>("verdict");
-    QTest::newRow("the last administrator") << 5 << 1 << AccessVerdict::LastAdministrator;
-    QTest::newRow("one of two administrators") << 5 << 2 << AccessVerdict::Allowed;
-    QTest::newRow("an operator while one administrator is left") << 1 << 1 << AccessVerdict::Allowed;
-    QTest::newRow("an operator without any administrator") << 3 << 0 << AccessVerdict::Allowed;
+    QTest::newRow("operator deletes an employee without a user name") << 1 << 3 << false << AccessVerdict::Allowed;
+    QTest::newRow("operator deletes a user") << 4 << 1 << true << AccessVerdict::DeleteUser;
+    QTest::newRow("operator deletes an administrator without a user name")
+        << 4 << 5 << false << AccessVerdict::DeleteUser;
+    QTest::newRow("administrator deletes an administrator") << 5 << 5 << true << AccessVerdict::Allowed;
+    QTest::newRow("administrator deletes a user") << 5 << 2 << true << AccessVerdict::Allowed;
 }
 
 void TestAccessRules::remove()
 {
+    QFETCH(int, actor);
     QFETCH(int, level);
-    QFETCH(int, administrators);
+    QFETCH(bool, hasUserName);
     QFETCH(AccessVerdict, verdict);
-    QCOMPARE(checkDelete(quint8(level), administrators), verdict);
+    QCOMPARE(checkDelete(quint8(actor), quint8(level), hasUserName), verdict);
 }
 
 void TestAccessRules::refusalsAreExplained()
 {
     QVERIFY(refusalText(AccessVerdict::Allowed).isEmpty());
     for (AccessVerdict v : {AccessVerdict::CredentialsOfOthers, AccessVerdict::LevelOfOthers,
-                            AccessVerdict::RaiseOwnLevel, AccessVerdict::LastAdministrator}) {
-        QVERIFY(!refusalText(v).isEmpty());
+                            AccessVerdict::RaiseOwnLevel, AccessVerdict::NumberChange, AccessVerdict::DeleteUser}) {
+        QVERIFY(refusalText(v).contains(QStringLiteral("|")));
     }
-    QVERIFY(refusalText(AccessVerdict::LastAdministrator, true) !=
-            refusalText(AccessVerdict::LastAdministrator));
-    QVERIFY(refusalText(AccessVerdict::LastAdministrator, true).contains(QStringLiteral("obrisati")));
+    QVERIFY(refusalText(AccessVerdict::DeleteUser).contains(QStringLiteral("obrisan")));
 }
 
 void TestAccessRules::passwordEntry_data()

@@ -348,6 +348,9 @@ void TestEmployees::passwordOnChange()
     QFETCH(bool, typedWorks);
     QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"),
                                        QStringLiteral("staraLozinka"), 5}));
+    // A second administrator, so that clearing the first one's password leaves one who can log in.
+    QVERIFY(storeEmployee(m_messages,
+                          {2, QStringLiteral("Druga Ana"), QStringLiteral("ana"), QStringLiteral("y"), 5}));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     UpdateForm* f = changeRow(b, 0);
@@ -711,7 +714,7 @@ void TestEmployees::lastAdministrator()
     click(b, QStringLiteral("delete"));
     QCOMPARE(m_messages.numbers(), QList<int>{0});
     QCOMPARE(m_messages.last().title, QStringLiteral("Kontrola rada"));
-    QVERIFY(m_messages.last().text.contains(QStringLiteral("obrisati")));
+    QVERIFY(m_messages.last().text.contains(QStringLiteral("nije obrisan")));
     QVERIFY(employee(m_messages, 1));
 
     // Demoting himself neither.

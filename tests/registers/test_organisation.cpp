@@ -5,6 +5,7 @@
 #include "registers/organisation/organisation.h"
 #include "support/temp_workdir.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -44,6 +45,7 @@ private slots:
 
     void browseLayout();
     void noAddOrDelete();
+    void missingRecordIsAdded();
     void oibWarnings_data();
     void oibWarnings();
     void failingOibStillSaves();
@@ -128,7 +130,7 @@ void TestOrganisation::noAddOrDelete()
 {
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
-    QVERIFY(!b->button(QStringLiteral("insert")));
+    QVERIFY(b->button(QStringLiteral("insert"))->isHidden()); // only while the record is missing
     QVERIFY(!b->button(QStringLiteral("delete")));
     QVERIFY(!b->button(QStringLiteral("select")));
     QTest::keyClick(b->list(), Qt::Key_Insert);
@@ -139,6 +141,38 @@ void TestOrganisation::noAddOrDelete()
     QVERIFY(!openForm(QStringLiteral("UpdateGGPoduzece")));
     QVERIFY(m_messages.empty());
     QCOMPARE(b->rowCount(), 1);
+}
+
+void TestOrganisation::missingRecordIsAdded()
+{
+    {
+        DataContext c(m_messages);
+        QSqlQuery q(c.database());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM GGPODUZE")));
+    }
+    BrowseWindow* b = openBrowse();
+    QVERIFY(b);
+    QCOMPARE(b->rowCount(), 0);
+    QPushButton* insert = b->button(QStringLiteral("insert"));
+    QVERIFY(insert && !insert->isHidden());
+    QCOMPARE(insert->text(), QStringLiteral("Upiši organizaciju"));
+    QVERIFY(!b->button(QStringLiteral("change"))->isEnabled());
+
+    click(b, QStringLiteral("insert"));
+    UpdateForm* f = openForm(QStringLiteral("UpdateGGPoduzece"));
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Upis podataka organizacije"));
+    typeInto(f, QStringLiteral("GGPOD:NAZIV"), QStringLiteral("Nova d.o.o."));
+    click(f, QStringLiteral("ok"));
+    QCOMPARE(texts(m_messages), QStringList{QStringLiteral("Upišite naziv i OIB organizacije.")});
+    QVERIFY(f->isVisible());
+    typeInto(f, QStringLiteral("GGPOD:OIB"), QStringLiteral("12345678903"));
+    click(f, QStringLiteral("ok"));
+    QCOMPARE(m_messages.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(b->rowCount(), 1);
+    QVERIFY(insert->isHidden());
+    QCOMPARE(AKTIVNINAZIV.get(), QStringLiteral("Nova d.o.o."));
 }
 
 void TestOrganisation::oibWarnings_data()

@@ -8,6 +8,8 @@ AccessVerdict checkStore(const EmployeeChange& c)
     const bool userChanges = c.userAfter != c.userBefore;
     const bool levelChanges = c.levelAfter != c.levelBefore;
 
+    if (!administrator && !c.isNew && c.numberAfter != c.numberBefore)
+        return AccessVerdict::NumberChange;
     if (!administrator && !c.own) {
         if (userChanges || c.passwordChanges)
             return AccessVerdict::CredentialsOfOthers;
@@ -16,20 +18,17 @@ AccessVerdict checkStore(const EmployeeChange& c)
     }
     if (c.own && c.levelAfter > c.levelBefore)
         return AccessVerdict::RaiseOwnLevel;
-    if (!c.isNew && c.levelBefore == AdministratorLevel && c.levelAfter != AdministratorLevel &&
-        c.administrators <= 1)
-        return AccessVerdict::LastAdministrator;
     return AccessVerdict::Allowed;
 }
 
-AccessVerdict checkDelete(quint8 level, int administrators)
+AccessVerdict checkDelete(quint8 actorLevel, quint8 level, bool hasUserName)
 {
-    if (level == AdministratorLevel && administrators <= 1)
-        return AccessVerdict::LastAdministrator;
+    if (actorLevel != AdministratorLevel && (hasUserName || level == AdministratorLevel))
+        return AccessVerdict::DeleteUser;
     return AccessVerdict::Allowed;
 }
 
-QString refusalText(AccessVerdict verdict, bool deleting)
+QString refusalText(AccessVerdict verdict)
 {
     switch (verdict) {
     case AccessVerdict::Allowed:
@@ -42,14 +41,11 @@ QString refusalText(AccessVerdict verdict, bool deleting)
                               "administrator.|Promjene nisu spremljene.");
     case AccessVerdict::RaiseOwnLevel:
         return QStringLiteral("Ne možete sami sebi povećati razinu ovlasti.|Promjene nisu spremljene.");
-    case AccessVerdict::LastAdministrator:
-        return deleting
-                   ? QStringLiteral("Ovaj je zaposlenik jedini administrator programa i ne može se obrisati."
-                                    "|Najprije drugom zaposleniku dodijelite razinu ovlasti Administrator.")
-                   : QStringLiteral(
-                         "Ovaj je zaposlenik jedini administrator programa i ne može mu se smanjiti "
-                         "razina ovlasti.|Najprije drugom zaposleniku dodijelite razinu ovlasti "
-                         "Administrator.");
+    case AccessVerdict::NumberChange:
+        return QStringLiteral("Šifru radnika može promijeniti samo administrator.|Promjene nisu spremljene.");
+    case AccessVerdict::DeleteUser:
+        return QStringLiteral("Zaposlenika koji ima korisničko ime ili je administrator može obrisati samo "
+                              "administrator.|Zaposlenik nije obrisan.");
     }
     return {};
 }

@@ -1,15 +1,20 @@
-// Who may set an employee's credentials and access level. Every user may keep the employees
-// register, but only an administrator sets or changes another employee's user name, password
-// or access level; nobody raises their own level; the last administrator can be neither
-// demoted nor deleted. The employee form and the delete path both ask here.
+// Who may set an employee's credentials, number and access level, and who may delete one.
+// Every user may keep the employees register, but only an administrator sets or changes
+// another employee's user name, password or access level, changes any employee's number, or
+// deletes an employee who has a user name or is an administrator; nobody raises their own
+// level. The employee form and the delete path both ask here. That a store never leaves the
+// program without an administrator who can log in is the data layer's rule
+// (data/administrator_rule.h), checked at every store whoever makes it.
 #pragma once
+
+#include "data/administrator_rule.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace kalvion::employees {
 
-inline constexpr quint8 AdministratorLevel = 5;
+using kalvion::AdministratorLevel;
 
 // One store of an employee record as the rules see it.
 struct EmployeeChange
@@ -22,7 +27,8 @@ struct EmployeeChange
     bool passwordChanges = false; // the store sets or clears the password
     quint8 levelBefore = 0;       // access level as stored (or primed)
     quint8 levelAfter = 0;        // access level about to be stored
-    int administrators = 0;       // stored employees with the administrator level (this one included)
+    quint32 numberBefore = 0;     // employee number as stored (or proposed)
+    quint32 numberAfter = 0;      // employee number about to be stored
 };
 
 enum class AccessVerdict {
@@ -30,15 +36,15 @@ enum class AccessVerdict {
     CredentialsOfOthers, // a non-administrator sets another employee's user name or password
     LevelOfOthers,       // a non-administrator sets another employee's access level
     RaiseOwnLevel,       // a user raises their own level
-    LastAdministrator,   // the last administrator would lose the level (or be deleted)
+    NumberChange,        // a non-administrator changes a stored employee's number
+    DeleteUser,          // a non-administrator deletes a user or an administrator
 };
 
 AccessVerdict checkStore(const EmployeeChange& change);
-// Deleting an employee whose stored level is `level`.
-AccessVerdict checkDelete(quint8 level, int administrators);
+// Deleting an employee whose stored level is `level` and who has a user name or not.
+AccessVerdict checkDelete(quint8 actorLevel, quint8 level, bool hasUserName);
 
-// The "Kontrola rada" text of a refusal (empty for Allowed); `deleting` picks the wording of
-// the last-administrator refusal.
-QString refusalText(AccessVerdict verdict, bool deleting = false);
+// The "Kontrola rada" text of a refusal (empty for Allowed).
+QString refusalText(AccessVerdict verdict);
 
 } // namespace kalvion::employees

@@ -17,8 +17,4 @@ FormDecl updateGGRadnik();
 QString osposobljenText(qint64 code);
 QString statusradText(qint64 code);
 
-// Stored employees with the administrator level, read through the list reading of `table`
-// (its record buffer and position stay as they are).
-int countAdministrators(TableManager& table);
-
 } // namespace kalvion::employees

@@ -53,22 +53,6 @@ QString statusradText(qint64 code)
     }
 }
 
-int countAdministrators(TableManager& table)
-{
-    constexpr int Page = 200;
-    int administrators = 0;
-    for (qint64 offset = 0;; offset += Page) {
-        const QList<Record> rows = table.readPage(GGRAD::KSRADNIK, offset, Page);
-        for (const Record& r : rows) {
-            if (r.get(GGRAD::RAZINAOVLASTI) == AdministratorLevel)
-                ++administrators;
-        }
-        if (rows.size() < Page)
-            break;
-    }
-    return administrators;
-}
-
 BrowseDecl browseGGRadnik()
 {
     BrowseDecl d;

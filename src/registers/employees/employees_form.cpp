@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/password.h"
 #include "data/table_manager.h"
+#include "data/text.h"
 #include "windows/update_form.h"
 
 #include <QRadioButton>
@@ -34,6 +35,7 @@ const QList<QPair<int, QString>> LevelChoices{
 const QString OnlyAdministrator =
     QStringLiteral("Korisničko ime, lozinku i razinu ovlasti drugih zaposlenika mijenja samo administrator.");
 const QString NoRaise = QStringLiteral("Svoju razinu ovlasti ne možete povećati.");
+const QString OnlyAdministratorNumber = QStringLiteral("Šifru radnika mijenja samo administrator.");
 
 // What the record held when the form opened (for a new employee: the primed values).
 struct Opened
@@ -41,6 +43,7 @@ struct Opened
     QString user;
     QString password; // the stored hash, or empty
     quint8 level = 0;
+    quint32 number = 0;
     bool own = false;
 };
 
@@ -61,6 +64,30 @@ QList<QPair<QRadioButton*, int>> levelButtons(UpdateForm& form)
     return buttons;
 }
 
+// Tab into the level group lands on the checked button, as in any radio group, never on
+// "Administrator" above it: only the checked button (the first enabled one while none is) takes
+// Tab; the arrow keys and the mouse reach the others.
+void tabToCheckedLevel(UpdateForm& form)
+{
+    const QList<QPair<QRadioButton*, int>> buttons = levelButtons(form);
+    const auto update = [buttons] {
+        QRadioButton* target = nullptr;
+        for (const auto& [button, code] : buttons) {
+            if (button->isChecked() && button->isEnabled())
+                target = button;
+        }
+        for (const auto& [button, code] : buttons) {
+            if (!target && button->isEnabled())
+                target = button;
+        }
+        for (const auto& [button, code] : buttons)
+            button->setFocusPolicy(button == target ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (const auto& [button, code] : buttons)
+        QObject::connect(button, &QRadioButton::toggled, button, update);
+    update();
+}
+
 void disableWithTip(QWidget* w, const QString& tip)
 {
     if (!w)
@@ -75,6 +102,8 @@ void applyAccess(UpdateForm& form, const Opened& opened)
 {
     if (form.mode() == RequestMode::View || AKTIVNIOVLASTI.load() == AdministratorLevel)
         return;
+    if (form.mode() != RequestMode::Insert)
+        disableWithTip(form.control(Number), OnlyAdministratorNumber);
     if (!opened.own) {
         disableWithTip(form.control(User), OnlyAdministrator);
         disableWithTip(form.control(Password), OnlyAdministrator);
@@ -156,9 +185,11 @@ FormDecl updateGGRadnik()
         opened->user = r.get(GGRAD::KORISNIK);
         opened->password = r.get(GGRAD::SIFRA);
         opened->level = r.get(GGRAD::RAZINAOVLASTI);
+        opened->number = r.get(GGRAD::SRADNIK);
         opened->own = form.mode() != RequestMode::Insert &&
                       qint64(r.get(GGRAD::SRADNIK)) == qint64(AKTIVNIKORISNIK.load());
         applyAccess(form, *opened);
+        tabToCheckedLevel(form);
     };
 
     d.beforeStore = [opened](UpdateForm& form) {
@@ -178,8 +209,8 @@ FormDecl updateGGRadnik()
             action == PasswordAction::Set || (action == PasswordAction::Clear && !opened->password.isEmpty());
         change.levelBefore = opened->level;
         change.levelAfter = r.get(GGRAD::RAZINAOVLASTI);
-        if (!isNew && change.levelBefore == AdministratorLevel && change.levelAfter != AdministratorLevel)
-            change.administrators = countAdministrators(form.table());
+        change.numberBefore = opened->number;
+        change.numberAfter = r.get(GGRAD::SRADNIK);
         const AccessVerdict verdict = checkStore(change);
         if (verdict != AccessVerdict::Allowed) {
             form.messages().notice(refusalText(verdict));
@@ -207,14 +238,23 @@ FormDecl updateGGRadnik()
         return true;
     };
 
+    // Refused before the question "delete?"; the store checks the administrator again.
     d.beforeDelete = [](TableManager& table, Messages& messages) {
-        const quint8 level = table.record().get(GGRAD::RAZINAOVLASTI);
-        const int administrators = level == AdministratorLevel ? countAdministrators(table) : 0;
-        const AccessVerdict verdict = checkDelete(level, administrators);
-        if (verdict == AccessVerdict::Allowed)
-            return true;
-        messages.notice(refusalText(verdict, true));
-        return false;
+        const Record& r = table.record();
+        const AccessVerdict verdict = checkDelete(AKTIVNIOVLASTI.load(), r.get(GGRAD::RAZINAOVLASTI),
+                                                  !text::rtrim(r.get(GGRAD::KORISNIK)).isEmpty());
+        if (verdict != AccessVerdict::Allowed) {
+            messages.notice(refusalText(verdict));
+            return false;
+        }
+        if (isLoginAdministrator(r)) {
+            const LoginCounts counts = countLogins(table.context());
+            if (!counts.failed && !keepsAnAdministrator(counts.administrators, r, nullptr)) {
+                messages.notice(noAdministratorLeftText(true));
+                return false;
+            }
+        }
+        return true;
     };
 
     // The logged-in user who changed his own record goes on with its number and level.

@@ -1,6 +1,7 @@
 // The organisation register: BrowseGGPoduzece and UpdateGGPoduzece. The table holds the one
 // organisation whose documentation the program keeps; the register changes it and prints its
-// first documents, it never adds or deletes one.
+// first documents. It never deletes one, and adds one only while the table has none (the first
+// run, which creates it, does not open while someone can log in).
 #pragma once
 
 #include "windows/declarations.h"

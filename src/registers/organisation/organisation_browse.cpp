@@ -3,6 +3,9 @@
 #include "data/globals.h"
 #include "data/table_manager.h"
 #include "windows/browse_window.h"
+#include "windows/record_list.h"
+
+#include <QPushButton>
 
 namespace kalvion::organisation {
 
@@ -70,7 +73,21 @@ BrowseDecl browseGGPoduzece()
     d.tabs = {TabDecl{QStringLiteral("Podaci"), GGPOD::KOIB, LocatorDecl::hidden(GGPOD::OIB.index), {}, {}}};
     d.help = helpText();
 
-    d.insert.present = false;
+    // The first run creates the record. Should it be missing while someone can log in (the
+    // first run never opens then), the register offers to add it, and only while it is missing.
+    d.insert = StdButton{true, QStringLiteral("Upiši organizaciju"), QStringLiteral("Insert a Record")};
+    d.opened = [](BrowseWindow& w) {
+        QPushButton* insert = w.button(QStringLiteral("insert"));
+        if (!insert)
+            return;
+        const auto update = [&w, insert] { insert->setHidden(w.rowCount() > 0); };
+        update();
+        if (QAbstractItemModel* model = w.list()->model()) {
+            QObject::connect(model, &QAbstractItemModel::modelReset, insert, update);
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, insert, update);
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, insert, update);
+        }
+    };
     d.remove.present = false;
     d.select.present = false;
     d.change = StdButton{true, QStringLiteral("Upiši / promijeni osnovne podatke"),

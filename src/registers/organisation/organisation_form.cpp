@@ -4,6 +4,7 @@
 #include "data/messages.h"
 #include "data/oib.h"
 #include "data/organisation_values.h"
+#include "data/text.h"
 #include "windows/update_form.h"
 
 namespace kalvion::organisation {
@@ -78,6 +79,7 @@ FormDecl updateGGPoduzece()
     d.table = TableId::GGPoduzece;
     d.designedCaption = QStringLiteral("Organizacija");
     d.changeCaption = QStringLiteral("Promjena podataka organiziacije");
+    d.insertCaption = QStringLiteral("Upis podataka organizacije");
     d.icon = QStringLiteral("partner.ico");
 
     FormTab tab;
@@ -131,6 +133,23 @@ FormDecl updateGGPoduzece()
             d.history.append(item.field);
     }
     d.designedSize = QSize(600, 300);
+
+    d.opened = [](UpdateForm& form) {
+        if (form.mode() == RequestMode::Insert)
+            form.setValue(QStringLiteral("GGPOD:SVRSTA"), 1); // " Zaposlenik poduzeća", as the first run stores
+    };
+
+    // A new record (only while the table has none) needs what the first run asks for.
+    d.beforeStore = [](UpdateForm& form) {
+        if (form.mode() != RequestMode::Insert)
+            return true;
+        form.takeOver();
+        const Record& r = form.record();
+        if (!text::rtrim(r.get(GGPOD::NAZIV)).isEmpty() && !text::rtrim(r.get(GGPOD::OIB)).isEmpty())
+            return true;
+        form.messages().notice(QStringLiteral("Upišite naziv i OIB organizacije."));
+        return false;
+    };
 
     d.fieldCompleted = [](UpdateForm& form, const QString& field) {
         if (field == Oib)

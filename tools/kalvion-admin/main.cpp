@@ -1,0 +1,169 @@
+// kalvion-admin: administration of the data in the current folder without the program's
+// windows, for whoever holds the data folder (the file system is the trust boundary):
+//   kalvion-admin users                         the employees who can log in, with their levels
+//   kalvion-admin reset-password USER [--stdin] a new password for USER
+// A locked-out office (nobody can log in) gets back in with reset-password.
+#include "commands.h"
+#include "terminal.h"
+
+#include "data/context.h"
+#include "data/messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+using namespace kalvion;
+using namespace kalvion::admin;
+
+namespace {
+
+enum Exit { Success = 0, Failure = 1, BadUsage = 2 };
+
+void write(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// The data layer's messages go to the standard error stream; questions are answered "no".
+class ConsoleMessages final : public MessageService
+{
+public:
+    Answer show(const ShownMessage& message) override
+    {
+        QString text = message.text;
+        if (message.category == MessageCategory::Fatal && text.endsWith(FatalSuffix))
+            text.chop(FatalSuffix.size());
+        text.replace(QLatin1Char('|'), QLatin1Char('\n'));
+        write(stderr, message.title.isEmpty() ? text : message.title + QStringLiteral(": ") + text);
+        return message.category == MessageCategory::Question ? Answer::No : Answer::Ok;
+    }
+};
+
+QString usage()
+{
+    return QStringLiteral(
+        "Upotreba: kalvion-admin NAREDBA\n"
+        "\n"
+        "Upravljanje podacima programa Kalvion u trenutnoj mapi (kalvion.db), bez prozora i bez prijave:\n"
+        "alat smije pokrenuti svatko tko može pisati u mapu s podacima.\n"
+        "\n"
+        "  users                            popis zaposlenika koji mogu ući u program, s razinom ovlasti\n"
+        "  reset-password KORISNIK          nova lozinka za korisnika, upisana na terminalu (ne prikazuje "
+        "se)\n"
+        "  reset-password KORISNIK --stdin  nova lozinka iz prvog retka standardnog ulaza\n"
+        "  --help                           ovaj opis");
+}
+
+int usageError(const QString& error)
+{
+    write(stderr, QStringLiteral("kalvion-admin: ") + error);
+    write(stderr, QStringLiteral("Za opis upotrebe: kalvion-admin --help"));
+    return BadUsage;
+}
+
+int failure(const QString& error)
+{
+    write(stderr, QStringLiteral("kalvion-admin: ") + error);
+    return Failure;
+}
+
+// The data file must exist: the tool never creates an empty one.
+bool dataFileUsable(const QString& path, QString& error)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        error = QStringLiteral("U mapi %1 nema podataka programa Kalvion (datoteka %2).")
+                    .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> newPassword(bool fromStdin, QString& error)
+{
+    if (fromStdin) {
+        const std::optional<QString> line = readLine();
+        if (!line)
+            error = QStringLiteral("Na standardnom ulazu nema lozinke.");
+        return line;
+    }
+    if (!inputIsTerminal()) {
+        error = QStringLiteral("Lozinka se upisuje na terminalu; za standardni ulaz navedite --stdin.");
+        return std::nullopt;
+    }
+    const std::optional<QString> first = readHidden(QStringLiteral("Nova lozinka: "));
+    if (!first) {
+        error = QStringLiteral("Lozinka nije upisana.");
+        return std::nullopt;
+    }
+    if (const QString problem = passwordProblem(*first); !problem.isEmpty()) {
+        error = problem;
+        return std::nullopt;
+    }
+    const std::optional<QString> again = readHidden(QStringLiteral("Ponovite novu lozinku: "));
+    if (!again || *again != *first) {
+        error = QStringLiteral("Lozinke se ne podudaraju; lozinka nije promijenjena.");
+        return std::nullopt;
+    }
+    return first;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        write(stdout, usage());
+        return Success;
+    }
+    if (args.isEmpty())
+        return usageError(QStringLiteral("Naredba nije zadana."));
+
+    ConsoleMessages messages;
+    const QString databaseFile = DataContext::defaultDatabaseFile();
+    const QString& command = args.first();
+    QString error;
+
+    if (command == QLatin1String("users")) {
+        if (args.size() != 1)
+            return usageError(QStringLiteral("Naredba users ne prima argumente."));
+        if (!dataFileUsable(databaseFile, error))
+            return failure(error);
+        QStringList lines;
+        if (!listUsers(messages, databaseFile, lines, error))
+            return failure(error);
+        write(stdout, lines.join(QLatin1Char('\n')));
+        return Success;
+    }
+
+    if (command == QLatin1String("reset-password")) {
+        const QStringList rest = args.mid(1);
+        const bool fromStdin = rest.contains(QStringLiteral("--stdin"));
+        QStringList names = rest;
+        names.removeAll(QStringLiteral("--stdin"));
+        if (names.size() != 1 || names.first().startsWith(QLatin1Char('-')))
+            return usageError(
+                QStringLiteral("Zadajte jedno korisničko ime: reset-password KORISNIK [--stdin]."));
+        if (!dataFileUsable(databaseFile, error))
+            return failure(error);
+        const std::optional<QString> typed = newPassword(fromStdin, error);
+        if (!typed)
+            return failure(error);
+        QString note;
+        if (!resetPassword(messages, databaseFile, names.first(), *typed, error, note))
+            return failure(error);
+        write(stdout, QStringLiteral("Lozinka korisnika %1 je promijenjena.").arg(names.first()));
+        if (!note.isEmpty())
+            write(stderr, QStringLiteral("kalvion-admin: ") + note);
+        return Success;
+    }
+
+    return usageError(QStringLiteral("Nepoznata naredba \"%1\".").arg(command));
+}
