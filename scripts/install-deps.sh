@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite qt6-svg-dev libgl-dev
   qt6-translations-l10n
   libsqlite3-dev libsodium-dev libbenchmark-dev libicu-dev
   fonts-liberation2 poppler-utils xvfb xauth

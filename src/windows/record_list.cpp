@@ -61,21 +61,35 @@ public:
         connect(full, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
     }
 
+    // Moves the window and tells the view in row signals, each sent while the model still
+    // reports the state it describes: the rows that leave or join at the end are removed or
+    // inserted, and the rows that stay show other records when the offset moved.
     void setWindow(int offset, int size)
     {
         if (offset == m_offset && size == m_size)
             return;
         const int oldRows = rowCount();
-        const int oldOffset = m_offset;
-        m_offset = offset;
-        m_size = size;
-        if (rowCount() == oldRows && oldRows > 0) {
-            if (oldOffset != offset)
-                emit dataChanged(index(0, 0), index(oldRows - 1, columnCount() - 1));
-            return;
+        const int newRows = qBound(0, m_full->rowCount() - offset, size);
+        const bool moved = offset != m_offset;
+        if (newRows < oldRows) {
+            beginRemoveRows({}, newRows, oldRows - 1);
+            m_offset = offset;
+            m_size = size;
+            endRemoveRows();
+        } else if (newRows > oldRows) {
+            beginInsertRows({}, oldRows, newRows - 1);
+            m_offset = offset;
+            m_size = size;
+            endInsertRows();
+        } else {
+            m_offset = offset;
+            m_size = size;
         }
-        beginResetModel();
-        endResetModel();
+        const int kept = qMin(oldRows, newRows);
+        if (moved && kept > 0 && columnCount() > 0) {
+            emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+            emit headerDataChanged(Qt::Vertical, 0, kept - 1);
+        }
     }
     int offset() const { return m_offset; }
 
@@ -134,7 +148,11 @@ RecordList::RecordList(TableManager& table, QWidget* parent)
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone); // a row wider than its column is cut
     setAlternatingRowColors(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll area keeps the strip of its own vertical bar; the row bar takes that bar's
+    // place there, and the view's own bar (which only knows the window) stays hidden.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    addScrollBarWidget(m_scroll, Qt::AlignTop);
+    verticalScrollBar()->hide();
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setAutoScroll(false); // the window moves, never the view inside it
     verticalHeader()->hide();
@@ -143,7 +161,6 @@ RecordList::RecordList(TableManager& table, QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setViewportMargins(0, 0, m_scroll->sizeHint().width(), 0);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         updateScrollBar();
         emit rowsChanged();
@@ -181,13 +198,6 @@ void RecordList::updateScrollBar()
     m_scroll->setEnabled(n > page);
 }
 
-void RecordList::placeScrollBar()
-{
-    const QRect vp = viewport()->geometry();
-    const int w = m_scroll->sizeHint().width();
-    m_scroll->setGeometry(vp.right() + 1, vp.top(), w, vp.height());
-}
-
 void RecordList::setOffset(int offset)
 {
     const int n = rows();
@@ -218,7 +228,6 @@ void RecordList::syncWindow()
 void RecordList::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    placeScrollBar();
     updateScrollBar();
     setOffset(m_offset);
 }
@@ -251,6 +260,8 @@ bool RecordList::setColumns(const QString& columnFormat, const QList<ColumnBindi
     return true;
 }
 
+// The designed widths, set with the columns only: re-sorting and re-reading keep the header's
+// sections, so a width the user dragged stays for the life of the list.
 void RecordList::applyColumnWidths()
 {
     const DialogUnits du = DialogUnits::of(this);
@@ -269,7 +280,6 @@ void RecordList::setOrder(KeyRef key, const LocatorDecl& locator, const QList<qi
     m_locator = locator;
     clearSearch();
     m_model->setOrder(key, range);
-    applyColumnWidths();
     int row = before ? m_model->rowOfRecord(*before) : -1;
     locateRow(row < 0 ? 0 : row);
 }
@@ -279,7 +289,6 @@ void RecordList::reread()
     const std::optional<Record> before = highlighted();
     const int oldRow = highlightedRow();
     m_model->reread();
-    applyColumnWidths();
     int row = before ? m_model->rowOfRecord(*before) : -1;
     if (row < 0)
         row = qMin(qMax(oldRow, 0), rows() - 1);
@@ -289,7 +298,6 @@ void RecordList::reread()
 void RecordList::rereadAt(const Record& record)
 {
     m_model->reread();
-    applyColumnWidths();
     int row = m_model->rowOfRecord(record);
     if (row < 0)
         row = qMin(m_model->rowOf(record), rows() - 1);

@@ -102,7 +102,6 @@ private:
     void setOffset(int offset);
     void syncWindow();
     void updateScrollBar();
-    void placeScrollBar();
 
     RecordListModel* m_model;
     class WindowModel* m_window;
