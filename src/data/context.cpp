@@ -138,18 +138,13 @@ Outcome DataContext::openConnection(const QString& fileLabel)
         return o;
     };
 
-    bool opened = openDriver(false);
+    // A file that is only read, with no log or journal of a program that writes it: read as it
+    // stands, without locks and without the journal files a reading connection would otherwise
+    // leave in the folder (they would keep the file's owner from writing it). With a log, its
+    // writer is at work and the file is read through the writer's shared memory.
+    const bool unchanging = m_readOnly && !store::hasJournal(m_file);
     QSet<QString> present;
-    if (opened) {
-        opened = readSchema(present);
-        // A write-ahead-log file in a folder that cannot take its shared-memory file: with no log
-        // waiting to be applied, the file is read as it stands, as from a CD.
-        if (!opened && m_readOnly && (m_lastError.readOnly() || m_lastError.code == SQLITE_CANTOPEN) &&
-            !QFileInfo::exists(store::walFile(m_file))) {
-            dropConnection();
-            opened = openDriver(true) && readSchema(present);
-        }
-    }
+    const bool opened = openDriver(unchanging) && readSchema(present);
     if (!opened) {
         if (m_lastError.denied()) {
             m_messages.raise(2, m_lastError.args(fileLabel));

@@ -37,9 +37,9 @@ bool writable(const QString& file)
     return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
 }
 
-QString walFile(const QString& file)
+bool hasJournal(const QString& file)
 {
-    return file + QStringLiteral("-wal");
+    return QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo::exists(file + QStringLiteral("-journal"));
 }
 
 IntegrityResult checkIntegrity(sqlite3* db)

@@ -20,8 +20,9 @@ inline constexpr qint64 FullCheckPages = 12288;
 // its shared-memory file are kept) are writable.
 bool writable(const QString& file);
 
-// The journal files SQLite keeps next to `file` while it is in use.
-QString walFile(const QString& file);
+// True when a write-ahead log or a rollback journal lies next to `file`: a program writes it,
+// or one that wrote it ended before it had finished.
+bool hasJournal(const QString& file);
 
 struct IntegrityResult
 {
