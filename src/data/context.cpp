@@ -209,7 +209,8 @@ bool DataContext::openDriver(bool unchanging)
     }
     m_handle = nativeHandle(db);
     if (!m_handle) {
-        m_lastError = store::ownError(SQLITE_MISUSE, QStringLiteral("the SQLite driver gives no native handle"));
+        m_lastError =
+            store::ownError(SQLITE_MISUSE, QStringLiteral("the SQLite driver gives no native handle"));
         m_lastError.fromDriver = true;
         return false;
     }
@@ -230,7 +231,8 @@ bool DataContext::readSchema(QSet<QString>& present)
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
+    if (!q.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
         m_lastError = store::fromQt(q.lastError());
         return false;
     }

@@ -100,17 +100,15 @@ QString describe(char32_t c)
     char name[128];
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = u_charName(UChar32(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
-    const QString named = U_SUCCESS(status) && length > 0
-                              ? code + QLatin1Char(' ') + QString::fromLatin1(name, length)
-                              : code;
+    const QString named =
+        U_SUCCESS(status) && length > 0 ? code + QLatin1Char(' ') + QString::fromLatin1(name, length) : code;
     // The character itself only where it shows as itself: not a mark, a space or a control.
     const int category = u_charType(UChar32(c));
-    const bool visible = category != U_NON_SPACING_MARK && category != U_ENCLOSING_MARK &&
-                         category != U_COMBINING_SPACING_MARK && category != U_CONTROL_CHAR &&
-                         category != U_FORMAT_CHAR && category != U_SPACE_SEPARATOR &&
-                         category != U_LINE_SEPARATOR && category != U_PARAGRAPH_SEPARATOR &&
-                         category != U_SURROGATE && category != U_PRIVATE_USE_CHAR &&
-                         category != U_UNASSIGNED;
+    const bool visible =
+        category != U_NON_SPACING_MARK && category != U_ENCLOSING_MARK &&
+        category != U_COMBINING_SPACING_MARK && category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+        category != U_SPACE_SEPARATOR && category != U_LINE_SEPARATOR && category != U_PARAGRAPH_SEPARATOR &&
+        category != U_SURROGATE && category != U_PRIVATE_USE_CHAR && category != U_UNASSIGNED;
     if (!visible)
         return named;
     return QString::fromUcs4(&c, 1) + QStringLiteral(" (") + named + QLatin1Char(')');

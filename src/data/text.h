@@ -7,9 +7,9 @@
 
 namespace kalvion::text {
 
-QString composed(const QString& s);              // Unicode NFC: "e" + combining acute is "é"
-QString rtrim(const QString& s);                 // without trailing spaces
-QString cut(const QString& s, int width);        // at most `width` characters
+QString composed(const QString& s);                // Unicode NFC: "e" + combining acute is "é"
+QString rtrim(const QString& s);                   // without trailing spaces
+QString cut(const QString& s, int width);          // at most `width` characters
 bool sameText(const QString& a, const QString& b); // equal when trailing spaces are ignored
 
 // True when every character can be written in Windows-1250; otherwise `bad` receives the first

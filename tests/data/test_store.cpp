@@ -435,18 +435,21 @@ void TestStore::textWidthAndRepertoire_data()
         << "Rac" + QString(QChar(0x030C)) + "uni z" + QString(QChar(0x030C)) + "ivotinja"
         << "Računi životinja" << QString();
     // 200 letters typed as 400 characters (letter + mark) are 200 when composed.
-    QTest::newRow("200 composed from 400") << QString("e" + acute).repeated(200)
-                                           << QString(200, QChar(u'é')) << QString();
-    QTest::newRow("Greek") << "Zbirka Ω" << "Zbirka Ω" << refused + "Ω (U+03A9 GREEK CAPITAL LETTER OMEGA).";
+    QTest::newRow("200 composed from 400")
+        << QString("e" + acute).repeated(200) << QString(200, QChar(u'é')) << QString();
+    QTest::newRow("Greek") << "Zbirka Ω"
+                           << "Zbirka Ω" << refused + "Ω (U+03A9 GREEK CAPITAL LETTER OMEGA).";
     QTest::newRow("outside the BMP") << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600")
                                      << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600")
-                                     << refused + QString::fromUcs4(U"\U0001F600") + " (U+1F600 GRINNING FACE).";
+                                     << refused + QString::fromUcs4(U"\U0001F600") +
+                                            " (U+1F600 GRINNING FACE).";
     // No composed form: the mark is named, not shown on its own.
-    QTest::newRow("uncomposable mark") << "Zbirka q" + QString(QChar(0x0303))
-                                       << "Zbirka q" + QString(QChar(0x0303))
-                                       << refused + "U+0303 COMBINING TILDE.";
+    QTest::newRow("uncomposable mark")
+        << "Zbirka q" + QString(QChar(0x0303)) << "Zbirka q" + QString(QChar(0x0303))
+        << refused + "U+0303 COMBINING TILDE.";
     QTest::newRow("invisible") << "Zbirka" + QString(QChar(0x200B)) + "A"
-                               << "Zbirka" + QString(QChar(0x200B)) + "A" << refused + "U+200B ZERO WIDTH SPACE.";
+                               << "Zbirka" + QString(QChar(0x200B)) + "A"
+                               << refused + "U+200B ZERO WIDTH SPACE.";
     QTest::newRow("unassigned") << "Zbirka " + QString(QChar(0x0378)) << "Zbirka " + QString(QChar(0x0378))
                                 << refused + "U+0378.";
 }

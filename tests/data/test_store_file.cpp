@@ -287,8 +287,10 @@ void TestStoreFile::damagedPage()
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(made).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
                  SQLITE_OK);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
-                               "WHERE name = 'GGZBIRKA'", -1, &s, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                           "WHERE name = 'GGZBIRKA'",
+                           -1, &s, nullptr);
         if (sqlite3_step(s) == SQLITE_ROW) {
             rootPage = sqlite3_column_int(s, 0);
             pageSize = sqlite3_column_int(s, 1);
@@ -319,7 +321,8 @@ void TestStoreFile::damagedPage()
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().title, QString("Kontrola rada"));
         const QString text = messages.last().text;
-        QVERIFY2(text.startsWith(QString("Datoteka %1 je oštećena.|Nalaz provjere: ").arg(file)), qPrintable(text));
+        QVERIFY2(text.startsWith(QString("Datoteka %1 je oštećena.|Nalaz provjere: ").arg(file)),
+                 qPrintable(text));
         QVERIFY2(text.contains("vratite zadnju ispravnu kopiju"), qPrintable(text));
 
         // The intact table is read; its changes are refused.

@@ -21,7 +21,8 @@ qint64 pageCount(sqlite3* db, StoreError* error)
 {
     sqlite3_stmt* s = nullptr;
     qint64 n = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
         n = sqlite3_column_int64(s, 0);
     else
         *error = fromHandle(db);
@@ -39,7 +40,8 @@ bool writable(const QString& file)
 
 bool hasJournal(const QString& file)
 {
-    return QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo::exists(file + QStringLiteral("-journal"));
+    return QFileInfo::exists(file + QStringLiteral("-wal")) ||
+           QFileInfo::exists(file + QStringLiteral("-journal"));
 }
 
 IntegrityResult checkIntegrity(sqlite3* db)

@@ -28,7 +28,7 @@ struct IntegrityResult
 {
     bool checked = false; // false: the check could not run (error tells why)
     bool sound = false;
-    QString problem;      // SQLite's first finding when the file is damaged
+    QString problem; // SQLite's first finding when the file is damaged
     StoreError error;
 };
 
