@@ -1,6 +1,8 @@
 #include "context.h"
 
+#include "private_files.h"
 #include "store/collation.h"
+#include "store/guard.h"
 #include "store/schema.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <atomic>
 #include <sqlite3.h>
@@ -121,53 +124,121 @@ Outcome DataContext::openConnection(const QString& fileLabel)
         m_messages.raise(2, m_lastError.args(fileLabel));
         return Outcome::Refused;
     }
-    m_readOnly = existed && !info.isWritable();
-
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(m_file);
-        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait)};
-        if (m_readOnly)
-            options << QStringLiteral("QSQLITE_OPEN_READONLY");
-        db.setConnectOptions(options.join(QLatin1Char(';')));
-        opened = db.open();
-        if (opened) {
-            m_handle = nativeHandle(db);
-            if (!m_handle) {
-                m_lastError = store::ownError(SQLITE_MISUSE,
-                                              QStringLiteral("the SQLite driver gives no native handle"));
-                m_lastError.fromDriver = true;
-                opened = false;
-            }
-        } else {
-            m_lastError = store::fromQt(db.lastError());
-        }
-    }
-    if (!opened) {
+    const store::FileState known = store::knownState(m_file);
+    m_damaged = known == store::FileState::Damaged;
+    // A file that cannot be written, or whose folder cannot take the journal files, is read.
+    m_readOnly = existed && (m_damaged || !store::writable(m_file));
+    // A new file is private from the start; the journal files SQLite keeps next to it take its
+    // permissions, as they take those of an existing file.
+    const bool created = !existed && ensurePrivateFile(m_file);
+    const auto fail = [&](Outcome o) {
         dropConnection();
+        if (created && QFileInfo(m_file).size() == 0)
+            QFile::remove(m_file);
+        return o;
+    };
+
+    // A file that is only read, with no log or journal of a program that writes it: read as it
+    // stands, without locks and without the journal files a reading connection would otherwise
+    // leave in the folder (they would keep the file's owner from writing it). With a log, its
+    // writer is at work and the file is read through the writer's shared memory.
+    const bool unchanging = m_readOnly && !store::hasJournal(m_file);
+    QSet<QString> present;
+    const bool opened = openDriver(unchanging) && readSchema(present);
+    if (!opened) {
         if (m_lastError.denied()) {
             m_messages.raise(2, m_lastError.args(fileLabel));
-            return Outcome::Refused;
+            return fail(Outcome::Refused);
+        }
+        if (m_lastError.busy()) {
+            m_messages.raise(24, m_lastError.args(fileLabel));
+            return fail(Outcome::Refused);
         }
         m_messages.raise(existed ? 26 : 12, m_lastError.args(fileLabel));
-        return Outcome::Fatal;
+        return fail(Outcome::Fatal);
+    }
+
+    if (existed && known == store::FileState::Unchecked) {
+        const store::IntegrityResult check = store::checkIntegrity(m_handle);
+        if (!check.checked) {
+            m_lastError = check.error;
+            m_messages.raise(m_lastError.busy() ? 24 : 26, m_lastError.args(fileLabel));
+            return fail(m_lastError.busy() ? Outcome::Refused : Outcome::Fatal);
+        }
+        store::remember(m_file, check.sound ? store::FileState::Sound : store::FileState::Damaged);
+        if (!check.sound) {
+            m_messages.notice(
+                QStringLiteral("Datoteka %1 je oštećena.|Nalaz provjere: %2|Podaci se mogu samo čitati; "
+                               "program u tu datoteku ništa ne upisuje.|Zatvorite program, vratite zadnju "
+                               "ispravnu kopiju datoteke (upute za rad, „Oštećena datoteka“) i pokrenite ga "
+                               "ponovo.")
+                    .arg(QDir::toNativeSeparators(m_file), check.problem));
+            // Opened again, now for reading only.
+            dropConnection();
+            return openConnection(fileLabel);
+        }
+    }
+    const Outcome prepared = prepareFile(fileLabel, present);
+    if (prepared != Outcome::Done)
+        return fail(prepared);
+    if (!existed)
+        store::remember(m_file, store::FileState::Sound);
+    m_connected = true;
+    return Outcome::Done;
+}
+
+// Opens the driver's connection on the file (for reading only when the context is read-only;
+// `unchanging`: without locks or journal files, as SQLite reads a file on a read-only medium).
+bool DataContext::openDriver(bool unchanging)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait)};
+    if (m_readOnly)
+        options << QStringLiteral("QSQLITE_OPEN_READONLY");
+    if (unchanging) {
+        options << QStringLiteral("QSQLITE_OPEN_URI");
+        db.setDatabaseName(QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro&immutable=1"));
+    } else {
+        db.setDatabaseName(m_file);
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        m_lastError = store::fromQt(db.lastError());
+        return false;
+    }
+    m_handle = nativeHandle(db);
+    if (!m_handle) {
+        m_lastError =
+            store::ownError(SQLITE_MISUSE, QStringLiteral("the SQLite driver gives no native handle"));
+        m_lastError.fromDriver = true;
+        return false;
     }
     sqlite3_extended_result_codes(m_handle, 1);
     sqlite3_busy_timeout(m_handle, m_lockWait);
     if (!store::registerCollation(m_handle)) {
         m_lastError = store::fromHandle(m_handle);
-        dropConnection();
-        m_messages.raise(26, m_lastError.args(fileLabel));
-        return Outcome::Fatal;
+        return false;
     }
-    const Outcome prepared = prepareFile(fileLabel, existed);
-    if (prepared != Outcome::Done) {
-        dropConnection();
-        return prepared;
+    return true;
+}
+
+// The names of the file's tables, indexes and triggers: the first read, which fails before
+// anything else happens when the file is not a database.
+bool DataContext::readSchema(QSet<QString>& present)
+{
+    present.clear();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
+        m_lastError = store::fromQt(q.lastError());
+        return false;
     }
-    m_connected = true;
-    return Outcome::Done;
+    while (q.next())
+        present.insert(q.value(0).toString().toUpper());
+    return true;
 }
 
 bool DataContext::execute(const QString& sql)
@@ -183,30 +254,12 @@ bool DataContext::execute(const QString& sql)
     return rc == SQLITE_OK;
 }
 
-// Checks that the file is a database, switches it to write-ahead logging and creates whatever
-// table, index or trigger is missing, all in one transaction. Nothing is written to a file that
-// is not a database: the first read of its header fails before anything else happens.
-Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
+// Switches the file to write-ahead logging and creates whatever table, index or trigger is
+// missing, all in one transaction. `present` holds the names the file has.
+// A lock that another program holds past the wait refuses the open (Poruka24); the next use
+// of the context tries again.
+Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& present)
 {
-    QSet<QString> present;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral(
-                "SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"))) {
-            m_lastError = store::fromQt(q.lastError());
-            if (m_lastError.denied()) {
-                m_messages.raise(2, m_lastError.args(fileLabel));
-                return Outcome::Refused;
-            }
-            m_messages.raise(existed ? 26 : 12, m_lastError.args(fileLabel));
-            return Outcome::Fatal;
-        }
-        while (q.next())
-            present.insert(q.value(0).toString().toUpper());
-    }
-
     if (!m_readOnly) {
         // Write-ahead logging: readers never wait for a writer and a writer never waits for
         // readers, which suits several windows and several copies of the program on one folder.
@@ -219,8 +272,8 @@ Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
         sqlite3_finalize(stmt);
         if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
             !execute(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            m_messages.raise(26, m_lastError.args(fileLabel));
-            return Outcome::Fatal;
+            m_messages.raise(m_lastError.busy() ? 24 : 26, m_lastError.args(fileLabel));
+            return m_lastError.busy() ? Outcome::Refused : Outcome::Fatal;
         }
     }
 
@@ -245,8 +298,8 @@ Outcome DataContext::prepareFile(const QString& fileLabel, bool existed)
         return Outcome::Fatal;
     }
     if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) {
-        m_messages.raise(12, m_lastError.args(firstLabel));
-        return Outcome::Fatal;
+        m_messages.raise(m_lastError.busy() ? 24 : 12, m_lastError.args(firstLabel));
+        return m_lastError.busy() ? Outcome::Refused : Outcome::Fatal;
     }
     for (const TableDef* t : missing) {
         for (const QString& sql : store::createSql(*t)) {
@@ -306,6 +359,12 @@ Transaction::Transaction(DataContext& context) : m_context(context)
     }
     if (!context.m_connected) {
         context.m_lastError = store::ownError(SQLITE_MISUSE, QStringLiteral("the store is not open"));
+        return;
+    }
+    if (context.m_readOnly) {
+        // Nothing is tried on a file that can only be read (or is damaged): Poruka32.
+        context.m_lastError =
+            store::ownError(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
         return;
     }
     if (!context.execute(QStringLiteral("BEGIN IMMEDIATE")))

@@ -8,6 +8,7 @@
 #include "table_manager.h"
 #include "types.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
@@ -41,7 +42,9 @@ public:
 
     // The connection, opened on first use. Failures to open are reported with Poruka26
     // (Poruka2 when the file cannot be read, Poruka12 when a missing file or table cannot be
-    // created); the returned connection is then not open.
+    // created, Poruka24 when another program holds a lock past the wait); the returned
+    // connection is then not open. The first connection of the process on a file checks its
+    // integrity; a damaged file is reported and opened for reading only.
     QSqlDatabase database();
     bool isConnected() const;
     QString databaseFile() const { return m_file; }
@@ -49,8 +52,12 @@ public:
     // Opens the connection (creating the file and any missing table) and reports a failure with
     // `fileLabel` as %File. Done when the connection is usable.
     Outcome connect(const QString& fileLabel);
-    // True when the file could only be opened for reading (writes are refused with Poruka32).
+    // True when the file could only be opened for reading (writes are refused with Poruka32):
+    // the file or its folder cannot be written, or the file is damaged.
     bool isReadOnly() const { return m_readOnly; }
+    // True when the check at open found the file damaged (this context's or an earlier one's
+    // in this process); such a file is only read.
+    bool isDamaged() const { return m_damaged; }
 
     // Lock wait for the following operations, in milliseconds.
     void setLockWait(int ms);
@@ -85,7 +92,9 @@ public:
 private:
     friend class Transaction;
     Outcome openConnection(const QString& fileLabel);
-    Outcome prepareFile(const QString& fileLabel, bool existed);
+    bool openDriver(bool unchanging);
+    bool readSchema(QSet<QString>& present);
+    Outcome prepareFile(const QString& fileLabel, const QSet<QString>& present);
     void dropConnection();
     bool execute(const QString& sql);
 
@@ -96,6 +105,7 @@ private:
     int m_lockWait = lockwait::Default;
     bool m_connected = false;
     bool m_readOnly = false;
+    bool m_damaged = false;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_dataVersion = nullptr;
     qint64 m_lastDataVersion = -1;

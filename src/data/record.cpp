@@ -38,7 +38,8 @@ void Record::setNumber(int field, qint64 v)
 void Record::setText(int field, const QString& v)
 {
     if (table().fields.at(field).isText()) {
-        m_values[field] = text::rtrim(v);
+        // Composed first, so that a width and the Windows-1250 check see what is stored.
+        m_values[field] = text::rtrim(text::composed(v));
     } else {
         // A number typed as text; anything that is not a whole number counts as 0.
         bool ok = false;

@@ -19,7 +19,7 @@ public:
 
     // Numbers are held as 64-bit values so that a value outside the field's type (a typed
     // 4294967296 in an unsigned 32-bit field) is kept as typed and refused by validation,
-    // never wrapped. Texts are held without trailing spaces.
+    // never wrapped. Texts are held composed (NFC) and without trailing spaces.
     quint32 get(U32Field f) const { return quint32(number(f.index)); }
     qint32 get(I32Field f) const { return qint32(number(f.index)); }
     quint16 get(U16Field f) const { return quint16(number(f.index)); }
@@ -41,7 +41,7 @@ public:
     QString text(int field) const;
     QVariant value(int field) const; // qint64 or QString
     void setNumber(int field, qint64 v);
-    void setText(int field, const QString& v); // trailing spaces removed
+    void setText(int field, const QString& v); // composed (NFC), trailing spaces removed
     void setValue(int field, const QVariant& v);
 
     // Every field 0 or empty; forgets the stored identity.

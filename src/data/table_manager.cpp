@@ -5,6 +5,7 @@
 #include "relation_manager.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "text.h"
 
 #include <QElapsedTimer>
 
@@ -407,7 +408,7 @@ qint64 TableManager::rowsBefore(KeyRef key, const QVariant& first)
     for (int i = 0; i < components.size(); ++i) {
         const bool isText = t.fields.at(components.at(i)).isText();
         if (i == 0)
-            values << (isText ? QVariant(first.toString()) : QVariant(first.toLongLong()));
+            values << (isText ? QVariant(text::composed(first.toString())) : QVariant(first.toLongLong()));
         else
             values << (isText ? QVariant(QStringLiteral("")) : QVariant(std::numeric_limits<qint64>::min()));
     }

@@ -35,16 +35,6 @@ Bounds typeBounds(FieldType type)
     return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
 }
 
-// The character of `s` at the first position that cannot be stored, whole (a character outside
-// the Basic Multilingual Plane is two UTF-16 units).
-QString badCharacter(const QString& s, QChar bad)
-{
-    const qsizetype at = s.indexOf(bad);
-    if (at >= 0 && bad.isHighSurrogate() && at + 1 < s.size())
-        return s.mid(at, 2);
-    return QString(bad);
-}
-
 } // namespace
 
 bool TableManager::validateField(int field, Report report)
@@ -63,11 +53,10 @@ bool TableManager::validateField(int field, Report report)
                                     .arg(f.width));
             return false;
         }
-        QChar bad;
-        if (!text::isWindows1250(value, &bad)) {
+        if (const char32_t bad = text::firstOutsideWindows1250(value)) {
             if (tell)
-                messages.notice(QStringLiteral("Polje \"%1\" sadrži znak koji se ne može spremiti: %2")
-                                    .arg(f.label(), badCharacter(value, bad)));
+                messages.notice(QStringLiteral("Polje \"%1\" sadrži znak koji se ne može spremiti: %2.")
+                                    .arg(f.label(), text::describe(bad)));
             return false;
         }
         return true;

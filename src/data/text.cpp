@@ -1,9 +1,16 @@
 #include "text.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 
 namespace kalvion::text {
+
+QString composed(const QString& s)
+{
+    return s.normalized(QString::NormalizationForm_C);
+}
 
 QString rtrim(const QString& s)
 {
@@ -72,6 +79,39 @@ bool isWindows1250(const QString& s, QChar* bad)
         }
     }
     return true;
+}
+
+char32_t firstOutsideWindows1250(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (inCp1250(c.unicode()))
+            continue;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            return QChar::surrogateToUcs4(c, s.at(i + 1));
+        return c.unicode();
+    }
+    return 0;
+}
+
+QString describe(char32_t c)
+{
+    const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    char name[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_charName(UChar32(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+    const QString named =
+        U_SUCCESS(status) && length > 0 ? code + QLatin1Char(' ') + QString::fromLatin1(name, length) : code;
+    // The character itself only where it shows as itself: not a mark, a space or a control.
+    const int category = u_charType(UChar32(c));
+    const bool visible =
+        category != U_NON_SPACING_MARK && category != U_ENCLOSING_MARK &&
+        category != U_COMBINING_SPACING_MARK && category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+        category != U_SPACE_SEPARATOR && category != U_LINE_SEPARATOR && category != U_PARAGRAPH_SEPARATOR &&
+        category != U_SURROGATE && category != U_PRIVATE_USE_CHAR && category != U_UNASSIGNED;
+    if (!visible)
+        return named;
+    return QString::fromUcs4(&c, 1) + QStringLiteral(" (") + named + QLatin1Char(')');
 }
 
 QString join(std::initializer_list<QString> parts)

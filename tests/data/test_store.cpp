@@ -416,25 +416,48 @@ void TestStore::storedCodeOutsideListRefusedOnSave()
     QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPRIVOL").toString(), QString());
 }
 
+// Texts are composed (NFC) before the width and the Windows-1250 check; what still cannot be
+// stored is named so that the user can find it, also when it does not show.
 void TestStore::textWidthAndRepertoire_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored"); // what the buffer holds and, when accepted, the store
     QTest::addColumn<QString>("message");
-    QTest::newRow("200 characters") << QString(200, QChar(u'ž')) << QString();
-    QTest::newRow("Croatian letters") << "čćđšž ČĆĐŠŽ „navodnici“ – € §" << QString();
-    QTest::newRow("201 characters") << QString(201, QChar('a'))
+    const QString acute = QString(QChar(0x0301));
+    const QString refused = "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: ";
+    QTest::newRow("200 characters") << QString(200, QChar(u'ž')) << QString(200, QChar(u'ž')) << QString();
+    QTest::newRow("Croatian letters") << "čćđšž ČĆĐŠŽ „navodnici“ – € §"
+                                      << "čćđšž ČĆĐŠŽ „navodnici“ – € §" << QString();
+    QTest::newRow("201 characters") << QString(201, QChar('a')) << QString(201, QChar('a'))
                                     << "Polje \"Naziv zbirke\" može imati najviše 200 znakova.";
+    QTest::newRow("combining acute composed") << "Kafe" + acute << "Kafé" << QString();
+    QTest::newRow("combining caron composed")
+        << "Rac" + QString(QChar(0x030C)) + "uni z" + QString(QChar(0x030C)) + "ivotinja"
+        << "Računi životinja" << QString();
+    // 200 letters typed as 400 characters (letter + mark) are 200 when composed.
+    QTest::newRow("200 composed from 400")
+        << QString("e" + acute).repeated(200) << QString(200, QChar(u'é')) << QString();
     QTest::newRow("Greek") << "Zbirka Ω"
-                           << "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: Ω";
+                           << "Zbirka Ω" << refused + "Ω (U+03A9 GREEK CAPITAL LETTER OMEGA).";
     QTest::newRow("outside the BMP") << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600")
-                                     << QString(
-                                            "Polje \"Naziv zbirke\" sadrži znak koji se ne može spremiti: ") +
-                                            QString::fromUcs4(U"\U0001F600");
+                                     << QString("Zbirka ") + QString::fromUcs4(U"\U0001F600")
+                                     << refused + QString::fromUcs4(U"\U0001F600") +
+                                            " (U+1F600 GRINNING FACE).";
+    // No composed form: the mark is named, not shown on its own.
+    QTest::newRow("uncomposable mark")
+        << "Zbirka q" + QString(QChar(0x0303)) << "Zbirka q" + QString(QChar(0x0303))
+        << refused + "U+0303 COMBINING TILDE.";
+    QTest::newRow("invisible") << "Zbirka" + QString(QChar(0x200B)) + "A"
+                               << "Zbirka" + QString(QChar(0x200B)) + "A"
+                               << refused + "U+200B ZERO WIDTH SPACE.";
+    QTest::newRow("unassigned") << "Zbirka " + QString(QChar(0x0378)) << "Zbirka " + QString(QChar(0x0378))
+                                << refused + "U+0378.";
 }
 
 void TestStore::textWidthAndRepertoire()
 {
     QFETCH(QString, name);
+    QFETCH(QString, stored);
     QFETCH(QString, message);
     StoreFixture f;
     TableManager& zb = f.table(TableId::GGZbirka);
@@ -443,9 +466,13 @@ void TestStore::textWidthAndRepertoire()
         r.set(GGZB::BROJZB, 1);
         r.set(GGZB::NAZIV, name);
     });
+    QCOMPARE(zb.record().get(GGZB::NAZIV), stored);
     if (message.isEmpty()) {
         QCOMPARE(o, Outcome::Done);
-        QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGZBIRKA").toString(), name);
+        QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGZBIRKA").toString(), stored);
+        // A locator typed decomposed finds it too.
+        QCOMPARE(zb.rowsBefore(GGZB::KNAZIVBROJZB, QVariant(name)), 0);
+        QCOMPARE(zb.rowsBefore(GGZB::KNAZIVBROJZB, QVariant(stored + "z")), 1);
         return;
     }
     QCOMPARE(o, Outcome::Refused);
@@ -453,7 +480,6 @@ void TestStore::textWidthAndRepertoire()
     QCOMPARE(f.messages.last().title, QString("Kontrola rada"));
     QCOMPARE(f.messages.last().text, message);
     QCOMPARE(zb.count(), 0);
-    QCOMPARE(zb.record().get(GGZB::NAZIV), name);
 }
 
 void TestStore::primeSetsInitialValues()

@@ -126,6 +126,8 @@ void TestText::windows1250MatchesCodePage()
         QCOMPARE(s.size(), 1);
         const bool undefined = s.at(0).unicode() >= 0x80 && s.at(0).unicode() <= 0x9F; // C1 controls
         QCOMPARE(text::isWindows1250(s), !undefined);
+        // Composing never changes a character the code page holds.
+        QCOMPARE(text::composed(s), s);
         if (!undefined && b >= 0x80)
             ++accepted;
     }
