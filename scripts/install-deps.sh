@@ -5,6 +5,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
   libsqlite3-dev libsodium-dev libbenchmark-dev libicu-dev
+  libcups2-dev cups cups-client printer-driver-cups-pdf
   fonts-liberation2 poppler-utils xvfb xauth
 )
 missing=()
