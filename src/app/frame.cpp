@@ -229,7 +229,10 @@ void Main::setUpPrinter()
     if (!keepPrinterChoice(chosen))
         Messages(m_service).notice(QStringLiteral("Izbor pisača nije spremljen: datoteka postavki NIVASK.INI se ne može "
                                                   "zapisati."));
-    statusBar()->showMessage(QStringLiteral("Dokumenti se ispisuju na pisaču \"%1\".").arg(chosen.printer), 10000);
+    statusBar()->showMessage(chosen.printer.isEmpty()
+                                 ? QStringLiteral("Dokumenti se ispisuju na zadanom pisaču sustava.")
+                                 : QStringLiteral("Dokumenti se ispisuju na pisaču \"%1\".").arg(chosen.printer),
+                             10000);
 }
 
 bool Main::open(const GateRunner& gate)
