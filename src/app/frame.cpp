@@ -8,8 +8,10 @@
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/globals.h"
+#include "data/messages.h"
 #include "data/organisation_values.h"
 #include "data/settings.h"
+#include "documents/ui/printer_choice.h"
 #include "windows/icons.h"
 #include "windows/update_form.h"
 #include "windows/window_fit.h"
@@ -213,22 +215,33 @@ void Main::openRegister(const QString& procedure)
 
 void Main::setUpPrinter()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(m_printer.get(), this);
+    // The dialog opens on the printer in use and its choice holds for every document from now
+    // on, also in later runs (NIVASK.INI); nothing is printed from it.
+    QPrinter printer(QPrinter::HighResolution);
+    const PrinterChoice kept = keptPrinterChoice();
+    kept.applyTo(printer);
+    QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printerSetup"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    // The dialog sets the printer up; nothing is printed from it.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText(QStringLiteral("OK"));
             ok->setIcon(QIcon());
         }
     }
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PrinterChoice chosen = PrinterChoice::of(printer);
+    if (!keepPrinterChoice(chosen))
+        Messages(m_service).notice(QStringLiteral("Izbor pisača nije spremljen: datoteka postavki NIVASK.INI se ne može "
+                                                  "zapisati."));
+    statusBar()->showMessage(chosen.printer.isEmpty()
+                                 ? QStringLiteral("Dokumenti se ispisuju na zadanom pisaču sustava.")
+                                 : QStringLiteral("Dokumenti se ispisuju na pisaču \"%1\".").arg(chosen.printer),
+                             10000);
 }
 
 bool Main::open(const GateRunner& gate)

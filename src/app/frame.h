@@ -10,7 +10,6 @@
 #include <memory>
 
 class QMdiArea;
-class QPrinter;
 class QToolBar;
 
 namespace kalvion {
@@ -82,7 +81,6 @@ private:
     MessageService& m_service;
     RegisterOpener m_openRegister;
     std::unique_ptr<DataContext> m_context;
-    std::unique_ptr<QPrinter> m_printer; // the printer chosen in "Postavke pisača" during this run
     QMdiArea* m_area = nullptr;
     QToolBar* m_toolbar = nullptr;
     bool m_procedurePushed = false;

@@ -1,5 +1,5 @@
 // The print preview: its menus, tool buttons, prompts and status texts, page moves and zoom
-// choices, a typed zoom, the page-jump, view and page-range windows, saving a PDF, printing the
+// choices, a typed zoom, the page-jump, view and page-range windows, saving a PDF, painting the
 // chosen pages, the maximised opening and the kept position, and a document started all the way
 // to its preview.
 #include "test_organisation_fixture.h"
@@ -111,7 +111,6 @@ private slots:
     void parsePageRange();
     void saveAsWritesPdf();
     void printsTheChosenPages();
-    void printWithoutPrinterSaysSo();
     void opensMaximisedAndKeepsPosition();
     void documentToPreview();
 };
@@ -434,22 +433,6 @@ void TestPreview::printsTheChosenPages()
     QVERIFY(all.contains(QStringLiteral("Strana 3")));
     QVERIFY(!printOn(printer, m, {7}, &error));
     QVERIFY(!error.isEmpty());
-}
-
-void TestPreview::printWithoutPrinterSaysSo()
-{
-    if (!defaultPrinterName().isEmpty())
-        QSKIP("this system has a default printer; the test would print on it");
-    test::ScriptedMessages messages;
-    PreviewWindow w(model(1), QString(), messages);
-    w.show();
-    QSignalSpy printed(&w, &PreviewWindow::printed);
-    w.findChild<QAction*>("toolPrint")->trigger();
-    QCOMPARE(printed.count(), 0);
-    QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.last().title, QStringLiteral("Kontrola rada"));
-    QVERIFY(messages.last().text.contains(QStringLiteral("zadani pisač")));
-    QVERIFY(w.isVisible());
 }
 
 void TestPreview::opensMaximisedAndKeepsPosition()

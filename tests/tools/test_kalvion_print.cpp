@@ -1,7 +1,11 @@
 // kalvion-print: the four documents into PDF files, the usage, an empty pass, bad arguments, an
-// unknown document, and data folders it cannot use.
+// unknown document, data folders it cannot use, and printing through a print service that is
+// not running and through a CUPS server of the test's own.
 #include "documents/test_organisation_fixture.h"
 
+#include "data/settings.h"
+
+#include "support/private_cups.h"
 #include "support/temp_workdir.h"
 
 #include <QCryptographicHash>
@@ -22,11 +26,11 @@ struct Result
     QString err;
 };
 
-Result run(const QStringList& arguments, const QString& folder, bool withoutPlatform = false)
+Result run(const QStringList& arguments, const QString& folder, bool withoutPlatform = false,
+           QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setWorkingDirectory(folder);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (withoutPlatform) {
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
@@ -75,7 +79,8 @@ private slots:
     void badArguments();
     void corruptDatabaseIsReportedAndLeftAlone();
     void folderWithoutData();
-    void withoutPrinterSaysSo();
+    void printServiceNotRunning();
+    void onAPrivatePrintServer();
 };
 
 void TestKalvionPrint::pdfOfEveryDocument_data()
@@ -215,16 +220,65 @@ void TestKalvionPrint::folderWithoutData()
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("kalvion.db")))); // nothing made on the way
 }
 
-void TestKalvionPrint::withoutPrinterSaysSo()
+void TestKalvionPrint::printServiceNotRunning()
 {
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
-    const Result probe = run({QStringLiteral("--help")}, dir.path());
-    QCOMPARE(probe.exitCode, 0);
-    const Result r = run({QStringLiteral("IspisOdluke")}, dir.path());
-    if (r.exitCode == 0)
-        QSKIP("this system has a default printer; the document went to it");
-    QVERIFY2(r.err.contains(QStringLiteral("zadani pisač")), qPrintable(r.err));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), dir.file(QStringLiteral("nobody-listens.sock")));
+    const Result r = run({QStringLiteral("IspisOdluke")}, dir.path(), false, env);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Usluga ispisa nije pokrenuta")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestKalvionPrint::onAPrivatePrintServer()
+{
+    test::PrivateCups cups;
+    if (!cups.usable())
+        QSKIP(qPrintable(cups.why()));
+    QVERIFY(cups.addQueue(QStringLiteral("Zadani"), true));
+    QVERIFY(cups.addQueue(QStringLiteral("Ured")));
+    test::TempWorkdir dir;
+    QVERIFY(test::addSampleData());
+    const QStringList declaration{QStringLiteral("IspisDeklaracije")};
+
+    // On the default printer, as the job "Ispis deklaracije".
+    Result r = run(declaration, dir.path(), false, cups.environment());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("2 str. poslano na pisač Zadani")), qPrintable(r.out + r.err));
+    QString jobs;
+    QVERIFY(cups.run(QStringLiteral("lpstat"), {"-W", "all", "-o", "Zadani"}, &jobs));
+    QCOMPARE(jobs.count(QStringLiteral("Zadani-")), 1);
+
+    // On the printer chosen in the program (NIVASK.INI).
+    {
+        SettingsFile settings;
+        settings.update(QStringLiteral("Printer"), QStringLiteral("name"), QStringLiteral("Ured"));
+        QVERIFY(settings.sync());
+    }
+    r = run(declaration, dir.path(), false, cups.environment());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("poslano na pisač Ured")), qPrintable(r.out + r.err));
+    QVERIFY(cups.run(QStringLiteral("lpstat"), {"-W", "all", "-o", "Ured"}, &jobs));
+    QCOMPARE(jobs.count(QStringLiteral("Ured-")), 1);
+
+    // A printer that refuses jobs: said, exit status 1, nothing reported as sent.
+    QVERIFY(cups.run(QStringLiteral("cupsreject"), {"-r", "Pisač je na servisu", "Ured"}));
+    r = run(declaration, dir.path(), false, cups.environment());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Pisač \"Ured\" ne prima poslove ispisa")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Pisač je na servisu")), qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QStringLiteral("poslano")), qPrintable(r.out));
+
+    // A stopped printer queues the job: said, and not a failure.
+    QVERIFY(cups.run(QStringLiteral("cupsaccept"), {"Ured"}));
+    QVERIFY(cups.run(QStringLiteral("cupsdisable"), {"-r", "Nema papira", "Ured"}));
+    r = run(declaration, dir.path(), false, cups.environment());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("čeka u redu")), qPrintable(r.out + r.err));
+    QVERIFY(cups.run(QStringLiteral("lpstat"), {"-o", "Ured"}, &jobs));
+    QVERIFY2(jobs.contains(QStringLiteral("Ured-")), qPrintable(jobs));
 }
 
 QTEST_MAIN(TestKalvionPrint)

@@ -11,6 +11,7 @@
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 #include "documents/ui/printing.h"
+#include "platform/print_system.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -89,8 +90,14 @@ int main(int argc, char** argv)
     if (!handOver.isEmpty() && !byName && !options.number)
         return usageError(QStringLiteral("Dokument %1 treba broj zapisa: --broj N.").arg(info.name));
 
-    if (options.pdf.isEmpty() && defaultPrinterName().isEmpty())
+    // Without a printer to print on nothing is prepared: say so at once.
+    platform::PrintSystem& printSystem = systemPrintSystem();
+    if (options.pdf.isEmpty() && printerInUse(printSystem).isEmpty()) {
+        if (!printSystem.running())
+            return failure(QStringLiteral("Usluga ispisa nije pokrenuta. Pokrenite uslugu ispisa (CUPS) ili zadajte "
+                                          "--pdf DATOTEKA."));
         return failure(QStringLiteral("Nije postavljen zadani pisač. Postavite ga u sustavu ili zadajte --pdf DATOTEKA."));
+    }
 
     ConsoleMessages messages;
     const QString database = DataContext::defaultDatabaseFile();
@@ -126,8 +133,11 @@ int main(int argc, char** argv)
                      .arg(QDir::toNativeSeparators(options.pdf)));
         return Success;
     }
-    if (!printOnDefaultPrinter(model, pageRange(model), &error))
-        return failure(error);
-    printOut(QStringLiteral("%1: %2 str. poslano na pisač %3\n").arg(info.name).arg(model.pageCount()).arg(defaultPrinterName()));
+    const PrintResult printed = printDocument(model, pageRange(model), info.caption, printSystem);
+    if (!printed.reachedPrinter())
+        return failure(QString(printed.message).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    printOut(QStringLiteral("%1: %2 str. poslano na pisač %3\n").arg(info.name).arg(model.pageCount()).arg(printed.printer));
+    if (printed.outcome == PrintResult::Queued)
+        printOut(QString(printed.message).replace(QLatin1Char('|'), QLatin1Char('\n')) + QLatin1Char('\n'));
     return Success;
 }

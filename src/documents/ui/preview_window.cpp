@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/settings.h"
 #include "documents/engine/renderer.h"
+#include "platform/print_system.h"
 #include "windows/icons.h"
 #include "windows/window_fit.h"
 
@@ -96,6 +97,9 @@ PreviewWindow::PreviewWindow(PageModel model, const QString& documentTitle, Mess
     m_zoomStatus->setObjectName(QStringLiteral("zoomStatus"));
     m_pageStatus = new QLabel(this);
     m_pageStatus->setObjectName(QStringLiteral("pageStatus"));
+    m_printerStatus = new QLabel(this);
+    m_printerStatus->setObjectName(QStringLiteral("printerStatus"));
+    statusBar()->addPermanentWidget(m_printerStatus);
     statusBar()->addPermanentWidget(m_zoomStatus);
     statusBar()->addPermanentWidget(m_pageStatus);
 
@@ -214,6 +218,7 @@ void PreviewWindow::buildToolBar()
 
 void PreviewWindow::open()
 {
+    showPrinterInUse();
     // The normal position is the stored one, else the whole screen (which is also what a
     // desktop without a window manager shows for a maximised window).
     QRect stored;
@@ -406,13 +411,37 @@ void PreviewWindow::askSaveAs()
     dialog->open();
 }
 
+void PreviewWindow::usePrintSystem(platform::PrintSystem& system, QPrinter* target)
+{
+    m_printSystem = &system;
+    m_printTarget = target;
+    showPrinterInUse();
+}
+
+QString PreviewWindow::printerStatus() const
+{
+    return m_printerStatus->text();
+}
+
+void PreviewWindow::showPrinterInUse()
+{
+    platform::PrintSystem& system = m_printSystem ? *m_printSystem : systemPrintSystem();
+    const QString printer = printerInUse(system);
+    m_printerStatus->setText(printer.isEmpty() ? QStringLiteral("Pisač nije postavljen")
+                                               : QStringLiteral("Pisač: %1").arg(printer));
+}
+
 bool PreviewWindow::print()
 {
-    QString error;
-    if (!printOnDefaultPrinter(m_model, m_pages, &error)) {
-        Messages(m_service).notice(error);
+    platform::PrintSystem& system = m_printSystem ? *m_printSystem : systemPrintSystem();
+    const PrintResult result = printDocument(m_model, m_pages, m_title, system, m_printTarget);
+    if (!result.reachedPrinter()) {
+        showPrinterInUse();
+        Messages(m_service).notice(result.message);
         return false;
     }
+    if (result.outcome == PrintResult::Queued)
+        Messages(m_service).notice(result.message);
     emit printed();
     close();
     return true;

@@ -1,7 +1,7 @@
 // The print preview "Pregled ispisa": the pages of a finished document, with the menus "Ispis",
 // "Strana" and "Pogled", the tool buttons "Ispiši", "Odustani" and "Pogled", the page, across,
 // down and zoom entries, and the page and zoom in the status bar. It prints the chosen pages on
-// the default printer and saves the document as a PDF. It opens maximised and keeps its normal
+// the printer in use and saves the document as a PDF. It opens maximised and keeps its normal
 // position in NIVASK.INI under "_PreviewWindow_".
 #pragma once
 
@@ -13,12 +13,17 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QSpinBox;
 
 namespace kalvion {
 
 class MessageService;
 class PageView;
+
+namespace platform {
+class PrintSystem;
+}
 
 class PreviewWindow : public QMainWindow
 {
@@ -57,8 +62,15 @@ public:
     QList<int> chosenPages() const { return m_pages; }
     bool setPageRange(const QString& range);
 
-    // "Ispis": prints the chosen pages on the default printer and closes the preview; a failure
-    // is shown and the preview stays open.
+    // The print service "Ispis" asks (the system's by default) and the printer it paints on
+    // (by default one made for the printer in use; tests give a PDF printer). The status bar
+    // names the printer in use.
+    void usePrintSystem(platform::PrintSystem& system, QPrinter* target = nullptr);
+    QString printerStatus() const;
+
+    // "Ispis": prints the chosen pages on the printer in use as the job of the document's caption
+    // and closes the preview. A job the printer did not take is shown and the preview stays open;
+    // a job held by a stopped printer is shown and the preview closes.
     bool print();
     // "Snimi kao": writes the chosen pages to `file` as a PDF; a failure is shown.
     bool saveAs(const QString& file);
@@ -82,6 +94,7 @@ private:
     void askSaveAs();
     void zoomEntered();
     void storePosition();
+    void showPrinterInUse();
 
     PageModel m_model;
     QString m_title;
@@ -93,6 +106,9 @@ private:
     QComboBox* m_zoom = nullptr;
     QLabel* m_zoomStatus = nullptr;
     QLabel* m_pageStatus = nullptr;
+    QLabel* m_printerStatus = nullptr;
+    platform::PrintSystem* m_printSystem = nullptr;
+    QPrinter* m_printTarget = nullptr;
     QList<QAction*> m_zoomActions;
     QString m_zoomText;
     QString m_zoomStatusText;
