@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "globals.h"
+#include "private_files.h"
 #include "settings_ini.h"
 
 #include <QDir>
@@ -131,6 +132,10 @@ bool SettingsFile::sync()
         document.setValue(c.section, c.key, c.value);
     const QByteArray after = document.toBytes();
 
+    // A new file holds nothing but the owner's settings: it is created private; an existing one
+    // keeps the mode it has.
+    if (read == Read::Absent && !ensurePrivateFile(st.path))
+        return false;
     if (read == Read::Absent || after != before) {
         // QSaveFile writes a temporary file beside the target and renames it over the old one
         // only when complete; it keeps the old file's mode and writes through a symbolic link.

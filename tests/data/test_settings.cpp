@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace kalvion;
 using kalvion::test::TempWorkdir;
 
@@ -33,6 +35,7 @@ private slots:
     void foreignValuesRead();
     void newFileIsCrlfWindows1250();
     void unchangedFileNotRewritten();
+    void newFileIsPrivate();
     void modeKept();
     void instancesMerge();
     void brokenNamesRefused();
@@ -266,6 +269,21 @@ void TestSettings::unchangedFileNotRewritten()
     godina = 5;
     QVERIFY(savePreserved(settings));
     QCOMPARE(QFileInfo(path).lastModified(), old);
+}
+
+// A new settings file is the owner's alone, whatever the umask.
+void TestSettings::newFileIsPrivate()
+{
+    TempWorkdir dir;
+    const mode_t previous = ::umask(022);
+    SettingsFile settings;
+    godina = 3;
+    const bool saved = savePreserved(settings);
+    ::umask(previous);
+    QVERIFY(saved);
+    QCOMPARE(QFileInfo(dir.file("NIVASK.INI")).permissions() &
+                 ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TestSettings::modeKept()
