@@ -4,6 +4,7 @@
 #pragma once
 
 #include "messages.h"
+#include "store/connection.h"
 #include "store/error.h"
 #include "table_manager.h"
 #include "types.h"
@@ -15,7 +16,6 @@
 #include <memory>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kalvion {
 
@@ -86,7 +86,10 @@ public:
     // Marks this context's own write (called by the table managers).
     void touch() { ++m_generation; }
 
-    // The native SQLite connection (nullptr until connected); used on this context's thread only.
+    // The store connection the table managers run their statements on (nullptr until connected).
+    store::Connection* connection() const { return m_connection.get(); }
+    // The native SQLite connection of the embedded store (nullptr until connected, and on the
+    // server); used on this context's thread only.
     sqlite3* handle() const { return m_handle; }
 
 private:
@@ -107,7 +110,7 @@ private:
     bool m_readOnly = false;
     bool m_damaged = false;
     sqlite3* m_handle = nullptr;
-    sqlite3_stmt* m_dataVersion = nullptr;
+    std::unique_ptr<store::Connection> m_connection;
     qint64 m_lastDataVersion = -1;
     quint64 m_generation = 0;
     int m_transactionDepth = 0;

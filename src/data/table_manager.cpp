@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 
 #include <limits>
-#include <sqlite3.h>
 
 namespace kalvion {
 
@@ -539,7 +538,8 @@ Outcome TableManager::insert()
         }
         rowId = q->lastInsertId();
     }
-    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Insert); kept != Outcome::Done)
+    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Insert);
+        kept != Outcome::Done)
         return kept;
     if (!tx.commit())
         return reportWriteFailure(4, t.label);
@@ -578,7 +578,8 @@ Outcome TableManager::change(ChangeSource source)
     const TableDef& t = def();
     const int changedMessage = source == ChangeSource::Form ? 8 : 7;
     if (m_record.rowId() == 0) {
-        m_context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("no record was read")));
+        m_context.setLastError(
+            store::ownError(store::ErrorCode::Misuse, QStringLiteral("no record was read")));
         return reportWriteFailure(28, t.label);
     }
     Transaction tx(m_context);
@@ -635,7 +636,8 @@ Outcome TableManager::change(ChangeSource source)
             return Outcome::Refused;
         }
     }
-    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Change); kept != Outcome::Done)
+    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Change);
+        kept != Outcome::Done)
         return kept;
     if (!tx.commit())
         return reportWriteFailure(28, t.label);
@@ -650,7 +652,8 @@ Outcome TableManager::remove()
         return Outcome::Fatal;
     const TableDef& t = def();
     if (m_record.rowId() == 0) {
-        m_context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("no record was read")));
+        m_context.setLastError(
+            store::ownError(store::ErrorCode::Misuse, QStringLiteral("no record was read")));
         return reportWriteFailure(13, t.label);
     }
     Transaction tx(m_context);
@@ -697,7 +700,8 @@ Outcome TableManager::remove()
             return reportWriteFailure(13, t.label);
         }
     }
-    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Delete); kept != Outcome::Done)
+    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Delete);
+        kept != Outcome::Done)
         return kept;
     if (!tx.commit())
         return reportWriteFailure(13, t.label);
