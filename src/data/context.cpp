@@ -37,8 +37,15 @@ sqlite3* nativeHandle(const QSqlDatabase& db)
 
 } // namespace
 
+DataContext::DataContext(MessageService& service) : DataContext(service, store::chosenLocation()) {}
+
 DataContext::DataContext(MessageService& service, const QString& databaseFile)
-    : m_service(service), m_messages(service), m_file(QFileInfo(databaseFile).absoluteFilePath()),
+    : DataContext(service, store::Location::embedded(databaseFile))
+{
+}
+
+DataContext::DataContext(MessageService& service, const store::Location& location)
+    : m_service(service), m_messages(service), m_location(location), m_file(location.file),
       m_connectionName(QStringLiteral("kalvion-%1").arg(++connectionCounter))
 {
 }
@@ -68,7 +75,7 @@ QSqlDatabase DataContext::database()
 {
     if (!m_connected)
         connect(QFileInfo(m_file).fileName());
-    if (!m_connected)
+    if (!m_connected || m_location.backend != store::Backend::Sqlite)
         return QSqlDatabase();
     return QSqlDatabase::database(m_connectionName, false);
 }
@@ -109,6 +116,8 @@ void DataContext::dropConnection()
 
 Outcome DataContext::openConnection(const QString& fileLabel)
 {
+    if (m_location.backend == store::Backend::Postgres)
+        return openServer(fileLabel);
     const QFileInfo info(m_file);
     const bool existed = info.exists();
     if (existed && info.isDir()) {
@@ -321,9 +330,13 @@ quint64 DataContext::dataStamp()
 {
     if (!m_connected || !m_connection)
         return m_generation;
+    // Commits of this process count at once; the server tells of other programs' commits a few
+    // milliseconds after them.
+    const quint64 commits = processCommits.load(std::memory_order_acquire);
     const qint64 version = m_connection->dataVersion();
-    if (version < 0 || version != m_lastDataVersion) {
+    if (version < 0 || version != m_lastDataVersion || commits != m_lastProcessCommits) {
         m_lastDataVersion = version;
+        m_lastProcessCommits = commits;
         ++m_generation;
     }
     return m_generation;

@@ -232,8 +232,7 @@ void TestRelations::failingCascadeChangesNothing()
     QCOMPARE(addRecord(f.context, TableId::GGKorak, 1, {{GGKO::idx::BROJPR, 3}}), Outcome::Done);
     // The steps come last among the process's relations: everything before them has been
     // changed by the time they fail.
-    QVERIFY(sql(f.context, "CREATE TRIGGER test_block BEFORE UPDATE OF BROJPR ON GGKORAK "
-                           "BEGIN SELECT RAISE(ABORT, 'korak je zaključan'); END"));
+    QVERIFY(blockWrites(f.context, "GGKORAK", "UPDATE OF BROJPR", "korak je zaključan"));
 
     TableManager& pr = f.table(TableId::GGProces);
     QCOMPARE(fetchByNumber(f.context, TableId::GGProces, 3), Outcome::Done);
@@ -254,7 +253,7 @@ void TestRelations::failingCascadeChangesNothing()
     QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPROCES").toString(), QString());
 
     // Without the obstacle the same buffer goes through.
-    QVERIFY(sql(f.context, "DROP TRIGGER test_block"));
+    QVERIFY(unblockWrites(f.context, "GGKORAK"));
     f.messages.clear();
     QCOMPARE(pr.change(ChangeSource::Form), Outcome::Done);
     QCOMPARE(countWhere(f.context, TableId::GGKorak, GGKO::idx::BROJPR, 4), 1);
@@ -389,5 +388,5 @@ void TestRelations::openingOpensRelatedTables()
     QVERIFY(!f.table(TableId::GGProces).isOpen());
 }
 
-QTEST_GUILESS_MAIN(TestRelations)
+KALVION_STORE_TEST_MAIN(TestRelations)
 #include "test_relations.moc"
