@@ -79,6 +79,14 @@ StoreUnderTest::~StoreUnderTest()
         qputenv(store::LocationVariable, m_previous);
 }
 
+bool runOnServer(const store::Location& location, const QString& sql)
+{
+    PGconn* c = PQconnectdb(location.connection.toUtf8().constData());
+    const bool ok = PQstatus(c) == CONNECTION_OK && run(c, sql.toUtf8());
+    PQfinish(c);
+    return ok;
+}
+
 int runOnEveryBackend(QObject& test, int argc, char** argv)
 {
     current = store::Backend::Sqlite;

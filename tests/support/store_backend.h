@@ -29,6 +29,10 @@ private:
     QByteArray m_previous;
 };
 
+// Runs one statement on the server of `location` with a connection of its own, as another
+// program would; false on failure.
+bool runOnServer(const store::Location& location, const QString& sql);
+
 // Runs the test object on every back-end; the exit code of QTest::qExec.
 int runOnEveryBackend(QObject& test, int argc, char** argv);
 
