@@ -274,6 +274,7 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                 fc->radios->addButton(r, code);
                 v->addWidget(r);
             }
+            tabToCheckedButton(fc->radios);
             if (view && item.readOnlyInView)
                 box->setEnabled(false);
             col.grid->addWidget(box, row, 0, 1, 3);
