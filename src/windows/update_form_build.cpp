@@ -39,9 +39,26 @@ QString plain(QString s)
     return s.remove(QLatin1Char('&'));
 }
 
+// A wrapping label that claims the height of every line it wraps into, so that a squeezed form
+// grows (or scrolls) instead of cutting the last line off.
+class HintLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+};
+
 QLabel* greyLabel(const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new HintLabel(text, parent);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
     l->setPalette(p);
