@@ -57,11 +57,12 @@ PrintedMessages& messages()
 
 QString description(int seed)
 {
-    static const QStringList words = QStringLiteral(
-        "podaci se prikupljaju i obrađuju isključivo u svrhu zakonitog poslovanja organizacije te se "
-        "čuvaju u zaključanom ormaru i na zaštićenom poslužitelju kojem pristup imaju samo ovlašteni "
-        "djelatnici službe za ljudske potencijale i računovodstva")
-                                         .split(QLatin1Char(' '));
+    static const QStringList words =
+        QStringLiteral(
+            "podaci se prikupljaju i obrađuju isključivo u svrhu zakonitog poslovanja organizacije te se "
+            "čuvaju u zaključanom ormaru i na zaštićenom poslužitelju kojem pristup imaju samo ovlašteni "
+            "djelatnici službe za ljudske potencijale i računovodstva")
+            .split(QLatin1Char(' '));
     QString out;
     for (int i = 0; out.size() < 250; ++i)
         out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + words[(seed * 7 + i * 3) % words.size()];
@@ -165,7 +166,8 @@ void BM_CollectionListDirectPdf10000(benchmark::State& state)
         q.exec(QStringLiteral("SELECT BROJZB, NAZIV, OPIS FROM GGZBIRKA ORDER BY BROJZB"));
         QPdfWriter writer(file);
         writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter p(&writer);
         p.scale(1.2, 1.2);
         p.setRenderHint(QPainter::Antialiasing);
@@ -185,7 +187,8 @@ void BM_CollectionListDirectPdf10000(benchmark::State& state)
                 p.drawImage(QRectF(271, 11126, 1135, 146), logo);
             p.setFont(pageFont);
             p.setPen(Qt::black);
-            p.drawText(QRectF(7271, 11126, 458, 135), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Str. %1").arg(page));
+            p.drawText(QRectF(7271, 11126, 458, 135), Qt::AlignLeft | Qt::AlignTop,
+                       QStringLiteral("Str. %1").arg(page));
             p.setFont(rowFont);
         };
         const auto beginPage = [&] {
@@ -196,7 +199,8 @@ void BM_CollectionListDirectPdf10000(benchmark::State& state)
             ++page;
             p.setFont(nameFont);
             p.setPen(Qt::black);
-            p.drawText(QRectF(260, 313, 6365, 156), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Jadranka d.o.o."));
+            p.drawText(QRectF(260, 313, 6365, 156), Qt::AlignLeft | Qt::AlignTop,
+                       QStringLiteral("Jadranka d.o.o."));
             p.setPen(QPen(Qt::black, 10));
             p.drawLine(QPointF(271, 469), QPointF(7948, 469));
             p.setFont(titleFont);
@@ -218,8 +222,10 @@ void BM_CollectionListDirectPdf10000(benchmark::State& state)
             const QString number = q.value(0).toString();
             const QString name = q.value(1).toString();
             const QString text = q.value(2).toString();
-            const qreal nameHeight = metrics.boundingRect(QRectF(0, 0, 2979, 1e6), Qt::TextWordWrap, name).height();
-            const qreal textHeight = metrics.boundingRect(QRectF(0, 0, 3927, 1e6), Qt::TextWordWrap, text).height();
+            const qreal nameHeight =
+                metrics.boundingRect(QRectF(0, 0, 2979, 1e6), Qt::TextWordWrap, name).height();
+            const qreal textHeight =
+                metrics.boundingRect(QRectF(0, 0, 3927, 1e6), Qt::TextWordWrap, text).height();
             // The row is 240 high with its line at 208; a text taller than its 177 grows both.
             const qreal growth = std::max<qreal>(0, std::max(nameHeight, textHeight) - 177);
             const qreal height = 240 + growth;
@@ -227,8 +233,10 @@ void BM_CollectionListDirectPdf10000(benchmark::State& state)
                 beginPage();
             p.setPen(Qt::black);
             p.drawText(QRectF(250, y + 21, 354, 177), Qt::AlignRight | Qt::AlignTop, number);
-            p.drawText(QRectF(823, y + 21, 2979, nameHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
-            p.drawText(QRectF(3969, y + 21, 3927, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            p.drawText(QRectF(823, y + 21, 2979, nameHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                       name);
+            p.drawText(QRectF(3969, y + 21, 3927, textHeight),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
             p.setPen(QPen(Qt::black, 5));
             p.drawLine(QPointF(250, y + 208 + growth), QPointF(7990, y + 208 + growth));
             y += height;
@@ -279,8 +287,8 @@ int main(int argc, char** argv)
         const double ratio = list->second / direct->second;
         std::printf("\nCollection list of %d collections to PDF: %.2f s (limit %.1f s) %s\n", Collections,
                     list->second, LimitSeconds, list->second <= LimitSeconds ? "ok" : "OVER");
-        std::printf("Against the same rows drawn directly (%.2f s): %.2fx (limit %.1fx) %s\n", direct->second, ratio,
-                    LimitRatio, ratio <= LimitRatio ? "ok" : "OVER");
+        std::printf("Against the same rows drawn directly (%.2f s): %.2fx (limit %.1fx) %s\n", direct->second,
+                    ratio, LimitRatio, ratio <= LimitRatio ? "ok" : "OVER");
     }
     benchmark::Shutdown();
     return 0;

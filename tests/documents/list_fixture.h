@@ -85,7 +85,8 @@ inline bool addRequest(quint32 number, qint32 date, quint8 kind, const QString& 
     });
 }
 
-inline bool addIncident(quint32 number, qint32 date, const QString& description, const QString& databaseFile = {})
+inline bool addIncident(quint32 number, qint32 date, const QString& description,
+                        const QString& databaseFile = {})
 {
     return store(
         TableId::GGIncident,
@@ -100,11 +101,12 @@ inline bool addIncident(quint32 number, qint32 date, const QString& description,
 // A long description of about `length` characters, in words.
 inline QString longText(int length, int seed = 0)
 {
-    static const QStringList words = QStringLiteral(
-        "podaci se prikupljaju i obrađuju isključivo u svrhu zakonitog poslovanja organizacije te se "
-        "čuvaju u zaključanom ormaru i na zaštićenom poslužitelju kojem pristup imaju samo ovlašteni "
-        "djelatnici službe za ljudske potencijale i računovodstva")
-                                         .split(QLatin1Char(' '));
+    static const QStringList words =
+        QStringLiteral(
+            "podaci se prikupljaju i obrađuju isključivo u svrhu zakonitog poslovanja organizacije te se "
+            "čuvaju u zaključanom ormaru i na zaštićenom poslužitelju kojem pristup imaju samo ovlašteni "
+            "djelatnici službe za ljudske potencijale i računovodstva")
+            .split(QLatin1Char(' '));
     QString out;
     for (int i = 0; out.size() < length; ++i) {
         if (!out.isEmpty())

@@ -5,6 +5,7 @@
 #include "list_fixture.h"
 
 #include "data/store_fixture.h"
+#include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/text_measure.h"
 #include "documents/lists/register_list.h"
@@ -37,9 +38,12 @@ RunOutcome runList(const QString& name, test::ScriptedMessages& messages)
 QString numberSource(const QString& list)
 {
     static const QHash<QString, QString> sources = {
-        {lists::Collections, QStringLiteral("GGZB:BROJZB")},   {lists::TrainedEmployees, QStringLiteral("GGRAD:SRADNIK")},
-        {lists::Risks, QStringLiteral("GGR:BROJRIZ")},         {lists::Consents, QStringLiteral("GGPRI:BROJPRI")},
-        {lists::Requests, QStringLiteral("GGZAH:BROJZAH")},    {lists::Incidents, QStringLiteral("GGINC:BROJINC")},
+        {lists::Collections, QStringLiteral("GGZB:BROJZB")},
+        {lists::TrainedEmployees, QStringLiteral("GGRAD:SRADNIK")},
+        {lists::Risks, QStringLiteral("GGR:BROJRIZ")},
+        {lists::Consents, QStringLiteral("GGPRI:BROJPRI")},
+        {lists::Requests, QStringLiteral("GGZAH:BROJZAH")},
+        {lists::Incidents, QStringLiteral("GGINC:BROJINC")},
         {lists::Processes, QStringLiteral("GGPR:BROJPR")},
     };
     return sources.value(list);
@@ -109,7 +113,7 @@ private slots:
     void initTestCase()
     {
         installFontSubstitutions();
-        registerRegisterLists(documentRegistry());
+        registerAllDocuments(documentRegistry());
     }
     void init()
     {
@@ -151,10 +155,11 @@ void TestLists::declaredAndLaidOut_data()
     QTest::newRow("collections") << lists::Collections << "Ispis liste zbirki" << false
                                  << "ISPIS EVIDENCIJE ZBIRKI OSOBNIH PODATAKA" << QPoint(250, 250) << 1365
                                  << QRect(250, 1833, 7750, 9281)
-                                 << QStringList{"Broj ", "Naziv zbirke", "Opis zbirke"} << QList<int>{104, 573, 3719};
+                                 << QStringList{"Broj ", "Naziv zbirke", "Opis zbirke"}
+                                 << QList<int>{104, 573, 3719};
     QTest::newRow("trained employees")
-        << lists::TrainedEmployees << "Ispis radnika" << false << "LISTA RADNIKA S GDPR OBUKOM" << QPoint(250, 250)
-        << 1250 << QRect(250, 1729, 7750, 9417)
+        << lists::TrainedEmployees << "Ispis radnika" << false << "LISTA RADNIKA S GDPR OBUKOM"
+        << QPoint(250, 250) << 1250 << QRect(250, 1729, 7750, 9417)
         << QStringList{"Šifra", "Prezime i ime", "Prebivalište", "Datum obuke", "Status"}
         << QList<int>{198, 771, 2531, 5323, 6406};
     QTest::newRow("risks") << lists::Risks << "Ispis rizika" << false << "ISPIS EVIDENCIJE PROCJENA RIZIKA"
@@ -162,15 +167,19 @@ void TestLists::declaredAndLaidOut_data()
                            << QStringList{"Broj", "Datum", "Naziv rizika"} << QList<int>{271, 896, 1594};
     QTest::newRow("consents") << lists::Consents << "Ispis privola" << true << "ISPIS EVIDENCIJE PRIVOLA"
                               << QPoint(240, 240) << 1365 << QRect(250, 1844, 7750, 9344)
-                              << QStringList{"Broj", "Datum", "Prezime i ime", "Prebivalište", "Naziv privole"}
+                              << QStringList{"Broj", "Datum", "Prezime i ime", "Prebivalište",
+                                             "Naziv privole"}
                               << QList<int>{125, 635, 1375, 3146, 5688};
-    QTest::newRow("requests") << lists::Requests << "Ispis zahtjeva" << true << "EVIDENCIJA ZAHTJEVA ISPITANIKA"
-                              << QPoint(250, 250) << 1302 << QRect(250, 1802, 7750, 9250)
+    QTest::newRow("requests") << lists::Requests << "Ispis zahtjeva" << true
+                              << "EVIDENCIJA ZAHTJEVA ISPITANIKA" << QPoint(250, 250) << 1302
+                              << QRect(250, 1802, 7750, 9250)
                               << QStringList{"Broj", "Datum", "Podnositelj", "Prebivalište", "Vrsta"}
                               << QList<int>{125, 740, 1458, 3219, 5479};
-    QTest::newRow("incidents") << lists::Incidents << "Ispis liste incidenti" << false << "ISPIS EVIDENCIJE INCIDENATA"
-                               << QPoint(250, 250) << 1365 << QRect(250, 1875, 7750, 9240)
-                               << QStringList{"Broj", "Datum", "Opis incidenta"} << QList<int>{104, 823, 1635};
+    QTest::newRow("incidents") << lists::Incidents << "Ispis liste incidenti" << false
+                               << "ISPIS EVIDENCIJE INCIDENATA" << QPoint(250, 250) << 1365
+                               << QRect(250, 1875, 7750, 9240)
+                               << QStringList{"Broj", "Datum", "Opis incidenta"}
+                               << QList<int>{104, 823, 1635};
     QTest::newRow("processes") << lists::Processes << "Ispis liste procesa" << false
                                << "LISTA PROCESA OBRADE OSOBNIH PODATAKA" << QPoint(250, 250) << 1479
                                << QRect(250, 1958, 7750, 9125)
@@ -259,7 +268,8 @@ void TestLists::rowLayoutOfTheRequestList()
     QCOMPARE(from->align, Align::Right);
     QCOMPARE(page.findSource(QStringLiteral("DODATUM"))->text, QStringLiteral("31.03.2024."));
     QCOMPARE(page.findSource(QStringLiteral("DODATUM"))->rect.left(), header.x() + 4667);
-    QCOMPARE(headerText(page, QStringLiteral("EVIDENCIJA ZAHTJEVA ISPITANIKA"))->rect.topLeft(), header + QPoint(42, 708));
+    QCOMPARE(headerText(page, QStringLiteral("EVIDENCIJA ZAHTJEVA ISPITANIKA"))->rect.topLeft(),
+             header + QPoint(42, 708));
 
     const PageItem* number = page.findSource(QStringLiteral("GGZAH:BROJZAH"));
     QCOMPARE(number->rect.topLeft(), row + QPoint(10, 21));
@@ -268,8 +278,10 @@ void TestLists::rowLayoutOfTheRequestList()
     const PageItem* date = page.findSource(QStringLiteral("GGZAH:DATUM"));
     QCOMPARE(date->text, QStringLiteral("02.03.2024."));
     QCOMPARE(date->rect, QRect(row + QPoint(542, 21), QSize(698, 177)));
-    QCOMPARE(page.findSource(QStringLiteral("GGZAH:PODNOSITELJ"))->rect, QRect(row + QPoint(1438, 21), QSize(1708, 177)));
-    QCOMPARE(page.findSource(QStringLiteral("GGZAH:PREBIVALISTE"))->rect, QRect(row + QPoint(3219, 21), QSize(2188, 177)));
+    QCOMPARE(page.findSource(QStringLiteral("GGZAH:PODNOSITELJ"))->rect,
+             QRect(row + QPoint(1438, 21), QSize(1708, 177)));
+    QCOMPARE(page.findSource(QStringLiteral("GGZAH:PREBIVALISTE"))->rect,
+             QRect(row + QPoint(3219, 21), QSize(2188, 177)));
     const PageItem* kind = page.findSource(QStringLiteral("VRSTAZAH"));
     QCOMPARE(kind->text, QStringLiteral("Zahtjev za ispravak"));
     QCOMPARE(kind->rect, QRect(row + QPoint(5479, 21), QSize(2208, 177)));
@@ -334,12 +346,13 @@ void TestLists::periodListsKeepStoredOrder()
     QFETCH(QStringList, expected);
     test::TempWorkdir dir;
     const QList<QPair<quint32, qint32>> stored = {
-        {5, test::day(2024, 3, 1)},  {2, test::day(2024, 2, 29)}, {9, test::day(2024, 3, 31)},
-        {4, test::day(2024, 4, 1)},  {7, test::day(2024, 3, 16)}, {1, 0},
+        {5, test::day(2024, 3, 1)}, {2, test::day(2024, 2, 29)}, {9, test::day(2024, 3, 31)},
+        {4, test::day(2024, 4, 1)}, {7, test::day(2024, 3, 16)}, {1, 0},
     };
     for (const auto& [number, date] : stored) {
-        const bool ok = name == lists::Consents ? test::addConsent(number, date, QStringLiteral("Ana Babić"))
-                                                : test::addRequest(number, date, 10, QStringLiteral("Ana Babić"));
+        const bool ok = name == lists::Consents
+                            ? test::addConsent(number, date, QStringLiteral("Ana Babić"))
+                            : test::addRequest(number, date, 10, QStringLiteral("Ana Babić"));
         QVERIFY(ok);
     }
     ODDATUM = from;
@@ -383,9 +396,9 @@ void TestLists::requestKindTexts()
     test::ScriptedMessages messages;
     const RunOutcome out = runList(lists::Requests, messages);
     QCOMPARE(column(out.model, QStringLiteral("VRSTAZAH")),
-             (QStringList{"Zahtjev za uvid", "Zahtjev za ispravak", "Zahtjev na zaborav", "Zahtjev za brisanje",
-                          "Zahtjev za prijenos", "Zahtjev za pojedinačno odlučivanje", "Zahtjev za prekid",
-                          "Podnošenje prigovora", "???"}));
+             (QStringList{"Zahtjev za uvid", "Zahtjev za ispravak", "Zahtjev na zaborav",
+                          "Zahtjev za brisanje", "Zahtjev za prijenos", "Zahtjev za pojedinačno odlučivanje",
+                          "Zahtjev za prekid", "Podnošenje prigovora", "???"}));
 }
 
 void TestLists::wrappingColumnsStayInside_data()
@@ -403,7 +416,8 @@ void TestLists::wrappingColumnsStayInside_data()
     QTest::newRow("consent name") << lists::Consents << "GGPRI:NAZIV" << 5688 << 2010 << 200;
     QTest::newRow("consent residence") << lists::Consents << "GGPRI:PREBIVALISTE" << 3146 << 2490 << 100;
     QTest::newRow("request submitter") << lists::Requests << "GGZAH:PODNOSITELJ" << 1438 << 1708 << 50;
-    QTest::newRow("employee residence") << lists::TrainedEmployees << "GGRAD:PREBIVALISTE" << 2531 << 2708 << 150;
+    QTest::newRow("employee residence")
+        << lists::TrainedEmployees << "GGRAD:PREBIVALISTE" << 2531 << 2708 << 150;
 }
 
 // A text of the field's full width wraps inside its column: every line fits the column, all of
@@ -417,8 +431,8 @@ void TestLists::wrappingColumnsStayInside()
     QFETCH(int, length);
     test::TempWorkdir dir;
     // One word longer than any column: it breaks inside the word.
-    const QString text = (QStringLiteral("Kovačević-Đurđević-Wolkenstein-Horvatinčić-Šimunović-Perić ")
-                          + test::longText(length, 3))
+    const QString text = (QStringLiteral("Kovačević-Đurđević-Wolkenstein-Horvatinčić-Šimunović-Perić ") +
+                          test::longText(length, 3))
                              .left(length);
     QCOMPARE(text.size(), length);
     QVERIFY(addOne(name, 1, text));
@@ -462,8 +476,8 @@ void TestLists::numbersAboveNineHundredNinetyNine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<quint32>("number");
-    const QList<QString> all = {lists::Collections, lists::TrainedEmployees, lists::Risks, lists::Consents,
-                                lists::Requests, lists::Incidents, lists::Processes};
+    const QList<QString> all = {lists::Collections, lists::TrainedEmployees, lists::Risks,    lists::Consents,
+                                lists::Requests,    lists::Incidents,        lists::Processes};
     for (const QString& list : all)
         for (quint32 n : {1000u, 99999u, 4294967295u})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(list).arg(n))) << list << n;

@@ -41,7 +41,8 @@ ReportControl rowControl(const ListDecl& list, const ListColumn& column)
         return C::field(rect, name, QStringLiteral("n10")).right().shrinking();
     }
     case ListColumn::Kind::Date: {
-        ReportControl c = C::field({column.x, list.fieldY, column.width, list.fieldHeight}, name, QStringLiteral("d17"));
+        ReportControl c =
+            C::field({column.x, list.fieldY, column.width, list.fieldHeight}, name, QStringLiteral("d17"));
         c.align = column.align;
         return c;
     }
@@ -118,18 +119,20 @@ ListColumn ListColumn::number(const QString& heading, Mils headingX, U32Field f,
     return ListColumn{heading, headingX, Kind::Number, f.index, {}, x, width, Align::Right};
 }
 
-ListColumn ListColumn::date(const QString& heading, Mils headingX, DateField f, Mils x, Mils width, Align align)
+ListColumn ListColumn::date(const QString& heading, Mils headingX, DateField f, Mils x, Mils width,
+                            Align align)
 {
     return ListColumn{heading, headingX, Kind::Date, f.index, {}, x, width, align};
 }
 
-ListColumn ListColumn::text(const QString& heading, Mils headingX, TextField f, const QString& picture, Mils x,
-                            Mils width)
+ListColumn ListColumn::text(const QString& heading, Mils headingX, TextField f, const QString& picture,
+                            Mils x, Mils width)
 {
     return ListColumn{heading, headingX, Kind::Text, f.index, picture, x, width, Align::Left};
 }
 
-ListColumn ListColumn::codeText(const QString& heading, Mils headingX, const QString& picture, Mils x, Mils width)
+ListColumn ListColumn::codeText(const QString& heading, Mils headingX, const QString& picture, Mils x,
+                                Mils width)
 {
     return ListColumn{heading, headingX, Kind::Text, -1, picture, x, width, Align::Left};
 }

@@ -47,10 +47,10 @@ struct ListColumn
     QString heading;
     Mils headingX = 0; // where the heading starts on the bar, band-relative
     Kind kind = Kind::Text;
-    int field = -1;    // field index in the pass table; -1: the list's code text (ListCodeText)
-    QString picture;   // texts: the designed picture ("s200"); empty prints the whole text
+    int field = -1;  // field index in the pass table; -1: the list's code text (ListCodeText)
+    QString picture; // texts: the designed picture ("s200"); empty prints the whole text
     Mils x = 0;
-    Mils width = 0;    // 0: the value's natural width (numbers: NumberColumnWidth)
+    Mils width = 0; // 0: the value's natural width (numbers: NumberColumnWidth)
     Align align = Align::Left;
 
     static ListColumn number(const QString& heading, Mils headingX, U32Field f, Mils x, Mils width);
@@ -59,7 +59,8 @@ struct ListColumn
     static ListColumn text(const QString& heading, Mils headingX, TextField f, const QString& picture, Mils x,
                            Mils width);
     // The list's code text (ListDecl::codeText).
-    static ListColumn codeText(const QString& heading, Mils headingX, const QString& picture, Mils x, Mils width);
+    static ListColumn codeText(const QString& heading, Mils headingX, const QString& picture, Mils x,
+                               Mils width);
 };
 
 // A word printed for a code, filled before each row: the list's own texts, or (texts empty)

@@ -45,7 +45,8 @@ ListDecl trainedEmployees()
     d.columns = {
         Col::number(QStringLiteral("Šifra"), 198, GGRAD::SRADNIK, 83, 271),
         Col::text(QStringLiteral("Prezime i ime"), 771, GGRAD::PREZIMEIME, QStringLiteral("s60"), 771, 1646),
-        Col::text(QStringLiteral("Prebivalište"), 2531, GGRAD::PREBIVALISTE, QStringLiteral("s150"), 2531, 2708),
+        Col::text(QStringLiteral("Prebivalište"), 2531, GGRAD::PREBIVALISTE, QStringLiteral("s150"), 2531,
+                  2708),
         Col::date(QStringLiteral("Datum obuke"), 5323, GGRAD::OBUKADATUM, 5354, 698),
         Col::codeText(QStringLiteral("Status"), 6406, QStringLiteral("s20"), 6406, 1219),
     };
@@ -89,8 +90,10 @@ ListDecl consents()
     d.columns = {
         Col::number(QStringLiteral("Broj"), 125, GGPRI::BROJPRI, 10, 271),
         Col::date(QStringLiteral("Datum"), 635, GGPRI::DATUM, 438, 698, Align::Right),
-        Col::text(QStringLiteral("Prezime i ime"), 1375, GGPRI::PREZIMEIME, QStringLiteral("s50"), 1375, 1667),
-        Col::text(QStringLiteral("Prebivalište"), 3146, GGPRI::PREBIVALISTE, QStringLiteral("s100"), 3146, 2490),
+        Col::text(QStringLiteral("Prezime i ime"), 1375, GGPRI::PREZIMEIME, QStringLiteral("s50"), 1375,
+                  1667),
+        Col::text(QStringLiteral("Prebivalište"), 3146, GGPRI::PREBIVALISTE, QStringLiteral("s100"), 3146,
+                  2490),
         Col::text(QStringLiteral("Naziv privole"), 5688, GGPRI::NAZIV, QStringLiteral("s200"), 5688, 2010),
     };
     return d;
@@ -113,7 +116,8 @@ ListDecl requests()
         Col::number(QStringLiteral("Broj"), 125, GGZAH::BROJZAH, 10, 271),
         Col::date(QStringLiteral("Datum"), 740, GGZAH::DATUM, 542, 698),
         Col::text(QStringLiteral("Podnositelj"), 1458, GGZAH::PODNOSITELJ, QStringLiteral("s50"), 1438, 1708),
-        Col::text(QStringLiteral("Prebivalište"), 3219, GGZAH::PREBIVALISTE, QStringLiteral("s100"), 3219, 2188),
+        Col::text(QStringLiteral("Prebivalište"), 3219, GGZAH::PREBIVALISTE, QStringLiteral("s100"), 3219,
+                  2188),
         Col::codeText(QStringLiteral("Vrsta"), 5479, QStringLiteral("s60"), 5479, 2208),
     };
     // Shorter than the texts of the kind's value list.
@@ -177,7 +181,8 @@ ListDecl processes()
 void registerRegisterLists(DocumentRegistry& registry)
 {
     using namespace lists;
-    for (const ListDecl& d : {collections(), trainedEmployees(), risks(), consents(), requests(), incidents(), processes()})
+    for (const ListDecl& d :
+         {collections(), trainedEmployees(), risks(), consents(), requests(), incidents(), processes()})
         registerList(registry, d);
 }
 
