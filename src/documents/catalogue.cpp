@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include "certificate/certificate.h"
+#include "lists/register_lists.h"
 #include "organisation/organisation_documents.h"
 
 namespace kalvion {
@@ -9,6 +10,7 @@ void registerAllDocuments(DocumentRegistry& registry)
 {
     registerOrganisationDocuments(registry);
     registerCertificate(registry);
+    registerRegisterLists(registry);
 }
 
 } // namespace kalvion
