@@ -69,4 +69,19 @@ void addArticleHeading(Band& band, Mils y, const QString& title)
     band.add(ReportControl::text(QRect(0, y, band.size.width(), 0), title).bold().centre());
 }
 
+void addLabel(Band& band, const QRect& rect, const QString& label, const QString& note)
+{
+    band.add(ReportControl::text(QRect(rect.x(), rect.y(), rect.width(), 0), label).bold().right());
+    if (note.isEmpty())
+        return;
+    const FontSpec bandFont = band.font.value_or(FontSpec{});
+    FontSpec labelFont = bandFont;
+    labelFont.bold = true;
+    FontSpec noteFont = bandFont;
+    noteFont.pointSize = 8;
+    band.add(ReportControl::text(QRect(rect.x(), rect.y() + lineHeight(labelFont), rect.width(), 0), note)
+                 .withFont(noteFont)
+                 .right());
+}
+
 } // namespace kalvion::doclayout
