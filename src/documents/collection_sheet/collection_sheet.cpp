@@ -51,7 +51,7 @@ QString basisText(quint8 code)
 
 void label(Band& band, Mils y, const QString& text, const QString& note = {})
 {
-    doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, note);
+    doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, BandFont, note);
 }
 
 // A value the user typed: wraps within its width and grows (pushing the rows below it down)
@@ -168,7 +168,7 @@ void rightsBand(ReportLayout& layout)
     };
     const QList<Mils> ys{448, 677, 906, 1135, 1365};
     for (int i = 0; i < rights.size(); ++i) {
-        doclayout::addLabel(b, QRect(208, ys.at(i), 1531, 0), rights.at(i).first);
+        doclayout::addLabel(b, QRect(208, ys.at(i), 1531, 0), rights.at(i).first, BandFont);
         b.add(C::field(QRect(BasisValueX, ys.at(i), 0, 0), rights.at(i).second, QStringLiteral("s3")));
     }
     // The contact and the fee stay left of the transfer column.

@@ -69,15 +69,16 @@ void addArticleHeading(Band& band, Mils y, const QString& title)
     band.add(ReportControl::text(QRect(0, y, band.size.width(), 0), title).bold().centre());
 }
 
-void addLabel(Band& band, const QRect& rect, const QString& label, const QString& note)
+void addLabel(Band& band, const QRect& rect, const QString& label, const FontSpec& font, const QString& note)
 {
-    band.add(ReportControl::text(QRect(rect.x(), rect.y(), rect.width(), 0), label).bold().right());
+    FontSpec labelFont = font;
+    labelFont.bold = true;
+    band.add(
+        ReportControl::text(QRect(rect.x(), rect.y(), rect.width(), 0), label).withFont(labelFont).right());
     if (note.isEmpty())
         return;
-    const FontSpec bandFont = band.font.value_or(FontSpec{});
-    FontSpec labelFont = bandFont;
-    labelFont.bold = true;
-    FontSpec noteFont = bandFont;
+    FontSpec noteFont = font;
+    noteFont.bold = false;
     noteFont.pointSize = 8;
     band.add(ReportControl::text(QRect(rect.x(), rect.y() + lineHeight(labelFont), rect.width(), 0), note)
                  .withFont(noteFont)

@@ -43,11 +43,8 @@ void heading(Band& band, Mils y, const QString& title)
 
 void label(Band& band, Mils y, const QString& text, const QString& note = {})
 {
-    // The labels are bold 10-point in every band, also where the band's values are 11-point.
-    const FontSpec bandFont = band.font.value_or(FontSpec{});
-    band.font = LabelFont;
-    doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, note);
-    band.font = bandFont;
+    // Bold 10-point in every band, also where the band's values are 11-point.
+    doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, LabelFont, note);
 }
 
 C value(Mils x, Mils y, Mils width, Mils planned, const QString& field, const QString& picture)
