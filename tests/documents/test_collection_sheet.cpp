@@ -226,7 +226,8 @@ void TestCollectionSheet::longTextsGrowAndAreNotCut()
     for (const Page& p : out.model.pages) {
         QVERIFY2(test::firstOverlap(p).isEmpty(), qPrintable(test::firstOverlap(p)));
         for (const PageItem& i : p.items)
-            QVERIFY(i.rect.bottom() <= Body.y() + 10635 || i.band == QLatin1String("FOOTER"));
+            // Nothing runs into the footer.
+            QVERIFY(i.rect.bottom() <= 11021 || i.band == QLatin1String("FOOTER"));
     }
 }
 

@@ -226,7 +226,8 @@ ReportLayout layout()
 {
     ReportLayout layout;
     layout.name = QStringLiteral("GGZbirka Report");
-    layout.body = QRect(250, 635, 7750, 10635);
+    // The body ends where the footer begins (at 11021), so a band that grows never runs into it.
+    layout.body = QRect(250, 635, 7750, 11021 - 635);
     applyDocumentFrame(layout);
     detailBand(layout);
     descriptionBand(layout);

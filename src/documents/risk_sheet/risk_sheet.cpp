@@ -229,7 +229,8 @@ ReportLayout layout(int danger, int probability)
 {
     ReportLayout layout;
     layout.name = QStringLiteral("GGZbirka Report");
-    layout.body = QRect(240, 563, 7750, 10510);
+    // The body ends where the footer begins (at 11021), so a band that grows never runs into it.
+    layout.body = QRect(240, 563, 7750, 11021 - 563);
     DocumentFrame frame;
     frame.pageNumberRect = QRect(7521, 63, 177, 188);
     applyDocumentFrame(layout, frame);
