@@ -1,7 +1,9 @@
 #include "registry.h"
 
+#include "collections/collections.h"
 #include "employees/employees.h"
 #include "organisation/organisation.h"
+#include "risks/risks.h"
 
 #include "data/messages.h"
 #include "windows/browse_window.h"
@@ -23,6 +25,8 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {QStringLiteral("BrowseGGZbirka"), &collections::browseGGZbirka},
+        {QStringLiteral("BrowseGGRizik"), &risks::browseGGRizik},
     };
     return entries;
 }

@@ -229,6 +229,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                 e->setReadOnly(true);
             auto* line = new QHBoxLayout;
             line->addWidget(e, 1);
+            if (!item.trailing.isEmpty())
+                line->addWidget(new QLabel(item.trailing, parent));
             if (item.displayKey) {
                 fc->name = new QLineEdit(parent);
                 fc->name->setReadOnly(true);

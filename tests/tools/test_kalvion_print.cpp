@@ -6,6 +6,8 @@
 #include "documents/test_organisation_fixture.h"
 
 #include "data/settings.h"
+#include "documents/catalogue.h"
+#include "documents/runner/registry.h"
 
 #include "support/private_cups.h"
 #include "support/temp_workdir.h"
@@ -170,7 +172,9 @@ void TestKalvionPrint::listShowsEveryDocument()
     const Result r = run({QStringLiteral("--list")}, dir.path());
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 11);
+    DocumentRegistry known;
+    registerAllDocuments(known);
+    QCOMPARE(lines.size(), known.names().size());
     const QStringList expected = {"IspisDeklaracije Ispis deklaracije", "IspisUvjerenja Ispis uvjerenja",
                                   "PrintGGZB:Kbrojzb Ispis liste zbirki", "PrintGGRAD:Ksradnik Ispis radnika",
                                   "PrintGGRIZ:Kbrojriz Ispis rizika", "PrintGGPRI:Kdatum Ispis privola",
