@@ -50,8 +50,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QLabel::resizeEvent(event);
+        // Only a label on screen that is shorter than its wrapped lines claims more; the sizes
+        // a layout tries before the form is shown leave no trace.
+        if (!isVisible())
+            return;
         const int needed = heightForWidth(width());
-        if (needed > 0 && needed != minimumHeight())
+        if (needed > height())
             setMinimumHeight(needed);
     }
 };
