@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include "backup_job.h"
 #include "first_run.h"
 #include "keypad.h"
 #include "login.h"
@@ -156,6 +157,17 @@ void Main::buildMenus()
     printer->setObjectName(QStringLiteral("actionPrinterSetup"));
     printer->setStatusTip(QStringLiteral("Setup printer"));
     connect(printer, &QAction::triggered, this, &Main::setUpPrinter);
+    // A verified copy into kopije/ beside the data, while the frame stays usable.
+    QAction* backup = settings->addAction(QStringLiteral("Sigurnosna kopija"));
+    backup->setObjectName(QStringLiteral("actionBackup"));
+    backup->setStatusTip(QStringLiteral("Provjerena kopija podataka u mapu kopije"));
+    auto* backupJob = new BackupJob(m_service, m_context->databaseFile(), false, this);
+    backupJob->setObjectName(QStringLiteral("backupJob"));
+    connect(backup, &QAction::triggered, backupJob, [backup, backupJob] {
+        backup->setEnabled(false);
+        backupJob->start();
+    });
+    connect(backupJob, &BackupJob::finished, backup, [backup] { backup->setEnabled(true); });
     settings->addSeparator();
     QAction* exit = settings->addAction(QStringLiteral("Izlaz"));
     exit->setObjectName(QStringLiteral("actionExit"));
