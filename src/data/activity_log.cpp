@@ -3,6 +3,7 @@
 #include "context.h"
 #include "dates.h"
 #include "globals.h"
+#include "native_statement.h"
 #include "store/error.h"
 #include "text.h"
 
@@ -17,49 +18,6 @@ namespace {
 
 // Both values of a changed field are shown when each fits in this many characters.
 constexpr int ShortValue = 40;
-
-// A statement on the context's native connection; parameters and columns from 0.
-class Statement
-{
-public:
-    Statement(sqlite3* db, const QString& sql) : m_db(db)
-    {
-        if (db)
-            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_stmt, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(Statement&& o) noexcept : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)) {}
-    Statement& operator=(Statement&& o) noexcept
-    {
-        std::swap(m_db, o.m_db);
-        std::swap(m_stmt, o.m_stmt);
-        return *this;
-    }
-
-    bool prepared() const { return m_stmt != nullptr; }
-    void bind(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i + 1, v); }
-    void bind(int i, const QByteArray& v) { sqlite3_bind_text(m_stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
-    int step() { return sqlite3_step(m_stmt); }
-    qint64 int64(int c) const { return sqlite3_column_int64(m_stmt, c); }
-    QByteArray bytes(int c) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-        return p ? QByteArray(p, sqlite3_column_bytes(m_stmt, c)) : QByteArray();
-    }
-    // Keeps the connection's error in the context; false for the caller to return.
-    bool fail(DataContext& context) const
-    {
-        store::StoreError e = store::fromHandle(m_db);
-        if (!e.failed())
-            e = store::ownError(SQLITE_ERROR, QStringLiteral("the activity log could not be read or written"));
-        context.setLastError(e);
-        return false;
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 const TableDef& logTable()
 {
@@ -108,7 +66,7 @@ QString changedFields(const Record& before, const Record& after)
             continue;
         const QString label = after.table().fields.at(i).label();
         if (isPassword(after, i)) {
-            parts << QLatin1String(PasswordChanged);
+            parts << PasswordChanged;
             continue;
         }
         const QString was = shownValue(before, i);
@@ -138,8 +96,9 @@ QByteArray chainInput(const Record& log)
 // A file made before the log carried its chain gets the column on its first log record.
 bool addChainColumn(DataContext& context)
 {
-    Statement q(context.handle(), QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
-                                      .arg(logTable().diskName, QLatin1String(ChainColumn)));
+    NativeStatement q(context.handle(),
+                      QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
+                          .arg(logTable().diskName, QLatin1String(ChainColumn)));
     if (!q.prepared() || q.step() != SQLITE_DONE)
         return q.fail(context);
     return true;
@@ -207,7 +166,8 @@ QString describeStore(Kind kind, const Record* before, const Record* after)
         out = what + QStringLiteral(": obrisan zapis");
         break;
     default:
-        out = what + QStringLiteral(": promijenjeno: ") + (before && after ? changedFields(*before, *after) : QString());
+        out = what + QStringLiteral(": promijenjeno: ") +
+              (before && after ? changedFields(*before, *after) : QString());
         break;
     }
     const int width = logTable().fields.at(GGLOG::OPIS.index).width;
@@ -236,11 +196,11 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     // The last record gives the next number and the value this record chains to.
     const QString lastSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
                                 .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), t.diskName);
-    Statement last(db, lastSql);
+    NativeStatement last(db, lastSql);
     if (!last.prepared()) {
         if (!addChainColumn(context))
             return false;
-        last = Statement(db, lastSql);
+        last = NativeStatement(db, lastSql);
         if (!last.prepared())
             return last.fail(context);
     }
@@ -268,8 +228,8 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     QStringList marks;
     for (int i = 0; i <= int(t.fields.size()); ++i)
         marks << QStringLiteral("?");
-    Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
+    NativeStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
     if (!insert.prepared())
         return insert.fail(context);
     const int n = int(t.fields.size());
@@ -296,12 +256,12 @@ Verification verify(DataContext& context)
         return out;
     }
     const TableDef& t = logTable();
-    Statement q(context.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                      .arg(logColumns(), t.diskName, column(GGLOG::BROJLOG.index)));
+    NativeStatement q(context.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                            .arg(logColumns(), t.diskName, column(GGLOG::BROJLOG.index)));
     if (!q.prepared()) {
         // A file whose log has no chain column yet has never been logged to: only an empty log
         // holds.
-        Statement count(context.handle(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName));
+        NativeStatement count(context.handle(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName));
         if (!count.prepared() || count.step() != SQLITE_ROW) {
             out.readFailed = true;
             count.fail(context);
@@ -310,7 +270,8 @@ Verification verify(DataContext& context)
         if (count.int64(0) > 0) {
             out.broken = true;
             out.firstBroken = 0;
-            out.why = QStringLiteral("Dnevnik nema stupac %1: zapisi nisu povezani u lanac.").arg(ChainColumn);
+            out.why =
+                QStringLiteral("Dnevnik nema stupac %1: zapisi nisu povezani u lanac.").arg(ChainColumn);
         }
         return out;
     }
@@ -357,4 +318,4 @@ Verification verify(DataContext& context)
     return out;
 }
 
-} // namespace activity
+} // namespace kalvion::activity

@@ -32,7 +32,7 @@ enum class Kind : quint16 {
 
 inline constexpr const char* ChainColumn = "KV_CHAIN";
 // OPIS for a changed password: never its value or its hash.
-inline constexpr const char* PasswordChanged = "šifra promijenjena";
+inline const QString PasswordChanged = QStringLiteral("šifra promijenjena");
 
 // The register's name as the log describes it ("Zbirke osobnih podataka").
 QString registerName(TableId table);
