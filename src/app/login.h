@@ -5,7 +5,6 @@
 
 #include "gate_window.h"
 
-
 class QLineEdit;
 class QPushButton;
 
@@ -20,8 +19,8 @@ class LoginWindow : public GateWindow
     Q_OBJECT
 public:
     static inline const QString Procedure = QStringLiteral("password");
-    static inline const QString RefusedText =
-        QStringLiteral("Pogrešna šifra,|ili nemate ovlasti za ovu aplikaciju.|Pokušajte ponovno ili prekinite rad.");
+    static inline const QString RefusedText = QStringLiteral(
+        "Pogrešna šifra,|ili nemate ovlasti za ovu aplikaciju.|Pokušajte ponovno ili prekinite rad.");
 
     explicit LoginWindow(DataContext& context, QWidget* parent = nullptr);
     ~LoginWindow() override;
@@ -39,6 +38,7 @@ private:
     void attempt();
     void onVerified(bool match);
     void refuse();
+    void logAttempt(bool admitted);
 
     QLineEdit* m_user = nullptr;
     bool m_tableOpen = false;

@@ -2,9 +2,11 @@
 // windows, for whoever holds the data folder (the file system is the trust boundary):
 //   kalvion-admin users                         the employees who can log in, with their levels
 //   kalvion-admin reset-password USER [--stdin] a new password for USER
+//   kalvion-admin verify-log                    checks the activity log's chain
 // A locked-out office (nobody can log in) gets back in with reset-password.
 #include "commands.h"
 #include "terminal.h"
+#include "verify_log.h"
 
 #include "data/context.h"
 #include "data/messages.h"
@@ -56,6 +58,7 @@ QString usage()
         "  reset-password KORISNIK          nova lozinka za korisnika, upisana na terminalu (ne prikazuje "
         "se)\n"
         "  reset-password KORISNIK --stdin  nova lozinka iz prvog retka standardnog ulaza\n"
+        "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
         "  --help                           ovaj opis");
 }
 
@@ -163,6 +166,17 @@ int main(int argc, char** argv)
         if (!note.isEmpty())
             write(stderr, QStringLiteral("kalvion-admin: ") + note);
         return Success;
+    }
+
+    if (command == QLatin1String("verify-log")) {
+        if (args.size() != 1)
+            return usageError(QStringLiteral("Naredba verify-log ne prima argumente."));
+        if (!dataFileUsable(databaseFile, error))
+            return failure(error);
+        QStringList lines;
+        const LogCheck check = verifyLog(messages, databaseFile, lines);
+        write(check == LogCheck::Holds ? stdout : stderr, lines.join(QLatin1Char('\n')));
+        return check == LogCheck::Holds ? Success : Failure;
     }
 
     return usageError(QStringLiteral("Nepoznata naredba \"%1\".").arg(command));

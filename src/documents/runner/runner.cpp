@@ -3,6 +3,7 @@
 #include "pass_reader.h"
 #include "program_values.h"
 
+#include "data/activity_log.h"
 #include "data/context.h"
 
 #include <QDeadlineTimer>
@@ -53,6 +54,17 @@ void RunControl::setProgress(int percent)
 
 // ---- One run -------------------------------------------------------------------------------
 
+// Every document the runner produces leaves a log record: its caption and procedure, and the
+// record it was printed for (the first hand-over value, when it is a number). A store that can
+// only be read takes no record; the document is shown all the same.
+void logPrinted(DataContext& context, const DocumentInfo& info, const QVariantHash& captured)
+{
+    bool numeric = false;
+    const qint32 number = info.handOver.isEmpty() ? 0 : captured.value(info.handOver.first()).toInt(&numeric);
+    activity::write(context, activity::Kind::Printed, numeric ? number : 0,
+                    QStringLiteral("Ispis dokumenta: %1 (%2)").arg(info.caption, info.name));
+}
+
 class RunExecution
 {
 public:
@@ -60,8 +72,9 @@ public:
                               RunControl& control, const QVariantHash& captured);
 };
 
-RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
-                                 RunControl& control, const QVariantHash& captured)
+RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service,
+                                 const QString& databaseFile, RunControl& control,
+                                 const QVariantHash& captured)
 {
     RunOutcome out;
     if (!info.isValid())
@@ -151,6 +164,7 @@ RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& servi
     out.model = run.m_writer->finish();
     out.result = RunResult::Model;
     close();
+    logPrinted(context, info, captured);
     return out;
 }
 
@@ -164,7 +178,8 @@ struct DocumentRunner::Shared
     bool delivered = false;
 };
 
-void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner* runner, std::function<void()> call)
+void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner* runner,
+                          std::function<void()> call)
 {
     QMutexLocker lock(&shared->mutex);
     if (shared->alive)
@@ -173,12 +188,8 @@ void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner*
 
 DocumentRunner::DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent,
                                const QString& databaseFile)
-    : QObject(parent),
-      m_info(info),
-      m_service(service),
-      m_databaseFile(databaseFile),
-      m_control(std::make_shared<RunControl>()),
-      m_shared(std::make_shared<Shared>())
+    : QObject(parent), m_info(info), m_service(service), m_databaseFile(databaseFile),
+      m_control(std::make_shared<RunControl>()), m_shared(std::make_shared<Shared>())
 {
 }
 
@@ -284,7 +295,8 @@ PageModel DocumentRunner::takeModel()
 bool DocumentRunner::wait(int timeoutMs)
 {
     if (m_thread) {
-        const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+        const QDeadlineTimer deadline =
+            timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
         if (!m_thread->wait(deadline))
             return false;
         deliverPending();
@@ -322,7 +334,8 @@ RunOutcome DocumentRunner::run(const DocumentInfo& info, MessageService& service
                                RunControl* control)
 {
     RunControl local;
-    return RunExecution::execute(info, service, databaseFile, control ? *control : local, captureProgramValues());
+    return RunExecution::execute(info, service, databaseFile, control ? *control : local,
+                                 captureProgramValues());
 }
 
 } // namespace kalvion
