@@ -5,6 +5,7 @@
 
 #include "gate_window.h"
 
+
 class QLineEdit;
 class QPushButton;
 
@@ -19,8 +20,8 @@ class LoginWindow : public GateWindow
     Q_OBJECT
 public:
     static inline const QString Procedure = QStringLiteral("password");
-    static inline const QString RefusedText = QStringLiteral(
-        "Pogrešna šifra,|ili nemate ovlasti za ovu aplikaciju.|Pokušajte ponovno ili prekinite rad.");
+    static inline const QString RefusedText =
+        QStringLiteral("Pogrešna šifra,|ili nemate ovlasti za ovu aplikaciju.|Pokušajte ponovno ili prekinite rad.");
 
     explicit LoginWindow(DataContext& context, QWidget* parent = nullptr);
     ~LoginWindow() override;

@@ -72,9 +72,8 @@ public:
                               RunControl& control, const QVariantHash& captured);
 };
 
-RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service,
-                                 const QString& databaseFile, RunControl& control,
-                                 const QVariantHash& captured)
+RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
+                                 RunControl& control, const QVariantHash& captured)
 {
     RunOutcome out;
     if (!info.isValid())
@@ -178,8 +177,7 @@ struct DocumentRunner::Shared
     bool delivered = false;
 };
 
-void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner* runner,
-                          std::function<void()> call)
+void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner* runner, std::function<void()> call)
 {
     QMutexLocker lock(&shared->mutex);
     if (shared->alive)
@@ -188,8 +186,12 @@ void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner*
 
 DocumentRunner::DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent,
                                const QString& databaseFile)
-    : QObject(parent), m_info(info), m_service(service), m_databaseFile(databaseFile),
-      m_control(std::make_shared<RunControl>()), m_shared(std::make_shared<Shared>())
+    : QObject(parent),
+      m_info(info),
+      m_service(service),
+      m_databaseFile(databaseFile),
+      m_control(std::make_shared<RunControl>()),
+      m_shared(std::make_shared<Shared>())
 {
 }
 
@@ -295,8 +297,7 @@ PageModel DocumentRunner::takeModel()
 bool DocumentRunner::wait(int timeoutMs)
 {
     if (m_thread) {
-        const QDeadlineTimer deadline =
-            timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+        const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
         if (!m_thread->wait(deadline))
             return false;
         deliverPending();
@@ -334,8 +335,7 @@ RunOutcome DocumentRunner::run(const DocumentInfo& info, MessageService& service
                                RunControl* control)
 {
     RunControl local;
-    return RunExecution::execute(info, service, databaseFile, control ? *control : local,
-                                 captureProgramValues());
+    return RunExecution::execute(info, service, databaseFile, control ? *control : local, captureProgramValues());
 }
 
 } // namespace kalvion
