@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "activity_log/activity_log.h"
 #include "employees/employees.h"
 #include "organisation/organisation.h"
 
@@ -23,6 +24,7 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {activity_log::Procedure, &activity_log::browseGGLog},
     };
     return entries;
 }

@@ -104,8 +104,8 @@ private slots:
         QTest::addColumn<QStringList>("tips");
 
         QTest::newRow("Postavke") << "Postavke     "
-                                  << QStringList{"Postavke pisača", "-", "Izlaz"}
-                                  << QStringList{"Setup printer", "", "Exit this application"};
+                                  << QStringList{"Postavke pisača", "Dnevnik aktivnosti", "-", "Izlaz"}
+                                  << QStringList{"Setup printer", "", "", "Exit this application"};
         QTest::newRow("Podaci") << "Podaci     "
                                 << QStringList{"Pregled podataka organizacije", "Pregled zaposlenika",
                                                "Pregled zbirki osobnih podataka", "Pregled procesa obrade",
@@ -203,6 +203,31 @@ private slots:
         action->trigger();
         QCOMPARE(m_opened, (QStringList{procedure, procedure}));
         QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+    }
+
+    // The activity log opens for an administrator only; anyone else is told so.
+    void activityLogIsForAdministrators_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Administrator") << 5 << true;
+        QTest::newRow("Službenik zaštite") << 4 << false;
+        QTest::newRow("Operater za unos zahtjeva") << 1 << false;
+    }
+
+    void activityLogIsForAdministrators()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, opens);
+        AKTIVNIOVLASTI = quint8(level);
+        auto frame = makeFrame();
+        QAction* log = frame->findChild<QAction*>(QStringLiteral("actionActivityLog"));
+        QVERIFY(log);
+        log->trigger();
+        QCOMPARE(m_opened, opens ? QStringList{"BrowseGGLog"} : QStringList{});
+        QCOMPARE(m_messages->empty(), opens);
+        if (!opens)
+            QCOMPARE(m_messages->last().text, QString("Dnevnik aktivnosti može pregledati samo administrator."));
     }
 
     void emptyFolderOpensTheFirstRun()
