@@ -1,7 +1,10 @@
 #include "catalogue.h"
 
 #include "certificate/certificate.h"
+#include "collection_sheet/collection_sheet.h"
+#include "lists/register_lists.h"
 #include "organisation/organisation_documents.h"
+#include "risk_sheet/risk_sheet.h"
 
 namespace kalvion {
 
@@ -9,6 +12,9 @@ void registerAllDocuments(DocumentRegistry& registry)
 {
     registerOrganisationDocuments(registry);
     registerCertificate(registry);
+    registerRegisterLists(registry);
+    registerCollectionSheet(registry);
+    registerRiskSheet(registry);
 }
 
 } // namespace kalvion

@@ -1,8 +1,10 @@
 #include "registry.h"
 
 #include "activity_log/activity_log.h"
+#include "collections/collections.h"
 #include "employees/employees.h"
 #include "organisation/organisation.h"
+#include "risks/risks.h"
 
 #include "data/messages.h"
 #include "windows/browse_window.h"
@@ -24,6 +26,8 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {QStringLiteral("BrowseGGZbirka"), &collections::browseGGZbirka},
+        {QStringLiteral("BrowseGGRizik"), &risks::browseGGRizik},
         {activity_log::Procedure, &activity_log::browseGGLog},
     };
     return entries;

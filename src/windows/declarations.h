@@ -192,6 +192,7 @@ struct FormItem
     QString text;       // heading, hint or group title
     QString tip;        // tooltip
     QStringList hints;  // grey lines under the control
+    QString trailing;   // entries: a short text right after the entry, e.g. "%"
     QList<QPair<int, QString>> choices; // radio buttons: code, text
     bool readOnlyInView = false; // view mode: read-only (a Group: its help button disabled)
     bool grey = false;        // grey entry skipped by Tab (still clickable and editable)
@@ -226,6 +227,7 @@ struct FormItem
     // Setters for the builder style.
     FormItem& withPrompt(const QString& p) { prompt = p; return *this; }
     FormItem& hint(const QString& line) { hints.append(line); return *this; }
+    FormItem& followedBy(const QString& t) { trailing = t; return *this; }
     FormItem& withTip(const QString& t) { tip = t; return *this; }
     FormItem& viewReadOnly(bool on = true) { readOnlyInView = on; return *this; }
     FormItem& greyNumber(bool on = true) { grey = on; return *this; }

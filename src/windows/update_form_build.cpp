@@ -39,9 +39,26 @@ QString plain(QString s)
     return s.remove(QLatin1Char('&'));
 }
 
+// A wrapping label that claims the height of every line it wraps into, so that a squeezed form
+// grows (or scrolls) instead of cutting the last line off.
+class HintLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+};
+
 QLabel* greyLabel(const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new HintLabel(text, parent);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
     l->setPalette(p);
@@ -212,6 +229,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                 e->setReadOnly(true);
             auto* line = new QHBoxLayout;
             line->addWidget(e, 1);
+            if (!item.trailing.isEmpty())
+                line->addWidget(new QLabel(item.trailing, parent));
             if (item.displayKey) {
                 fc->name = new QLineEdit(parent);
                 fc->name->setReadOnly(true);
@@ -274,6 +293,7 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                 fc->radios->addButton(r, code);
                 v->addWidget(r);
             }
+            tabToCheckedButton(fc->radios);
             if (view && item.readOnlyInView)
                 box->setEnabled(false);
             col.grid->addWidget(box, row, 0, 1, 3);

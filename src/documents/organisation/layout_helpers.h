@@ -48,6 +48,10 @@ Mils addDashItems(Band& band, Mils y, const QStringList& items, const DashList& 
 // An article heading ("Članak 1."): bold, centred across the band's width, at `y`.
 void addArticleHeading(Band& band, Mils y, const QString& title);
 
+// A sheet's label for the value beside it: in `font`, bold, right-aligned so that it ends at the
+// right edge of `rect`, with an optional note under it in 8 points (not bold), also right-aligned.
+void addLabel(Band& band, const QRect& rect, const QString& label, const FontSpec& font, const QString& note = {});
+
 // The dash that introduces every item.
 inline const QString Dash = QStringLiteral("–");
 
