@@ -13,6 +13,7 @@
 #include "data/organisation_values.h"
 #include "data/settings.h"
 #include "documents/ui/printer_choice.h"
+#include "registers/activity_log/activity_log.h"
 #include "windows/icons.h"
 #include "windows/update_form.h"
 #include "windows/window_fit.h"
@@ -168,6 +169,9 @@ void Main::buildMenus()
         backupJob->start();
     });
     connect(backupJob, &BackupJob::finished, backup, [backup] { backup->setEnabled(true); });
+    QAction* log = settings->addAction(QStringLiteral("Dnevnik aktivnosti"));
+    log->setObjectName(QStringLiteral("actionActivityLog"));
+    connect(log, &QAction::triggered, this, &Main::openActivityLog);
     settings->addSeparator();
     QAction* exit = settings->addAction(QStringLiteral("Izlaz"));
     exit->setObjectName(QStringLiteral("actionExit"));
@@ -223,6 +227,16 @@ void Main::openRegister(const QString& procedure)
     // Every press opens a new copy, also of a register that is open already.
     if (m_openRegister)
         m_openRegister(procedure, m_area, m_service);
+}
+
+void Main::openActivityLog()
+{
+    // Administrators only; anyone else is told so and nothing opens.
+    if (!activity_log::mayOpen(AKTIVNIOVLASTI)) {
+        Messages(m_service).notice(activity_log::refusalText());
+        return;
+    }
+    openRegister(activity_log::Procedure);
 }
 
 void Main::setUpPrinter()

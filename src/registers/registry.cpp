@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "activity_log/activity_log.h"
 #include "collections/collections.h"
 #include "employees/employees.h"
 #include "organisation/organisation.h"
@@ -27,6 +28,7 @@ const QList<RegisterEntry>& registerEntries()
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
         {QStringLiteral("BrowseGGZbirka"), &collections::browseGGZbirka},
         {QStringLiteral("BrowseGGRizik"), &risks::browseGGRizik},
+        {activity_log::Procedure, &activity_log::browseGGLog},
     };
     return entries;
 }

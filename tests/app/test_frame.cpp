@@ -106,9 +106,9 @@ private slots:
         QTest::addColumn<QStringList>("tips");
 
         QTest::newRow("Postavke") << "Postavke     "
-                                  << QStringList{"Postavke pisača", "Sigurnosna kopija", "-", "Izlaz"}
+                                  << QStringList{"Postavke pisača", "Sigurnosna kopija", "Dnevnik aktivnosti", "-", "Izlaz"}
                                   << QStringList{"Setup printer", "Provjerena kopija podataka u mapu kopije",
-                                                 "", "Exit this application"};
+                                                 "", "", "Exit this application"};
         QTest::newRow("Podaci") << "Podaci     " << QStringList{"Pregled podataka organizacije",
                                                                 "Pregled zaposlenika",
                                                                 "Pregled zbirki osobnih podataka",
@@ -232,6 +232,31 @@ private slots:
         action->trigger();
         QCOMPARE(m_opened, (QStringList{procedure, procedure}));
         QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+    }
+
+    // The activity log opens for an administrator only; anyone else is told so.
+    void activityLogIsForAdministrators_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Administrator") << 5 << true;
+        QTest::newRow("Službenik zaštite") << 4 << false;
+        QTest::newRow("Operater za unos zahtjeva") << 1 << false;
+    }
+
+    void activityLogIsForAdministrators()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, opens);
+        AKTIVNIOVLASTI = quint8(level);
+        auto frame = makeFrame();
+        QAction* log = frame->findChild<QAction*>(QStringLiteral("actionActivityLog"));
+        QVERIFY(log);
+        log->trigger();
+        QCOMPARE(m_opened, opens ? QStringList{"BrowseGGLog"} : QStringList{});
+        QCOMPARE(m_messages->empty(), opens);
+        if (!opens)
+            QCOMPARE(m_messages->last().text, QString("Dnevnik aktivnosti može pregledati samo administrator."));
     }
 
     void emptyFolderOpensTheFirstRun()

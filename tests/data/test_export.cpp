@@ -1,6 +1,7 @@
 // Export of the registers: every register's row read back from the CSV and from the JSON equals
 // the stored one (Croatian letters, quotes, semicolons and line breaks in texts, dates, codes and
 // check boxes); the CSV is what Croatian spreadsheets open; the record of processing activities.
+#include "data/activity_log.h"
 #include "data/dates.h"
 #include "data/export/csv_file.h"
 #include "data/export/register_export.h"
@@ -160,9 +161,17 @@ private slots:
         StoreFixture f;
         f.openAll();
         TableManager& t = f.table(id);
-        t.prime();
-        fillEvery(t.record());
-        QCOMPARE(t.insert(), Outcome::Done);
+        if (id == TableId::GGLog) {
+            // The log is written by the data layer only; its record is read back as stored.
+            QVERIFY(activity::write(f.context, activity::Kind::Change, 7, QStringLiteral("Zbirke: Naziv \"Čakovec\"")));
+            t.prime();
+            t.record().set(GGLOG::BROJLOG, 1u);
+            QCOMPARE(t.fetch(GGLOG::KBROJLOG), Outcome::Done);
+        } else {
+            t.prime();
+            fillEvery(t.record());
+            QCOMPARE(t.insert(), Outcome::Done);
+        }
         const Record stored = t.record();
         const TableDef& def = tableDef(id);
 
@@ -195,10 +204,16 @@ private slots:
             for (int i = 0; i < columns.size(); ++i) {
                 const int field = columns[i].field;
                 QCOMPARE(values[i].first, columns[i].header);
-                if (def.fields[field].isText())
+                if (def.fields[field].isText()) {
                     QCOMPARE(values[i].second, stored.text(field));
-                else
+                } else if (def.fields[field].type == FieldType::Time) {
+                    // Times are written to the second.
+                    const QTime t = dates::toTime(qint32(stored.number(field)));
+                    QCOMPARE(numberBack(stored, field, values[i].second),
+                             qint64(dates::fromTime(QTime(t.hour(), t.minute(), t.second()))));
+                } else {
                     QCOMPARE(numberBack(stored, field, values[i].second), stored.number(field));
+                }
             }
             // The password's hash is not exported.
             QVERIFY(!bytes.contains("argon2"));

@@ -5,11 +5,13 @@
 //   kalvion-admin backup [FILE]                 a verified copy of the data
 //   kalvion-admin restore FILE                  the copy FILE in the place of the data
 //   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
+//   kalvion-admin verify-log                    checks the activity log's chain
 // A locked-out office (nobody can log in) gets back in with reset-password.
 #include "backup_commands.h"
 #include "commands.h"
 #include "export_command.h"
 #include "terminal.h"
+#include "verify_log.h"
 
 #include "data/context.h"
 #include "data/messages.h"
@@ -65,6 +67,7 @@ QString usage()
         "  restore DATOTEKA                 vraća podatke iz kopije (program mora biti zatvoren)\n"
         "  export --format csv|json [--register NAZIV] MAPA\n"
         "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
+        "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
         "  --help                           ovaj opis");
 }
 
@@ -203,6 +206,17 @@ int main(int argc, char** argv)
             return failure(error);
         write(stdout, lines.join(QLatin1Char('\n')));
         return Success;
+    }
+
+    if (command == QLatin1String("verify-log")) {
+        if (args.size() != 1)
+            return usageError(QStringLiteral("Naredba verify-log ne prima argumente."));
+        if (!dataFileUsable(databaseFile, error))
+            return failure(error);
+        QStringList lines;
+        const LogCheck check = verifyLog(messages, databaseFile, lines);
+        write(check == LogCheck::Holds ? stdout : stderr, lines.join(QLatin1Char('\n')));
+        return check == LogCheck::Holds ? Success : Failure;
     }
 
     return usageError(QStringLiteral("Nepoznata naredba \"%1\".").arg(command));

@@ -44,6 +44,9 @@ QString createTableSql(const TableDef& table)
     columns << QStringLiteral("%1 INTEGER NOT NULL DEFAULT 1").arg(QLatin1String(RevisionColumn));
     for (const FieldDef& f : table.fields)
         columns << f.name + QLatin1Char(' ') + columnType(f);
+    // The activity log's chain value (see activity_log.h).
+    if (table.id == TableId::GGLog)
+        columns << QStringLiteral("KV_CHAIN TEXT NOT NULL DEFAULT ''");
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)")
         .arg(table.diskName, columns.join(QStringLiteral(",\n  ")));
 }
