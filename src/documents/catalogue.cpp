@@ -2,6 +2,7 @@
 
 #include "certificate/certificate.h"
 #include "organisation/organisation_documents.h"
+#include "process_sheet/process_sheet.h"
 
 namespace kalvion {
 
@@ -9,6 +10,7 @@ void registerAllDocuments(DocumentRegistry& registry)
 {
     registerOrganisationDocuments(registry);
     registerCertificate(registry);
+    registerProcessDocuments(registry);
 }
 
 } // namespace kalvion

@@ -2,6 +2,7 @@
 
 #include "employees/employees.h"
 #include "organisation/organisation.h"
+#include "processes/processes.h"
 
 #include "data/messages.h"
 #include "windows/browse_window.h"
@@ -23,6 +24,7 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {QStringLiteral("BrowseGGProces"), &processes::browseGGProces},
     };
     return entries;
 }
