@@ -27,8 +27,12 @@ void addLabelledValue(Band& band, const LabelledValue& v)
 
 void addStepNumber(Band& band, Mils y, Mils labelX, Mils numberX)
 {
-    band.add(ReportControl::text(QRect(labelX, y, 0, 0), QStringLiteral("Korak :")).bold());
-    ReportControl number = ReportControl::field(QRect(numberX, y, band.size.width() - numberX, 0),
+    ReportControl label = ReportControl::text(QRect(labelX, y, 0, 0), QStringLiteral("Korak :")).bold();
+    band.add(label);
+    // The number's box starts after the label, however wide the label prints.
+    const Mils labelEnd = labelX + doclayout::textWidth(label.content, label.resolvedFont(band.font.value_or(FontSpec{})));
+    const Mils from = qMax(numberX, labelEnd + 30);
+    ReportControl number = ReportControl::field(QRect(from, y, band.size.width() - from, 0),
                                                 QStringLiteral("GGKO:RBR"), QStringLiteral("n5~.~"));
     band.add(number.right().shrinking());
 }
