@@ -4,6 +4,7 @@
 #include "collection_sheet/collection_sheet.h"
 #include "lists/register_lists.h"
 #include "organisation/organisation_documents.h"
+#include "process_sheet/process_sheet.h"
 #include "risk_sheet/risk_sheet.h"
 
 namespace kalvion {
@@ -15,6 +16,7 @@ void registerAllDocuments(DocumentRegistry& registry)
     registerRegisterLists(registry);
     registerCollectionSheet(registry);
     registerRiskSheet(registry);
+    registerProcessDocuments(registry);
 }
 
 } // namespace kalvion

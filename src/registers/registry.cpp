@@ -4,6 +4,7 @@
 #include "collections/collections.h"
 #include "employees/employees.h"
 #include "organisation/organisation.h"
+#include "processes/processes.h"
 #include "risks/risks.h"
 
 #include "data/messages.h"
@@ -29,6 +30,7 @@ const QList<RegisterEntry>& registerEntries()
         {QStringLiteral("BrowseGGZbirka"), &collections::browseGGZbirka},
         {QStringLiteral("BrowseGGRizik"), &risks::browseGGRizik},
         {activity_log::Procedure, &activity_log::browseGGLog},
+        {QStringLiteral("BrowseGGProces"), &processes::browseGGProces},
     };
     return entries;
 }
