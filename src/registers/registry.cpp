@@ -1,6 +1,8 @@
 #include "registry.h"
 
+#include "contracts/contracts.h"
 #include "employees/employees.h"
+#include "incidents/incidents.h"
 #include "organisation/organisation.h"
 
 #include "data/messages.h"
@@ -23,6 +25,8 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {QStringLiteral("BrowseGGUgovor"), &contracts::browseGGUgovor},
+        {QStringLiteral("BrowseGGIncident"), &incidents::browseGGIncident},
     };
     return entries;
 }
