@@ -2,6 +2,8 @@
 
 #include "certificate/certificate.h"
 #include "collection_sheet/collection_sheet.h"
+#include "contract/contract.h"
+#include "incident_record/incident_record.h"
 #include "lists/register_lists.h"
 #include "organisation/organisation_documents.h"
 #include "process_sheet/process_sheet.h"
@@ -17,6 +19,8 @@ void registerAllDocuments(DocumentRegistry& registry)
     registerCollectionSheet(registry);
     registerRiskSheet(registry);
     registerProcessDocuments(registry);
+    registerContract(registry);
+    registerIncidentRecord(registry);
 }
 
 } // namespace kalvion

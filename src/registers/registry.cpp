@@ -2,7 +2,9 @@
 
 #include "activity_log/activity_log.h"
 #include "collections/collections.h"
+#include "contracts/contracts.h"
 #include "employees/employees.h"
+#include "incidents/incidents.h"
 #include "organisation/organisation.h"
 #include "processes/processes.h"
 #include "risks/risks.h"
@@ -31,6 +33,8 @@ const QList<RegisterEntry>& registerEntries()
         {QStringLiteral("BrowseGGRizik"), &risks::browseGGRizik},
         {activity_log::Procedure, &activity_log::browseGGLog},
         {QStringLiteral("BrowseGGProces"), &processes::browseGGProces},
+        {QStringLiteral("BrowseGGUgovor"), &contracts::browseGGUgovor},
+        {QStringLiteral("BrowseGGIncident"), &incidents::browseGGIncident},
     };
     return entries;
 }

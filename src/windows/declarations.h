@@ -194,6 +194,7 @@ struct FormItem
     QStringList hints;  // grey lines under the control
     QString trailing;   // entries: a short text right after the entry, e.g. "%"
     QList<QPair<int, QString>> choices; // radio buttons: code, text
+    QStringList choiceNotes;  // radio buttons: a grey explanation beside each, in choice order
     bool readOnlyInView = false; // view mode: read-only (a Group: its help button disabled)
     bool grey = false;        // grey entry skipped by Tab (still clickable and editable)
     bool unbound = false;     // not loaded from or stored into the record (password entries)
@@ -236,6 +237,7 @@ struct FormItem
     FormItem& inColumn(int c) { column = c; return *this; }
     FormItem& named(const QString& n) { objectName = n; return *this; }
     FormItem& withHelp(const QStringList& lines) { help = lines; return *this; }
+    FormItem& explainedBy(const QStringList& notes) { choiceNotes = notes; return *this; }
     FormItem& lookup(const QString& browse, KeyRef key, int copiedField)
     {
         lookupBrowse = browse;

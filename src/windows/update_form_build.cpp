@@ -291,11 +291,23 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             auto* v = new QVBoxLayout(box);
             fc->control = box;
             fc->radios = new QButtonGroup(box);
-            for (const auto& [code, text] : item.choices) {
+            for (qsizetype i = 0; i < item.choices.size(); ++i) {
+                const auto& [code, text] = item.choices.at(i);
                 auto* r = new QRadioButton(text, box);
                 r->setObjectName(name + QLatin1Char('=') + QString::number(code));
                 fc->radios->addButton(r, code);
-                v->addWidget(r);
+                if (i >= item.choiceNotes.size()) {
+                    v->addWidget(r);
+                    continue;
+                }
+                // The explanation stands beside its button and is read out with it.
+                auto* note = greyLabel(item.choiceNotes.at(i), box);
+                note->setBuddy(r);
+                r->setAccessibleDescription(item.choiceNotes.at(i));
+                auto* h = new QHBoxLayout;
+                h->addWidget(r);
+                h->addWidget(note, 1);
+                v->addLayout(h);
             }
             tabToCheckedButton(fc->radios);
             if (view && item.readOnlyInView)
