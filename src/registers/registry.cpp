@@ -1,7 +1,9 @@
 #include "registry.h"
 
+#include "consents/consents.h"
 #include "employees/employees.h"
 #include "organisation/organisation.h"
+#include "requests/requests.h"
 
 #include "data/messages.h"
 #include "windows/browse_window.h"
@@ -23,6 +25,8 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {QStringLiteral("BrowseGGPrivola"), &consents::browseGGPrivola},
+        {QStringLiteral("BrowseGGZahtjev"), &requests::browseGGZahtjev},
     };
     return entries;
 }
