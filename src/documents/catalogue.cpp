@@ -1,7 +1,9 @@
 #include "catalogue.h"
 
 #include "certificate/certificate.h"
+#include "consent_form/consent_form.h"
 #include "organisation/organisation_documents.h"
+#include "request_form/request_form.h"
 
 namespace kalvion {
 
@@ -9,6 +11,8 @@ void registerAllDocuments(DocumentRegistry& registry)
 {
     registerOrganisationDocuments(registry);
     registerCertificate(registry);
+    registerConsentForms(registry);
+    registerRequestForms(registry);
 }
 
 } // namespace kalvion
