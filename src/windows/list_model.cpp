@@ -333,6 +333,10 @@ int RecordListModel::rowOfRecord(const Record& record) const
             return a.rowId() == record.rowId();
         return a.sameValues(record);
     };
+    // A record outside the range is not listed (and must not seed a page of the listed rows).
+    for (int i = 0; i < m_range.size() && i < k.components.size(); ++i)
+        if (record.number(k.components[i]) != m_range[i])
+            return -1;
     const int start = rowOf(record);
     readFrom(start, record);
     // Rows with equal key values follow each other; look through them (a bounded number).
