@@ -147,10 +147,10 @@ void BM_KindTabFirstRows_raw(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         // The first tab's count and page, then the kind's count and page.
-        for (const char* sql : {"SELECT COUNT(*) FROM GGZAHTJE",
-                                "SELECT * FROM GGZAHTJE ORDER BY BROJZAH, KV_ID LIMIT 100",
-                                "SELECT COUNT(*) FROM GGZAHTJE WHERE VRSTA = 30",
-                                "SELECT * FROM GGZAHTJE WHERE VRSTA = 30 ORDER BY VRSTA, BROJZAH, KV_ID LIMIT 100"}) {
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM GGZAHTJE", "SELECT * FROM GGZAHTJE ORDER BY BROJZAH, KV_ID LIMIT 100",
+              "SELECT COUNT(*) FROM GGZAHTJE WHERE VRSTA = 30",
+              "SELECT * FROM GGZAHTJE WHERE VRSTA = 30 ORDER BY VRSTA, BROJZAH, KV_ID LIMIT 100"}) {
             sqlite3_stmt* s = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
             int chars = 0;

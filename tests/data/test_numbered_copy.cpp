@@ -145,7 +145,8 @@ void TestNumberedCopy::refusedCopyStoresNothing()
     QCOMPARE(r.outcome, Outcome::Refused);
     QCOMPARE(r.number, 0u);
     QCOMPARE(messages.numbers(), QList<int>{17});
-    QVERIFY2(messages.last().text.contains(QStringLiteral("Status privole")), qPrintable(messages.last().text));
+    QVERIFY2(messages.last().text.contains(QStringLiteral("Status privole")),
+             qPrintable(messages.last().text));
     QCOMPARE(stored(context), qint64(1));
     QVERIFY(!context.inTransaction());
     t.close();

@@ -54,14 +54,15 @@ bool addConsent(const ConsentData& c)
 
 bool addCollectionAndProcess()
 {
-    return test::store(TableId::GGZbirka, [](Record& r) {
-               r.set(GGZB::BROJZB, 3);
-               r.set(GGZB::NAZIV, QStringLiteral("Evidencija kupaca"));
-           })
-           && test::store(TableId::GGProces, [](Record& r) {
-                  r.set(GGPR::BROJPR, 4);
-                  r.set(GGPR::NAZIV, QStringLiteral("Slanje newslettera"));
-              });
+    return test::store(TableId::GGZbirka,
+                       [](Record& r) {
+                           r.set(GGZB::BROJZB, 3);
+                           r.set(GGZB::NAZIV, QStringLiteral("Evidencija kupaca"));
+                       }) &&
+           test::store(TableId::GGProces, [](Record& r) {
+               r.set(GGPR::BROJPR, 4);
+               r.set(GGPR::NAZIV, QStringLiteral("Slanje newslettera"));
+           });
 }
 
 RunOutcome run(const QString& procedure, quint32 consent, test::ScriptedMessages& messages)
@@ -138,12 +139,14 @@ void TestConsentForm::filledFormValues()
         QCOMPARE(out.model.textOf(name), text);
     const Page& page = out.model.pages.at(0);
     for (const QString& label :
-         {QStringLiteral("PRIVOLA ISPITANIKA br."), QStringLiteral("PODACI ISPITANIKA"), QStringLiteral("PODACI PRIVOLE"),
-          QStringLiteral("Prezime i ime :"), QStringLiteral("Prebivalište :"), QStringLiteral("Osobni podaci :"),
+         {QStringLiteral("PRIVOLA ISPITANIKA br."), QStringLiteral("PODACI ISPITANIKA"),
+          QStringLiteral("PODACI PRIVOLE"), QStringLiteral("Prezime i ime :"),
+          QStringLiteral("Prebivalište :"), QStringLiteral("Osobni podaci :"),
           QStringLiteral("(za koje se daje privola)"), QStringLiteral("Naziv privole :"),
           QStringLiteral("Svrha prikupljanja :"), QStringLiteral("Rok čuvanja podataka :"),
-          QStringLiteral("Naziv zbirke :"), QStringLiteral("Naziv procesa :"), QStringLiteral("Napomena ispitanika :"),
-          QStringLiteral("Datum dokumenta :"), QStringLiteral("Potpis ispitanika :")})
+          QStringLiteral("Naziv zbirke :"), QStringLiteral("Naziv procesa :"),
+          QStringLiteral("Napomena ispitanika :"), QStringLiteral("Datum dokumenta :"),
+          QStringLiteral("Potpis ispitanika :")})
         QVERIFY2(page.findText(label), qPrintable(label));
     QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
 }
@@ -263,8 +266,8 @@ void TestConsentForm::longValuesStayOnOnePage()
     const Page& page = out.model.pages.at(0);
     QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
     // The signature stays below the last value.
-    QVERIFY(page.findText(QStringLiteral("Potpis ispitanika :"))->rect.top()
-            > page.findSource(QStringLiteral("GGPRI:DATUM"))->rect.bottom());
+    QVERIFY(page.findText(QStringLiteral("Potpis ispitanika :"))->rect.top() >
+            page.findSource(QStringLiteral("GGPRI:DATUM"))->rect.bottom());
 }
 
 void TestConsentForm::blankFormOnAnEmptyRegister()
@@ -283,10 +286,10 @@ void TestConsentForm::blankFormOnAnEmptyRegister()
     const int opis = bandTop(page, QStringLiteral("OPIS")) - 73;
     QCOMPARE(opis - Body.y(), 2010);
     const QList<QPair<QString, int>> labels{
-        {QStringLiteral("Prezime i ime :"), 740},        {QStringLiteral("Prebivalište :"), 1146},
-        {QStringLiteral("Osobni podaci :"), 1542},       {QStringLiteral("Svrha privole :"), 3271},
+        {QStringLiteral("Prezime i ime :"), 740},         {QStringLiteral("Prebivalište :"), 1146},
+        {QStringLiteral("Osobni podaci :"), 1542},        {QStringLiteral("Svrha privole :"), 3271},
         {QStringLiteral("Rok čuvanja podataka :"), 4260}, {QStringLiteral("Naziv zbirke :"), 4667},
-        {QStringLiteral("Naziv procesa :"), 5063},       {QStringLiteral("Napomena ispitanika :"), 5469},
+        {QStringLiteral("Naziv procesa :"), 5063},        {QStringLiteral("Napomena ispitanika :"), 5469},
         {QStringLiteral("Potpis ispitanika :"), 6729},
     };
     for (const auto& [label, y] : labels) {
@@ -304,8 +307,8 @@ void TestConsentForm::blankFormOnAnEmptyRegister()
         ruled.append(i.rect.top() - opis);
         for (const PageItem& t : page.items)
             if (t.kind == ItemKind::Text && t.band == i.band)
-                QVERIFY2(!(t.rect.top() < i.rect.top() && t.rect.bottom() >= i.rect.top()
-                           && t.rect.right() > i.rect.left() && t.rect.left() < i.rect.right()),
+                QVERIFY2(!(t.rect.top() < i.rect.top() && t.rect.bottom() >= i.rect.top() &&
+                           t.rect.right() > i.rect.left() && t.rect.left() < i.rect.right()),
                          qPrintable(t.text));
     }
     for (int y : {906, 1313, 1698, 2000, 2302, 3458, 3760, 4063, 4427, 4833, 5229, 5646, 5948, 6250, 6906})

@@ -95,15 +95,24 @@ void TestRequestForm::texts_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("status");
-    QTest::newRow("10") << 10 << "Zahtjev za uvid u podatke ili obradu podataka" << "Sastavljen";
-    QTest::newRow("20") << 20 << "Zahtjev za ispravak podataka ispitanika" << "Zaprimljeno od ispitanika";
-    QTest::newRow("30") << 30 << "Zahtjev na zaborav" << "Preuzeo službenik ili zaduženi izvršitelj";
-    QTest::newRow("40") << 40 << "Zahtjev za brisanje podataka o ispitaniku" << "Zahtjev odbijen";
-    QTest::newRow("50") << 50 << "Zahtjev za prijenos podataka" << "Zahtjev prihvaćen";
-    QTest::newRow("60") << 60 << "Zahtjev za pojedinačno odlučivanje mimo automatiziranog procesa" << "";
-    QTest::newRow("70") << 70 << "Zahtjev za prekid ili ograničenje obrade podataka" << "";
-    QTest::newRow("80") << 80 << "Podnošenje prigovora na podatke ili proces obrade" << "";
-    QTest::newRow("0") << 0 << "" << "";
+    QTest::newRow("10") << 10 << "Zahtjev za uvid u podatke ili obradu podataka"
+                        << "Sastavljen";
+    QTest::newRow("20") << 20 << "Zahtjev za ispravak podataka ispitanika"
+                        << "Zaprimljeno od ispitanika";
+    QTest::newRow("30") << 30 << "Zahtjev na zaborav"
+                        << "Preuzeo službenik ili zaduženi izvršitelj";
+    QTest::newRow("40") << 40 << "Zahtjev za brisanje podataka o ispitaniku"
+                        << "Zahtjev odbijen";
+    QTest::newRow("50") << 50 << "Zahtjev za prijenos podataka"
+                        << "Zahtjev prihvaćen";
+    QTest::newRow("60") << 60 << "Zahtjev za pojedinačno odlučivanje mimo automatiziranog procesa"
+                        << "";
+    QTest::newRow("70") << 70 << "Zahtjev za prekid ili ograničenje obrade podataka"
+                        << "";
+    QTest::newRow("80") << 80 << "Podnošenje prigovora na podatke ili proces obrade"
+                        << "";
+    QTest::newRow("0") << 0 << ""
+                       << "";
 }
 
 void TestRequestForm::texts()
@@ -132,14 +141,19 @@ void TestRequestForm::requestPositions()
     QCOMPARE(page.findSource(QStringLiteral("GGZAH:BROJZAH"))->rect.topLeft() - body, QPoint(4813, 573));
     QCOMPARE(out.model.textOf(QStringLiteral("GGZAH:BROJZAH")), QStringLiteral("6"));
     const QList<std::tuple<QString, QString, int, QString>> lines{
-        {QStringLiteral("Vrsta zahtjeva :"), QStringLiteral("VRSTAZAH"), 2063, QStringLiteral("Zahtjev za prijenos podataka")},
-        {QStringLiteral("Datum dokumenta :"), QStringLiteral("GGZAH:DATUM"), 2573, QStringLiteral("02.09.2019.")},
-        {QStringLiteral("Podnositelj zahtjeva :"), QStringLiteral("GGZAH:PODNOSITELJ"), 3063, QStringLiteral("Kovač Marija")},
-        {QStringLiteral("Prebivalište :"), QStringLiteral("GGZAH:PREBIVALISTE"), 3563, QStringLiteral("Riva 5, 21000 Split")},
+        {QStringLiteral("Vrsta zahtjeva :"), QStringLiteral("VRSTAZAH"), 2063,
+         QStringLiteral("Zahtjev za prijenos podataka")},
+        {QStringLiteral("Datum dokumenta :"), QStringLiteral("GGZAH:DATUM"), 2573,
+         QStringLiteral("02.09.2019.")},
+        {QStringLiteral("Podnositelj zahtjeva :"), QStringLiteral("GGZAH:PODNOSITELJ"), 3063,
+         QStringLiteral("Kovač Marija")},
+        {QStringLiteral("Prebivalište :"), QStringLiteral("GGZAH:PREBIVALISTE"), 3563,
+         QStringLiteral("Riva 5, 21000 Split")},
         {QStringLiteral("Osobni podaci :"), QStringLiteral("GGZAH:OSOBNIPODACI"), 4156,
          QStringLiteral("adresa stanovanja i broj telefona")},
         {QStringLiteral("Razlog :"), QStringLiteral("GGZAH:SVRHA"), 5260, QStringLiteral("preselila je")},
-        {QStringLiteral("Opravdanje :"), QStringLiteral("GGZAH:PRIJEDLOG"), 6365, QStringLiteral("ispraviti adresu")},
+        {QStringLiteral("Opravdanje :"), QStringLiteral("GGZAH:PRIJEDLOG"), 6365,
+         QStringLiteral("ispraviti adresu")},
     };
     for (const auto& [label, field, y, text] : lines) {
         const PageItem* l = page.findText(label);
@@ -169,14 +183,16 @@ void TestRequestForm::resolutionPositions()
     QCOMPARE(out.model.pageCount(), 1);
     const Page& page = out.model.pages.at(0);
     const QPoint body(250, 615);
-    QCOMPARE(page.findText(QStringLiteral("ZAHTJEV ISPITANIKA br."))->rect.topLeft() - body, QPoint(2375, 354));
-    for (const auto& [label, y] : QList<QPair<QString, int>>{{QStringLiteral("Vrsta zahtjeva :"), 1500},
-                                                           {QStringLiteral("Datum dokumenta :"), 1823},
-                                                           {QStringLiteral("Podnositelj zahtjeva :"), 2167},
-                                                           {QStringLiteral("Prebivalište :"), 2510},
-                                                           {QStringLiteral("Osobni podaci :"), 2906},
-                                                           {QStringLiteral("Razlog/svrha zahtjeva :"), 3490},
-                                                           {QStringLiteral("Prijedlog postupka :"), 4146}}) {
+    QCOMPARE(page.findText(QStringLiteral("ZAHTJEV ISPITANIKA br."))->rect.topLeft() - body,
+             QPoint(2375, 354));
+    for (const auto& [label, y] :
+         QList<QPair<QString, int>>{{QStringLiteral("Vrsta zahtjeva :"), 1500},
+                                    {QStringLiteral("Datum dokumenta :"), 1823},
+                                    {QStringLiteral("Podnositelj zahtjeva :"), 2167},
+                                    {QStringLiteral("Prebivalište :"), 2510},
+                                    {QStringLiteral("Osobni podaci :"), 2906},
+                                    {QStringLiteral("Razlog/svrha zahtjeva :"), 3490},
+                                    {QStringLiteral("Prijedlog postupka :"), 4146}}) {
         const PageItem* l = page.findText(label);
         QVERIFY2(l, qPrintable(label));
         QCOMPARE(l->rect.top() - body.y(), y);
@@ -186,8 +202,10 @@ void TestRequestForm::resolutionPositions()
     const int rjesenje = bandTop(page, QStringLiteral("RJESENJE")) - 73;
     QCOMPARE(rjesenje - body.y(), 4719);
     const QList<std::tuple<QString, QString, int, QString>> lines{
-        {QStringLiteral("Datum rješenja :"), QStringLiteral("GGZAH:DATUMRJESENJA"), 615, QStringLiteral("09.09.2019.")},
-        {QStringLiteral("Status zahtjeva :"), QStringLiteral("STATUSZAH"), 1010, QStringLiteral("Zahtjev prihvaćen")},
+        {QStringLiteral("Datum rješenja :"), QStringLiteral("GGZAH:DATUMRJESENJA"), 615,
+         QStringLiteral("09.09.2019.")},
+        {QStringLiteral("Status zahtjeva :"), QStringLiteral("STATUSZAH"), 1010,
+         QStringLiteral("Zahtjev prihvaćen")},
         {QStringLiteral("Obrazloženje odluke :"), QStringLiteral("GGZAH:OBRAZLOZENJE"), 1406,
          QStringLiteral("adresa je ispravljena")},
         {QStringLiteral("Obradio :"), QStringLiteral("GGZAH:OPERATER"), 2010, QStringLiteral("Ivana Horvat")},
@@ -211,7 +229,8 @@ void TestRequestForm::documentKindAndStatus_data()
     QTest::addColumn<QString>("statusText");
     QTest::newRow("portability, received, unresolved") << 50 << 20 << "Zahtjev za prijenos podataka"
                                                        << "Zaprimljeno od ispitanika";
-    QTest::newRow("kind outside the list") << 90 << 30 << "" << "Preuzeo službenik ili zaduženi izvršitelj";
+    QTest::newRow("kind outside the list") << 90 << 30 << ""
+                                           << "Preuzeo službenik ili zaduženi izvršitelj";
 }
 
 void TestRequestForm::documentKindAndStatus()

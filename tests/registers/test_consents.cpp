@@ -53,7 +53,8 @@ bool storeConsent(MessageService& s, const Consent& c)
 
 std::optional<Record> consent(MessageService& s, quint32 number)
 {
-    return fetchRecord(s, TableId::GGPrivola, GGPRI::KBROJPRI, [&](Record& r) { r.set(GGPRI::BROJPRI, number); });
+    return fetchRecord(s, TableId::GGPrivola, GGPRI::KBROJPRI,
+                       [&](Record& r) { r.set(GGPRI::BROJPRI, number); });
 }
 
 // A plain select browse standing in for the collections and processes registers.
@@ -75,17 +76,19 @@ BrowseDecl lookupBrowse(const QString& procedure, TableId table, KeyRef key, int
 std::optional<BrowseDecl> findBrowse(const QString& procedure)
 {
     if (procedure == QLatin1String("BrowseGGZbirka"))
-        return lookupBrowse(procedure, TableId::GGZbirka, GGZB::KBROJZB, GGZB::BROJZB.index, GGZB::NAZIV.index);
+        return lookupBrowse(procedure, TableId::GGZbirka, GGZB::KBROJZB, GGZB::BROJZB.index,
+                            GGZB::NAZIV.index);
     if (procedure == QLatin1String("BrowseGGProces"))
-        return lookupBrowse(procedure, TableId::GGProces, GGPR::KBROJPR, GGPR::BROJPR.index, GGPR::NAZIV.index);
+        return lookupBrowse(procedure, TableId::GGProces, GGPR::KBROJPR, GGPR::BROJPR.index,
+                            GGPR::NAZIV.index);
     return registers::browseDeclaration(procedure);
 }
 
 BrowseWindow* openSelect(const QString& procedure)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<BrowseWindow*>(w); b && b->isVisible() && b->isSelectMode()
-                                                      && b->decl().procedure == procedure)
+        if (auto* b = qobject_cast<BrowseWindow*>(w);
+            b && b->isVisible() && b->isSelectMode() && b->decl().procedure == procedure)
             return b;
     return nullptr;
 }
@@ -220,12 +223,13 @@ void TestConsents::browseLayout()
     QVERIFY(b->button(QStringLiteral("printBlank"))->isEnabled());
     QVERIFY(b->button(QStringLiteral("printPeriod"))->isEnabled());
 
-    const QStringList headings{QStringLiteral("Broj"),          QStringLiteral("Datum"),
-                               QStringLiteral("Naziv"),         QStringLiteral("Prezime i ime"),
-                               QStringLiteral("Prebivalište"),  QStringLiteral("Svrha"),
+    const QStringList headings{QStringLiteral("Broj"),         QStringLiteral("Datum"),
+                               QStringLiteral("Naziv"),        QStringLiteral("Prezime i ime"),
+                               QStringLiteral("Prebivalište"), QStringLiteral("Svrha"),
                                QStringLiteral("Status")};
     for (int c = 0; c < headings.size(); ++c)
-        QCOMPARE(b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings[c]);
+        QCOMPARE(b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 headings[c]);
 
     UpdateForm* f = pressInsert(b);
     QVERIFY(f);
@@ -411,8 +415,12 @@ void TestConsents::lookupsOpenOnlyForAMissingNumber_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("browse");
     QTest::addColumn<QString>("nameField");
-    QTest::newRow("collection") << "GGPRI:BROJZB" << "BrowseGGZbirka" << "GGZB:NAZIV";
-    QTest::newRow("process") << "GGPRI:BROJPR" << "BrowseGGProces" << "GGPR:NAZIV";
+    QTest::newRow("collection") << "GGPRI:BROJZB"
+                                << "BrowseGGZbirka"
+                                << "GGZB:NAZIV";
+    QTest::newRow("process") << "GGPRI:BROJPR"
+                             << "BrowseGGProces"
+                             << "GGPR:NAZIV";
 }
 
 void TestConsents::lookupsOpenOnlyForAMissingNumber()
@@ -444,7 +452,7 @@ void TestConsents::lookupsOpenOnlyForAMissingNumber()
     auto* name = qobject_cast<QLineEdit*>(f->control(nameField));
     QVERIFY(name);
     QCOMPARE(name->text(), field.endsWith(QLatin1String("BROJZB")) ? QStringLiteral("Kupci")
-                                                                     : QStringLiteral("Slanje obavijesti"));
+                                                                   : QStringLiteral("Slanje obavijesti"));
 
     // An existing number: nothing opens.
     focusInto(entry);
@@ -473,8 +481,8 @@ void TestConsents::printButtons()
     IspisBrojPRI.store(55);
     click(b, QStringLiteral("printBlank"));
     click(b, QStringLiteral("printPeriod"));
-    QCOMPARE(m_launcher.started,
-             (QStringList{QStringLiteral("PrintGGPRI:IspisPraznePrivole"), QStringLiteral("PrintGGPRI:Kdatum")}));
+    QCOMPARE(m_launcher.started, (QStringList{QStringLiteral("PrintGGPRI:IspisPraznePrivole"),
+                                              QStringLiteral("PrintGGPRI:Kdatum")}));
     QCOMPARE(IspisBrojPRI.load(), 55u);
     b->close();
 

@@ -8,6 +8,7 @@
 #include "support/temp_workdir.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -52,7 +53,8 @@ bool storeRequest(MessageService& s, const Request& q)
 
 std::optional<Record> request(MessageService& s, quint32 number)
 {
-    return fetchRecord(s, TableId::GGZahtjev, GGZAH::KBROJZAH, [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
+    return fetchRecord(s, TableId::GGZahtjev, GGZAH::KBROJZAH,
+                       [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
 }
 
 QList<quint32> listedNumbers(BrowseWindow* b)
@@ -150,12 +152,19 @@ void TestRequests::browseLayout()
         QCOMPARE(p->text(), text);
     }
     QVERIFY(!b->button(QStringLiteral("select")));
-    const QStringList headings{QStringLiteral("Broj"),        QStringLiteral("Datum"),
+    const QStringList headings{QStringLiteral("Broj"),           QStringLiteral("Datum"),
                                QStringLiteral("Vrsta zahtjeva"), QStringLiteral("Podnositelj"),
-                               QStringLiteral("Prebivalište"), QStringLiteral("Razlog"),
+                               QStringLiteral("Prebivalište"),   QStringLiteral("Razlog"),
                                QStringLiteral("Status")};
     for (int c = 0; c < headings.size(); ++c)
-        QCOMPARE(b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings[c]);
+        QCOMPARE(b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 headings[c]);
+
+    // The narrow date column still shows a whole date.
+    QVERIFY(b->list()->horizontalHeader()->sectionSize(1) >
+            b->list()->fontMetrics().horizontalAdvance(QStringLiteral("28.10.2000.")));
+    // The kind box is shown on its own tab only.
+    QVERIFY(!b->findChild<QWidget*>(QStringLiteral("tabExtras"))->isVisibleTo(b));
 
     // The kind box: eight kinds, focus going across the two columns.
     auto* box = b->findChild<QGroupBox*>(QStringLiteral("ZAVRSTU"));
@@ -166,10 +175,11 @@ void TestRequests::browseLayout()
     QStringList focusOrder;
     for (int i = 0; i < 8 && w; ++i, w = w->nextInFocusChain())
         focusOrder.append(static_cast<QRadioButton*>(w)->text());
-    QCOMPARE(focusOrder, (QStringList{QStringLiteral(" Uvid u podatke"), QStringLiteral(" Prijenos podataka"),
-                                      QStringLiteral(" Ispravak podataka"), QStringLiteral(" Pojedinačno odlučivanje"),
-                                      QStringLiteral(" Zaborav"), QStringLiteral(" Prekid ili ograničenje"),
-                                      QStringLiteral(" Brisanje podataka"), QStringLiteral(" Podnošenje prigovora")}));
+    QCOMPARE(focusOrder,
+             (QStringList{QStringLiteral(" Uvid u podatke"), QStringLiteral(" Prijenos podataka"),
+                          QStringLiteral(" Ispravak podataka"), QStringLiteral(" Pojedinačno odlučivanje"),
+                          QStringLiteral(" Zaborav"), QStringLiteral(" Prekid ili ograničenje"),
+                          QStringLiteral(" Brisanje podataka"), QStringLiteral(" Podnošenje prigovora")}));
 }
 
 void TestRequests::newRequestIsPrimed()
@@ -184,7 +194,8 @@ void TestRequests::newRequestIsPrimed()
     QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("GGZAH:VRSTA=10"))->text(),
              QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"));
     QCOMPARE(f->text(QStringLiteral("GGZAH:STATUSZAH")), QStringLiteral("10"));
-    QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("GGZAH:STATUSZAH=10"))->text(), QStringLiteral(" Sastavljen"));
+    QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("GGZAH:STATUSZAH=10"))->text(),
+             QStringLiteral(" Sastavljen"));
     QCOMPARE(f->text(QStringLiteral("GGZAH:DATUM")), QString());
     QCOMPARE(f->text(QStringLiteral("GGZAH:DATUMRJESENJA")), QString());
     QCOMPARE(f->text(QStringLiteral("GGZAH:UPISAO")), QStringLiteral("1"));
@@ -197,12 +208,18 @@ void TestRequests::listTexts_data()
     QTest::addColumn<QString>("kindText");
     QTest::addColumn<QString>("statusText");
     QTest::addColumn<int>("icon");
-    QTest::newRow("10/10") << 10 << 10 << "Zahtjev za uvid" << "Sastavljen" << 1;
-    QTest::newRow("60/20") << 60 << 20 << "Zahtjev za pojedinačno odlučivanje" << "Zaprimljen" << 5;
-    QTest::newRow("70/30") << 70 << 30 << "Zahtjev za prekid" << "Preuzet" << 2;
-    QTest::newRow("80/40") << 80 << 40 << "Podnošenje prigovora" << "Odbijen" << 4;
-    QTest::newRow("30/50") << 30 << 50 << "Zahtjev na zaborav" << "Prihvaćen" << 3;
-    QTest::newRow("unknown codes") << 0 << 60 << "???" << "???" << 0;
+    QTest::newRow("10/10") << 10 << 10 << "Zahtjev za uvid"
+                           << "Sastavljen" << 1;
+    QTest::newRow("60/20") << 60 << 20 << "Zahtjev za pojedinačno odlučivanje"
+                           << "Zaprimljen" << 5;
+    QTest::newRow("70/30") << 70 << 30 << "Zahtjev za prekid"
+                           << "Preuzet" << 2;
+    QTest::newRow("80/40") << 80 << 40 << "Podnošenje prigovora"
+                           << "Odbijen" << 4;
+    QTest::newRow("30/50") << 30 << 50 << "Zahtjev na zaborav"
+                           << "Prihvaćen" << 3;
+    QTest::newRow("unknown codes") << 0 << 60 << "???"
+                                   << "???" << 0;
 }
 
 void TestRequests::listTexts()
@@ -219,7 +236,8 @@ void TestRequests::listTexts()
         DataContext context(m_messages);
         QVERIFY(storeRequest(m_messages, {1}));
         QSqlQuery q(context.database());
-        QVERIFY(q.exec(QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1, STATUSZAH = %2").arg(kind).arg(status)));
+        QVERIFY(
+            q.exec(QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1, STATUSZAH = %2").arg(kind).arg(status)));
     }
     BrowseWindow* b = openBrowse();
     const QModelIndex kindCell = b->list()->listModel()->index(0, KindColumn);
@@ -228,8 +246,9 @@ void TestRequests::listTexts()
     QCOMPARE(statusCell.data().toString(), statusText);
     QCOMPARE(statusCell.data(Qt::DecorationRole).value<QIcon>().isNull(), icon == 0);
     if (icon) {
-        const QStringList names{QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
-                                QStringLiteral("~neje.ico"), QStringLiteral("~zelena2.ico")};
+        const QStringList names{QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"),
+                                QStringLiteral("~jeje.ico"), QStringLiteral("~neje.ico"),
+                                QStringLiteral("~zelena2.ico")};
         QCOMPARE(b->decl().icons.value(icon - 1), names[icon - 1]);
     }
 }

@@ -31,7 +31,9 @@ void addBox(Band& band, Mils y, const QString& title, const QColor& fill)
 
 void addSignature(Band& band, Mils labelX, Mils y, QPoint lineAt, Mils length)
 {
-    band.add(ReportControl::text(QRect(labelX, y, 0, 0), QStringLiteral("Potpis ispitanika :")).bold().keptTogether(Signature));
+    band.add(ReportControl::text(QRect(labelX, y, 0, 0), QStringLiteral("Potpis ispitanika :"))
+                 .bold()
+                 .keptTogether(Signature));
     band.add(ReportControl::hline(lineAt.x(), lineAt.y(), length, 5).keptTogether(Signature));
 }
 
@@ -99,7 +101,9 @@ ReportLayout filledLayout()
     Band& d = layout.detail(QStringLiteral("DETAIL"));
     d.size = {7740, 1281};
     d.font = Body;
-    d.add(ReportControl::text(QRect(2406, 438, 0, 0), QStringLiteral("PRIVOLA ISPITANIKA br.")).size(14).bold());
+    d.add(ReportControl::text(QRect(2406, 438, 0, 0), QStringLiteral("PRIVOLA ISPITANIKA br."))
+              .size(14)
+              .bold());
     d.add(ReportControl::field(QRect(4802, 438, 0, 0), QStringLiteral("GGPRI:BROJPRI"), QStringLiteral("n3"))
               .size(14)
               .bold());
@@ -109,22 +113,28 @@ ReportLayout filledLayout()
     o.font = Body;
     const FormLine at{156, 2135, ValueRight};
     addBox(o, 73, QStringLiteral("PODACI ISPITANIKA"), FilledGrey);
-    addFormLine(o, at, 656, QStringLiteral("Prezime i ime :"), QStringLiteral("GGPRI:PREZIMEIME"), QStringLiteral("s50"));
+    addFormLine(o, at, 656, QStringLiteral("Prezime i ime :"), QStringLiteral("GGPRI:PREZIMEIME"),
+                QStringLiteral("s50"));
     addFormLine(o, at, 1063, QStringLiteral("Prebivalište :"), QStringLiteral("GGPRI:PREBIVALISTE"),
                 QStringLiteral("s100"));
-    addFormLine(o, at, 1458, QStringLiteral("Osobni podaci :"), QStringLiteral("GGPRI:OSOBNIPODACI"), {}, 850);
+    addFormLine(o, at, 1458, QStringLiteral("Osobni podaci :"), QStringLiteral("GGPRI:OSOBNIPODACI"), {},
+                850);
     o.add(ReportControl::text(QRect(156, 1646, 0, 0), QStringLiteral("(za koje se daje privola)")).size(8));
     addBox(o, 2396, QStringLiteral("PODACI PRIVOLE"), FilledGrey);
-    addFormLine(o, {156, 2115, ValueRight}, 2938, QStringLiteral("Naziv privole :"), QStringLiteral("GGPRI:NAZIV"),
-                QStringLiteral("s200"));
+    addFormLine(o, {156, 2115, ValueRight}, 2938, QStringLiteral("Naziv privole :"),
+                QStringLiteral("GGPRI:NAZIV"), QStringLiteral("s200"));
     addFormLine(o, at, 3313, QStringLiteral("Svrha prikupljanja :"), QStringLiteral("GGPRI:SVRHA"), {}, 700);
     addFormLine(o, at, 4104, QStringLiteral("Rok čuvanja podataka :"), QStringLiteral("GGPRI:ROKCUVANJA"),
                 QStringLiteral("s100"));
-    addFormLine(o, at, 4531, QStringLiteral("Naziv zbirke :"), QStringLiteral("GGZB:NAZIV"), QStringLiteral("s200"));
-    addFormLine(o, at, 4958, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), QStringLiteral("s150"));
-    addFormLine(o, at, 5365, QStringLiteral("Napomena ispitanika :"), QStringLiteral("GGPRI:NAPOMENAISP"), {}, 480);
+    addFormLine(o, at, 4531, QStringLiteral("Naziv zbirke :"), QStringLiteral("GGZB:NAZIV"),
+                QStringLiteral("s200"));
+    addFormLine(o, at, 4958, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"),
+                QStringLiteral("s150"));
+    addFormLine(o, at, 5365, QStringLiteral("Napomena ispitanika :"), QStringLiteral("GGPRI:NAPOMENAISP"), {},
+                480);
     o.add(ReportControl::text(QRect(156, 5927, 0, 0), QStringLiteral("Datum dokumenta :")).bold());
-    o.add(ReportControl::field(QRect(2135, 5927, 0, 0), QStringLiteral("GGPRI:DATUM"), QStringLiteral("d17")));
+    o.add(
+        ReportControl::field(QRect(2135, 5927, 0, 0), QStringLiteral("GGPRI:DATUM"), QStringLiteral("d17")));
     addSignature(o, 3729, 6875, {4938, 7042}, 2000);
     return layout;
 }
@@ -158,7 +168,8 @@ ReportLayout blankLayout()
     label(o, 1146, QStringLiteral("Prebivalište :"));
     rule(o, 1313, 4427);
     label(o, 1542, QStringLiteral("Osobni podaci :"));
-    o.add(ReportControl::text(QRect(LabelX, 1730, 0, 0), QStringLiteral("(za koje se daje privola)")).size(8));
+    o.add(
+        ReportControl::text(QRect(LabelX, 1730, 0, 0), QStringLiteral("(za koje se daje privola)")).size(8));
     for (Mils y : {1698, 2000, 2302})
         rule(o, y);
     addBox(o, 2625, QStringLiteral("PODACI PRIVOLE"), frame::HeadingGrey);

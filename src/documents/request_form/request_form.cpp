@@ -27,7 +27,8 @@ void addBox(Band& band, Mils y, const QString& title)
 
 void addTitle(Band& band, Mils y)
 {
-    band.add(ReportControl::text(QRect(2375, y, 0, 0), QStringLiteral("ZAHTJEV ISPITANIKA br.")).size(14).bold());
+    band.add(
+        ReportControl::text(QRect(2375, y, 0, 0), QStringLiteral("ZAHTJEV ISPITANIKA br.")).size(14).bold());
     band.add(ReportControl::field(QRect(4813, y, 0, 0), QStringLiteral("GGZAH:BROJZAH"), QStringLiteral("n3"))
                  .size(14)
                  .bold());
@@ -57,7 +58,8 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojZAH"));
-        const Record& request = run.fetchOrEmpty(GGZAH::KBROJZAH, [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
+        const Record& request =
+            run.fetchOrEmpty(GGZAH::KBROJZAH, [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
         QVariantHash values = recordValues(request);
         values.insert(Kind, kindText(request.get(GGZAH::VRSTA)));
         if (m_resolution)
@@ -150,7 +152,8 @@ ReportLayout requestLayout()
                 QStringLiteral("s50"));
     addFormLine(d, at, 3563, QStringLiteral("Prebivalište :"), QStringLiteral("GGZAH:PREBIVALISTE"),
                 QStringLiteral("s100"));
-    addFormLine(d, at, 4156, QStringLiteral("Osobni podaci :"), QStringLiteral("GGZAH:OSOBNIPODACI"), {}, 1000);
+    addFormLine(d, at, 4156, QStringLiteral("Osobni podaci :"), QStringLiteral("GGZAH:OSOBNIPODACI"), {},
+                1000);
     addFormLine(d, at, 5260, QStringLiteral("Razlog :"), QStringLiteral("GGZAH:SVRHA"), {}, 1000);
     addFormLine(d, at, 6365, QStringLiteral("Opravdanje :"), QStringLiteral("GGZAH:PRIJEDLOG"), {}, 1300);
     d.add(ReportControl::hline(4885, 7823, 2042, 5).keptTogether(Signature));
@@ -179,9 +182,12 @@ ReportLayout resolutionLayout()
                 QStringLiteral("s50"));
     addFormLine(d, at, 2510, QStringLiteral("Prebivalište :"), QStringLiteral("GGZAH:PREBIVALISTE"),
                 QStringLiteral("s100"));
-    addFormLine(d, at, 2906, QStringLiteral("Osobni podaci :"), QStringLiteral("GGZAH:OSOBNIPODACI"), {}, 520);
-    addFormLine(d, at, 3490, QStringLiteral("Razlog/svrha zahtjeva :"), QStringLiteral("GGZAH:SVRHA"), {}, 600);
-    addFormLine(d, at, 4146, QStringLiteral("Prijedlog postupka :"), QStringLiteral("GGZAH:PRIJEDLOG"), {}, 520);
+    addFormLine(d, at, 2906, QStringLiteral("Osobni podaci :"), QStringLiteral("GGZAH:OSOBNIPODACI"), {},
+                520);
+    addFormLine(d, at, 3490, QStringLiteral("Razlog/svrha zahtjeva :"), QStringLiteral("GGZAH:SVRHA"), {},
+                600);
+    addFormLine(d, at, 4146, QStringLiteral("Prijedlog postupka :"), QStringLiteral("GGZAH:PRIJEDLOG"), {},
+                520);
 
     Band& r = layout.detail(QStringLiteral("RJESENJE"));
     r.size = {7740, 2219};
@@ -189,8 +195,10 @@ ReportLayout resolutionLayout()
     addBox(r, 73, QStringLiteral("RJEŠENJE ZAHTJEVA"));
     addDate(r, 615, QStringLiteral("Datum rješenja :"), QStringLiteral("GGZAH:DATUMRJESENJA"));
     addFormLine(r, at, 1010, QStringLiteral("Status zahtjeva :"), Status, QStringLiteral("s50"));
-    addFormLine(r, at, 1406, QStringLiteral("Obrazloženje odluke :"), QStringLiteral("GGZAH:OBRAZLOZENJE"), {}, 540);
-    addFormLine(r, at, 2010, QStringLiteral("Obradio :"), QStringLiteral("GGZAH:OPERATER"), QStringLiteral("s50"));
+    addFormLine(r, at, 1406, QStringLiteral("Obrazloženje odluke :"), QStringLiteral("GGZAH:OBRAZLOZENJE"),
+                {}, 540);
+    addFormLine(r, at, 2010, QStringLiteral("Obradio :"), QStringLiteral("GGZAH:OPERATER"),
+                QStringLiteral("s50"));
     return layout;
 }
 
@@ -198,8 +206,10 @@ ReportLayout resolutionLayout()
 
 void registerRequestForms(DocumentRegistry& registry)
 {
-    registry.add(requestform::info(requestform::WithoutResolution, QStringLiteral("Ispis zahtjeva bez rjesenja"), false));
-    registry.add(requestform::info(requestform::WithResolution, QStringLiteral("Ispis zahtjeva s rješenjem"), true));
+    registry.add(requestform::info(requestform::WithoutResolution,
+                                   QStringLiteral("Ispis zahtjeva bez rjesenja"), false));
+    registry.add(
+        requestform::info(requestform::WithResolution, QStringLiteral("Ispis zahtjeva s rješenjem"), true));
 }
 
 } // namespace kalvion

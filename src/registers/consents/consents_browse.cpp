@@ -40,14 +40,16 @@ QStringList helpText()
 {
     return {
         QStringLiteral("PRIVOLE:"),
-        QStringLiteral("|Organizacija smije bez posebnog dopuštenja osobe prikupljati i obrađivati njezine "
-                       "osobne podatke samo u procesima koje propisuje zakon, ili kad može pokazati da je to u "
-                       "legitimnom interesu osobe čije podatke drži. U svim ostalim slučajevima treba privolu "
-                       "te osobe (ispitanika)."),
-        QStringLiteral("||Privola je dokument ili drugi materijalni dokaz da je ispitanik dopustio organizaciji da "
-                       "uzme i obrađuje njegove podatke. Osim što mora biti nedvosmislena i informirana, valjana "
-                       "privola mora reći u koju se svrhu podaci prikupljaju, koliko dugo i na koji način će se "
-                       "koristiti, tako da ispitanik zna što će se s njima raditi."),
+        QStringLiteral(
+            "|Organizacija smije bez posebnog dopuštenja osobe prikupljati i obrađivati njezine "
+            "osobne podatke samo u procesima koje propisuje zakon, ili kad može pokazati da je to u "
+            "legitimnom interesu osobe čije podatke drži. U svim ostalim slučajevima treba privolu "
+            "te osobe (ispitanika)."),
+        QStringLiteral(
+            "||Privola je dokument ili drugi materijalni dokaz da je ispitanik dopustio organizaciji da "
+            "uzme i obrađuje njegove podatke. Osim što mora biti nedvosmislena i informirana, valjana "
+            "privola mora reći u koju se svrhu podaci prikupljaju, koliko dugo i na koji način će se "
+            "koristiti, tako da ispitanik zna što će se s njima raditi."),
         QStringLiteral("||U Kalvionu ispitaniku možete dati jednostavan pisani obrazac s najmanjim potrebnim "
                        "sadržajem privole. Kad ga ispitanik potpiše, dao je potpunu privolu."),
     };
@@ -74,7 +76,8 @@ CopyButtonDecl copyDecl()
     };
     c.lastNumber = &ZadnjiBrojPRI;
     c.confirmation = QStringLiteral("Napravljena je privola pod brojem ");
-    c.missing = QStringLiteral("Označena privola više ne postoji (obrisao ju je drugi korisnik), pa nije kopirana.");
+    c.missing =
+        QStringLiteral("Označena privola više ne postoji (obrisao ju je drugi korisnik), pa nije kopirana.");
     return c;
 }
 
@@ -116,8 +119,13 @@ BrowseDecl browseGGPrivola()
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~jeje.ico"), QStringLiteral("~neje.ico"),
                QStringLiteral("~zelena2.ico")};
     d.tabs = {
-        TabDecl{QStringLiteral("po broju"), GGPRI::KBROJPRI, LocatorDecl::startsWith(GGPRI::BROJPRI.index), {}, {}},
-        TabDecl{QStringLiteral("po nazivu"), GGPRI::KNAZIVBROJPRI, LocatorDecl::text(GGPRI::NAZIV.index), {}, {}},
+        TabDecl{QStringLiteral("po broju"),
+                GGPRI::KBROJPRI,
+                LocatorDecl::startsWith(GGPRI::BROJPRI.index),
+                {},
+                {}},
+        TabDecl{
+            QStringLiteral("po nazivu"), GGPRI::KNAZIVBROJPRI, LocatorDecl::text(GGPRI::NAZIV.index), {}, {}},
     };
     d.help = helpText();
     d.select.present = false;
@@ -129,8 +137,8 @@ BrowseDecl browseGGPrivola()
         IspisBrojPRI.store(r ? r->get(GGPRI::BROJPRI) : 0);
     };
     consent.needsRow = true;
-    ButtonDecl period = printButton(QStringLiteral("Lista privola u razdoblju"), QStringLiteral("printPeriod"),
-                                    QStringLiteral("PrintGGPRI:Kdatum"));
+    ButtonDecl period = printButton(QStringLiteral("Lista privola u razdoblju"),
+                                    QStringLiteral("printPeriod"), QStringLiteral("PrintGGPRI:Kdatum"));
     ButtonDecl blank = printButton(QStringLiteral("Ispis prazne privole"), QStringLiteral("printBlank"),
                                    QStringLiteral("PrintGGPRI:IspisPraznePrivole"));
     ButtonDecl copy;

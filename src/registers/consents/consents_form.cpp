@@ -34,13 +34,16 @@ FormDecl updateGGPrivola()
         textEntry(QStringLiteral("GGPRI:NAZIV"), 200)
             .hint(QStringLiteral("(glavna svrha privole u par riječi, npr. "))
             .hint(QStringLiteral("\"Podaci klijenta za slanje newslettera\")")),
-        textEntry(QStringLiteral("GGPRI:PREZIMEIME"), 50).hint(QStringLiteral("(osoba čije podatke želimo obrađivati)")),
+        textEntry(QStringLiteral("GGPRI:PREZIMEIME"), 50)
+            .hint(QStringLiteral("(osoba čije podatke želimo obrađivati)")),
         textEntry(QStringLiteral("GGPRI:PREBIVALISTE"), 100).hint(QStringLiteral("(prebivalište te osobe) ")),
         textBox(QStringLiteral("GGPRI:OSOBNIPODACI"))
-            .hint(QStringLiteral("(koje osobne podatke ćete uzeti od osobe, npr. ime, prezime, adresu, e-mail...)")),
+            .hint(QStringLiteral(
+                "(koje osobne podatke ćete uzeti od osobe, npr. ime, prezime, adresu, e-mail...)")),
         textBox(QStringLiteral("GGPRI:SVRHA"))
-            .hint(QStringLiteral("(opišite u koju svrhu uzimate podatke, za što vam trebaju? što ćete raditi s "
-                                 "njima?)")),
+            .hint(
+                QStringLiteral("(opišite u koju svrhu uzimate podatke, za što vam trebaju? što ćete raditi s "
+                               "njima?)")),
         textEntry(QStringLiteral("GGPRI:ROKCUVANJA"), 100)
             .hint(QStringLiteral("(kako dugo ćete koristiti podatke? kako dugo ćete ih čuvati?))")),
         entry(QStringLiteral("GGPRI:BROJZB"), QStringLiteral("n13"))
@@ -54,14 +57,17 @@ FormDecl updateGGPrivola()
             .hint(QStringLiteral("(koji proces će ih obrađivati)"))
             .viewReadOnly(),
         textBox(QStringLiteral("GGPRI:NAPOMENAISP"))
-            .hint(QStringLiteral("(napomena ispitanika vezano uz podatke ili privolu. Ako nešto posebno traži, "
-                                 "zabranjuje...)")),
+            .hint(
+                QStringLiteral("(napomena ispitanika vezano uz podatke ili privolu. Ako nešto posebno traži, "
+                               "zabranjuje...)")),
         radioGroup(QStringLiteral("GGPRI:STATUSPRI"), QStringLiteral("Status privole "),
                    {{10, QStringLiteral(" Sastavljena")},
                     {20, QStringLiteral(" Dana ispitaniku")},
                     {30, QStringLiteral(" Ispitanik nije prihvatio")},
                     {40, QStringLiteral(" Ispitanik prihvatio")}}),
-        entry(QStringLiteral("GGPRI:DATUM"), QStringLiteral("d17")).withTip(QStringLiteral("Datum dokumenta")).viewReadOnly(),
+        entry(QStringLiteral("GGPRI:DATUM"), QStringLiteral("d17"))
+            .withTip(QStringLiteral("Datum dokumenta"))
+            .viewReadOnly(),
         entry(Author, QStringLiteral("n13"))
             .withTip(QStringLiteral("Šifra radnika"))
             .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)

@@ -44,18 +44,22 @@ QStringList helpText()
 {
     return {
         QStringLiteral("ZAHTJEVI ISPITANIKA:"),
-        QStringLiteral("|Organizacija smije prikupljati osobne podatke pojedinaca iz tri razloga: kad to propisuje "
-                       "zakon, kad postoji legitimni interes ispitanika i organizacije, ili kad je ispitanik dao "
-                       "privolu."),
-        QStringLiteral("||Ako se podaci drže na temelju legitimnog interesa ili privole, ispitanik kasnije može "
-                       "povući privolu ili pravo da se njegovi podaci prikupljaju, obrađuju ili drže."),
-        QStringLiteral("||Uredba o zaštiti podataka daje ispitaniku cijeli niz prava, na primjer da vidi koji se "
-                       "podaci o njemu drže, da se pogrešni podaci isprave, da se podaci obrišu, da bude "
-                       "zaboravljen."),
-        QStringLiteral("||Organizacija ispitaniku mora omogućiti da ta prava ostvari. Za to mora imati razrađene "
-                       "postupke i pisane dokumente, a kasnije i materijalni dokaz da su prava ispunjena. Ako je "
-                       "pravo ispunjeno, djelomično ispunjeno ili opravdano odbijeno, o tom postupku također mora "
-                       "postojati materijalni dokaz."),
+        QStringLiteral(
+            "|Organizacija smije prikupljati osobne podatke pojedinaca iz tri razloga: kad to propisuje "
+            "zakon, kad postoji legitimni interes ispitanika i organizacije, ili kad je ispitanik dao "
+            "privolu."),
+        QStringLiteral(
+            "||Ako se podaci drže na temelju legitimnog interesa ili privole, ispitanik kasnije može "
+            "povući privolu ili pravo da se njegovi podaci prikupljaju, obrađuju ili drže."),
+        QStringLiteral(
+            "||Uredba o zaštiti podataka daje ispitaniku cijeli niz prava, na primjer da vidi koji se "
+            "podaci o njemu drže, da se pogrešni podaci isprave, da se podaci obrišu, da bude "
+            "zaboravljen."),
+        QStringLiteral(
+            "||Organizacija ispitaniku mora omogućiti da ta prava ostvari. Za to mora imati razrađene "
+            "postupke i pisane dokumente, a kasnije i materijalni dokaz da su prava ispunjena. Ako je "
+            "pravo ispunjeno, djelomično ispunjeno ili opravdano odbijeno, o tom postupku također mora "
+            "postojati materijalni dokaz."),
         QStringLiteral("||Kalvion vam te dokumente izrađuje lako: kad ispitanik zatraži neko pravo, upišite "
                        "zahtjev i ispišite ga ispitaniku, ili odmah ispišite zahtjev s rješenjem."),
     };
@@ -139,13 +143,14 @@ QWidget* kindBox(BrowseWindow& w, const std::shared_ptr<quint8>& chosen)
 const QList<Kind>& kinds()
 {
     static const QList<Kind> list{
-        {10, QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"), QStringLiteral(" Uvid u podatke"),
-         QStringLiteral("Zahtjev za uvid")},
+        {10, QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"),
+         QStringLiteral(" Uvid u podatke"), QStringLiteral("Zahtjev za uvid")},
         {20, QStringLiteral(" Zahtjev za ispravak podataka ispitanika"), QStringLiteral(" Ispravak podataka"),
          QStringLiteral("Zahtjev za ispravak")},
-        {30, QStringLiteral(" Zahtjev na zaborav"), QStringLiteral(" Zaborav"), QStringLiteral("Zahtjev na zaborav")},
-        {40, QStringLiteral(" Zahtjev za brisanje podataka o ispitaniku"), QStringLiteral(" Brisanje podataka"),
-         QStringLiteral("Zahtjev za brisanje")},
+        {30, QStringLiteral(" Zahtjev na zaborav"), QStringLiteral(" Zaborav"),
+         QStringLiteral("Zahtjev na zaborav")},
+        {40, QStringLiteral(" Zahtjev za brisanje podataka o ispitaniku"),
+         QStringLiteral(" Brisanje podataka"), QStringLiteral("Zahtjev za brisanje")},
         {50, QStringLiteral(" Zahtjev za prijenos podataka"), QStringLiteral(" Prijenos podataka"),
          QStringLiteral("Zahtjev za prijenos")},
         {60, QStringLiteral(" Zahtjev za pojedinačno odlučivanje mimo procesa"),
@@ -189,7 +194,8 @@ BrowseDecl browseGGZahtjev()
     d.icon = QStringLiteral("NOTE14.ICO");
     d.table = TableId::GGZahtjev;
     d.columnFormat = QStringLiteral(
-        "22R(2)|M~Broj~C(0)@n13@38R(2)|M~Datum~C(0)@d17@97L(2)|M~Vrsta zahtjeva~C(0)@s40@93L(2)|M~Podnositelj~C("
+        "22R(2)|M~Broj~C(0)@n13@38R(2)|M~Datum~C(0)@d17@115L(2)|M~Vrsta "
+        "zahtjeva~C(0)@s40@93L(2)|M~Podnositelj~C("
         "0)@s50@92L(2)|M~Prebivalište~C(0)@s100@109L(2)|M~Razlog~C(0)@s255@80L(2)|MJ~Status~C(0)@s20@");
     d.columns = {
         ColumnBinding::of(GGZAH::BROJZAH),
@@ -206,13 +212,20 @@ BrowseDecl browseGGZahtjev()
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
                QStringLiteral("~neje.ico"), QStringLiteral("~zelena2.ico")};
 
-    TabDecl byKind{QStringLiteral("po vrsti"), GGZAH::KVRSTABROJZAH, LocatorDecl::startsWith(GGZAH::BROJZAH.index),
-                   {}, {}};
+    TabDecl byKind{QStringLiteral("po vrsti"),
+                   GGZAH::KVRSTABROJZAH,
+                   LocatorDecl::startsWith(GGZAH::BROJZAH.index),
+                   {},
+                   {}};
     // No kind chosen yet: no request is listed (-1 is no kind's code).
     byKind.range = [chosen](BrowseWindow&) { return QList<qint64>{*chosen == 0 ? -1 : qint64(*chosen)}; };
     byKind.extra = [chosen](BrowseWindow& w) { return kindBox(w, chosen); };
     d.tabs = {
-        TabDecl{QStringLiteral("po broju"), GGZAH::KBROJZAH, LocatorDecl::startsWith(GGZAH::BROJZAH.index), {}, {}},
+        TabDecl{QStringLiteral("po broju"),
+                GGZAH::KBROJZAH,
+                LocatorDecl::startsWith(GGZAH::BROJZAH.index),
+                {},
+                {}},
         byKind,
     };
     d.help = helpText();

@@ -36,7 +36,9 @@ FormDecl updateGGZahtjev()
     data.marker = QStringLiteral("1/2");
     data.items = {
         entry(Number, QStringLiteral("n13")).greyNumber().viewReadOnly(),
-        entry(QStringLiteral("GGZAH:DATUM"), QStringLiteral("d17")).withTip(QStringLiteral("Datum zahtjeva")).viewReadOnly(),
+        entry(QStringLiteral("GGZAH:DATUM"), QStringLiteral("d17"))
+            .withTip(QStringLiteral("Datum zahtjeva"))
+            .viewReadOnly(),
         radioGroup(KindField, QStringLiteral("Vrsta zahtjeva "), kindChoices()),
         entry(QStringLiteral("GGZAH:PODNOSITELJ"), QStringLiteral("s50"))
             .withTip(QStringLiteral("Prezime i ime podnositelja"))
@@ -46,8 +48,10 @@ FormDecl updateGGZahtjev()
             .viewReadOnly(),
         textBox(QStringLiteral("GGZAH:OSOBNIPODACI"))
             .hint(QStringLiteral("(na koje osobne podatke se odnosi zahtjev ispitanika)")),
-        textBox(QStringLiteral("GGZAH:SVRHA")).hint(QStringLiteral("(upišite razlog zbog kojeg ispitanik podnosi zahtjev)")),
-        textBox(QStringLiteral("GGZAH:PRIJEDLOG")).hint(QStringLiteral("(što ispitanik želi? što predlaže da se napravi?)")),
+        textBox(QStringLiteral("GGZAH:SVRHA"))
+            .hint(QStringLiteral("(upišite razlog zbog kojeg ispitanik podnosi zahtjev)")),
+        textBox(QStringLiteral("GGZAH:PRIJEDLOG"))
+            .hint(QStringLiteral("(što ispitanik želi? što predlaže da se napravi?)")),
     };
 
     FormTab handling;
@@ -64,7 +68,8 @@ FormDecl updateGGZahtjev()
                     {50, QStringLiteral(" Prihvaćeni zahtjev")}}),
         textBox(QStringLiteral("GGZAH:OBRAZLOZENJE"))
             .withTip(QStringLiteral("Obrazloženje odluke"))
-            .hint(QStringLiteral("(obrazloženje odluke na zahtjev, bez obzira da li je pozitivna ili negativna)")),
+            .hint(QStringLiteral(
+                "(obrazloženje odluke na zahtjev, bez obzira da li je pozitivna ili negativna)")),
         entry(QStringLiteral("GGZAH:DATUMRJESENJA"), QStringLiteral("d17")).viewReadOnly(),
         entry(QStringLiteral("GGZAH:OPERATER"), QStringLiteral("s50"))
             .withTip(QStringLiteral("Prezime i ime"))
