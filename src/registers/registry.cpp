@@ -2,11 +2,13 @@
 
 #include "activity_log/activity_log.h"
 #include "collections/collections.h"
+#include "consents/consents.h"
 #include "contracts/contracts.h"
 #include "employees/employees.h"
 #include "incidents/incidents.h"
 #include "organisation/organisation.h"
 #include "processes/processes.h"
+#include "requests/requests.h"
 #include "risks/risks.h"
 
 #include "data/messages.h"
@@ -35,6 +37,8 @@ const QList<RegisterEntry>& registerEntries()
         {QStringLiteral("BrowseGGProces"), &processes::browseGGProces},
         {QStringLiteral("BrowseGGUgovor"), &contracts::browseGGUgovor},
         {QStringLiteral("BrowseGGIncident"), &incidents::browseGGIncident},
+        {QStringLiteral("BrowseGGPrivola"), &consents::browseGGPrivola},
+        {QStringLiteral("BrowseGGZahtjev"), &requests::browseGGZahtjev},
     };
     return entries;
 }

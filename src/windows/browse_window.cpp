@@ -284,6 +284,8 @@ void BrowseWindow::tabChanged(int index)
     m_locator->setVisible(entry);
     m_locator->clear();
     m_tabExtras->setCurrentIndex(index);
+    // Only a tab with controls of its own gives them room above the list.
+    m_tabExtras->setVisible(bool(t.extra));
     updateButtons();
 }
 

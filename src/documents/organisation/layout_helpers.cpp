@@ -85,4 +85,15 @@ void addLabel(Band& band, const QRect& rect, const QString& label, const FontSpe
                  .right());
 }
 
+void addFormLine(Band& band, const FormLine& line, Mils y, const QString& label, const QString& name,
+                 const QString& picture, Mils height)
+{
+    band.add(ReportControl::text(QRect(line.labelX, y, 0, 0), label).bold());
+    const FontSpec font = band.font.value_or(FontSpec{});
+    ReportControl value = ReportControl::textBlock(
+        QRect(line.valueX, y, line.right - line.valueX, height > 0 ? height : lineHeight(font)), name);
+    value.picture = picture;
+    band.add(height > 0 ? value : value.shrinking());
+}
+
 } // namespace kalvion::doclayout
