@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include "backup_job.h"
 #include "first_run.h"
 #include "keypad.h"
 #include "login.h"
@@ -12,6 +13,7 @@
 #include "data/organisation_values.h"
 #include "data/settings.h"
 #include "documents/ui/printer_choice.h"
+#include "registers/activity_log/activity_log.h"
 #include "windows/icons.h"
 #include "windows/update_form.h"
 #include "windows/window_fit.h"
@@ -156,6 +158,20 @@ void Main::buildMenus()
     printer->setObjectName(QStringLiteral("actionPrinterSetup"));
     printer->setStatusTip(QStringLiteral("Setup printer"));
     connect(printer, &QAction::triggered, this, &Main::setUpPrinter);
+    // A verified copy into kopije/ beside the data, while the frame stays usable.
+    QAction* backup = settings->addAction(QStringLiteral("Sigurnosna kopija"));
+    backup->setObjectName(QStringLiteral("actionBackup"));
+    backup->setStatusTip(QStringLiteral("Provjerena kopija podataka u mapu kopije"));
+    auto* backupJob = new BackupJob(m_service, m_context->location(), false, this);
+    backupJob->setObjectName(QStringLiteral("backupJob"));
+    connect(backup, &QAction::triggered, backupJob, [backup, backupJob] {
+        backup->setEnabled(false);
+        backupJob->start();
+    });
+    connect(backupJob, &BackupJob::finished, backup, [backup] { backup->setEnabled(true); });
+    QAction* log = settings->addAction(QStringLiteral("Dnevnik aktivnosti"));
+    log->setObjectName(QStringLiteral("actionActivityLog"));
+    connect(log, &QAction::triggered, this, &Main::openActivityLog);
     settings->addSeparator();
     QAction* exit = settings->addAction(QStringLiteral("Izlaz"));
     exit->setObjectName(QStringLiteral("actionExit"));
@@ -211,6 +227,16 @@ void Main::openRegister(const QString& procedure)
     // Every press opens a new copy, also of a register that is open already.
     if (m_openRegister)
         m_openRegister(procedure, m_area, m_service);
+}
+
+void Main::openActivityLog()
+{
+    // Administrators only; anyone else is told so and nothing opens.
+    if (!activity_log::mayOpen(AKTIVNIOVLASTI)) {
+        Messages(m_service).notice(activity_log::refusalText());
+        return;
+    }
+    openRegister(activity_log::Procedure);
 }
 
 void Main::setUpPrinter()

@@ -73,6 +73,7 @@ private:
     void buildToolbar();
     void openRegister(const QString& procedure);
     void setUpPrinter();
+    void openActivityLog();
     void showAsLeft();   // the geometry kept in NIVASK.INI, or maximised
     void keepGeometry(); // into NIVASK.INI, as the user leaves the frame
     bool closeRegisterWindows();

@@ -2,6 +2,7 @@
 
 #include "gate_window.h"
 
+#include "data/activity_log.h"
 #include "data/administrator_rule.h"
 #include "data/context.h"
 #include "data/globals.h"
@@ -94,13 +95,27 @@ void LoginWindow::onVerified(bool match)
     // The status and the access level are not consulted: the level is handed over as it is.
     AKTIVNIOVLASTI = m_candidateLevel;
     AKTIVNIKORISNIK = m_candidate;
+    logAttempt(true);
     m_done = true;
     m_password->clear();
     accept();
 }
 
+// One log record per attempt, with the user name as typed (never the password). A store that
+// can only be read takes no record; the login goes on as it would.
+void LoginWindow::logAttempt(bool admitted)
+{
+    const QString user = text::rtrim(m_user->text());
+    activity::write(m_context, admitted ? activity::Kind::LoginAdmitted : activity::Kind::LoginRefused,
+                    admitted ? m_candidate : 0,
+                    (admitted ? QStringLiteral("Prijava u program, korisnik \"%1\"")
+                              : QStringLiteral("Odbijena prijava, upisano korisničko ime \"%1\""))
+                        .arg(user));
+}
+
 void LoginWindow::refuse()
 {
+    logAttempt(false);
     m_candidate = 0;
     m_context.messages().notice(RefusedText);
     m_user->clear();

@@ -39,6 +39,7 @@ private:
     void attempt();
     void onVerified(bool match);
     void refuse();
+    void logAttempt(bool admitted);
 
     QLineEdit* m_user = nullptr;
     bool m_tableOpen = false;

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "backup_job.h"
 #include "platform.h"
 
 #include "data/messages.h"
@@ -89,6 +90,8 @@ Main* Program::openFrame(const GateRunner& gate)
         m_frame.reset();
         return nullptr;
     }
+    // The day's first start takes the day's copy.
+    startDailyBackup(m_service, m_frame->context().location(), m_frame.get());
     return m_frame.get();
 }
 

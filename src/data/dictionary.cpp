@@ -193,6 +193,14 @@ Dictionary::Dictionary()
           {20, QStringLiteral(" Srednja")},
           {30, QStringLiteral(" Visoka")},
           {40, QStringLiteral(" Najviši incident")}});
+    // Our own list: the kinds of activity the log records (activity_log.h, docs/schema.md).
+    list(TableId::GGLog, GGLOG::VK.index, QStringLiteral("Vrsta aktivnosti"),
+         {{1, QStringLiteral(" Upis zapisa")},
+          {2, QStringLiteral(" Promjena zapisa")},
+          {3, QStringLiteral(" Brisanje zapisa")},
+          {10, QStringLiteral(" Prijava u program")},
+          {11, QStringLiteral(" Odbijena prijava")},
+          {20, QStringLiteral(" Ispis dokumenta")}});
     list(TableId::GGPrivola, GGPRI::STATUSPRI.index, QStringLiteral("Status privole"),
          {{10, QStringLiteral(" Sastavljena")},
           {20, QStringLiteral(" Dana ispitaniku")},

@@ -1,6 +1,6 @@
 #include "table_manager.h"
 
-#include "administrator_rule.h"
+#include "store_checks.h"
 #include "context.h"
 #include "relation_manager.h"
 #include "store/schema.h"
@@ -514,7 +514,7 @@ Outcome TableManager::insert()
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(4, t.label);
-    AdministratorGuard administrators(*this);
+    StoreChecks checks(*this, StoreKind::Insert);
     store::Query* q =
         statements().get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
     if (!q)
@@ -538,8 +538,7 @@ Outcome TableManager::insert()
         }
         rowId = q->lastInsertId();
     }
-    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Insert);
-        kept != Outcome::Done)
+    if (const Outcome kept = checks.beforeCommit(); kept != Outcome::Done)
         return kept;
     if (!tx.commit())
         return reportWriteFailure(4, t.label);
@@ -585,7 +584,7 @@ Outcome TableManager::change(ChangeSource source)
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(28, t.label);
-    AdministratorGuard administrators(*this);
+    StoreChecks checks(*this, StoreKind::Change);
 
     RelationManager relations(*this);
     if (relations.isParent()) {
@@ -636,8 +635,7 @@ Outcome TableManager::change(ChangeSource source)
             return Outcome::Refused;
         }
     }
-    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Change);
-        kept != Outcome::Done)
+    if (const Outcome kept = checks.beforeCommit(); kept != Outcome::Done)
         return kept;
     if (!tx.commit())
         return reportWriteFailure(28, t.label);
@@ -659,7 +657,7 @@ Outcome TableManager::remove()
     Transaction tx(m_context);
     if (!tx.begun())
         return reportWriteFailure(13, t.label);
-    AdministratorGuard administrators(*this);
+    StoreChecks checks(*this, StoreKind::Delete);
 
     // The stored record decides: its revision (changed since it was read?) and its number (the
     // user may have typed another one into the buffer).
@@ -700,8 +698,7 @@ Outcome TableManager::remove()
             return reportWriteFailure(13, t.label);
         }
     }
-    if (const Outcome kept = administrators.check(AdministratorGuard::StoreKind::Delete);
-        kept != Outcome::Done)
+    if (const Outcome kept = checks.beforeCommit(); kept != Outcome::Done)
         return kept;
     if (!tx.commit())
         return reportWriteFailure(13, t.label);

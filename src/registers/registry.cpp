@@ -1,7 +1,15 @@
 #include "registry.h"
 
+#include "activity_log/activity_log.h"
+#include "collections/collections.h"
+#include "consents/consents.h"
+#include "contracts/contracts.h"
 #include "employees/employees.h"
+#include "incidents/incidents.h"
 #include "organisation/organisation.h"
+#include "processes/processes.h"
+#include "requests/requests.h"
+#include "risks/risks.h"
 
 #include "data/messages.h"
 #include "windows/browse_window.h"
@@ -23,6 +31,14 @@ const QList<RegisterEntry>& registerEntries()
     static const QList<RegisterEntry> entries{
         {QStringLiteral("BrowseGGPoduzece"), &organisation::browseGGPoduzece},
         {QStringLiteral("BrowseGGRadnik"), &employees::browseGGRadnik},
+        {QStringLiteral("BrowseGGZbirka"), &collections::browseGGZbirka},
+        {QStringLiteral("BrowseGGRizik"), &risks::browseGGRizik},
+        {activity_log::Procedure, &activity_log::browseGGLog},
+        {QStringLiteral("BrowseGGProces"), &processes::browseGGProces},
+        {QStringLiteral("BrowseGGUgovor"), &contracts::browseGGUgovor},
+        {QStringLiteral("BrowseGGIncident"), &incidents::browseGGIncident},
+        {QStringLiteral("BrowseGGPrivola"), &consents::browseGGPrivola},
+        {QStringLiteral("BrowseGGZahtjev"), &requests::browseGGZahtjev},
     };
     return entries;
 }

@@ -3,6 +3,7 @@
 #include "dialog_units.h"
 #include "document_launcher.h"
 #include "icons.h"
+#include "list_export.h"
 #include "record_list.h"
 #include "update_form.h"
 #include "window_fit.h"
@@ -11,6 +12,8 @@
 #include "data/globals.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +234,11 @@ void BrowseWindow::build()
         m_buttons.append(b);
         row2->addWidget(b);
     }
+    // Every register's list can be taken to a spreadsheet.
+    QPushButton* exportButton = makeButton(this, QStringLiteral("Izvoz"), QStringLiteral("export"),
+                                           QStringLiteral("Izvoz popisa u CSV datoteku"));
+    connect(exportButton, &QPushButton::clicked, this, &BrowseWindow::pressExport);
+    row2->addWidget(exportButton);
     row2->addStretch(1);
     if (m_decl.close.present) {
         m_close = makeButton(this, m_decl.close.text, QStringLiteral("close"), m_decl.close.tip);
@@ -276,6 +284,8 @@ void BrowseWindow::tabChanged(int index)
     m_locator->setVisible(entry);
     m_locator->clear();
     m_tabExtras->setCurrentIndex(index);
+    // Only a tab with controls of its own gives them room above the list.
+    m_tabExtras->setVisible(bool(t.extra));
     updateButtons();
 }
 
@@ -340,7 +350,8 @@ void BrowseWindow::updateButtons()
     if (m_delete)
         m_delete->setEnabled(rows);
     if (m_selectButton)
-        m_selectButton->setEnabled(rows || (!m_select && m_decl.selectVisibility == SelectVisibility::Always));
+        m_selectButton->setEnabled(rows ||
+                                   (!m_select && m_decl.selectVisibility == SelectVisibility::Always));
     for (int i = 0; i < m_buttons.size(); ++i)
         if (m_decl.buttons[i].needsRow)
             m_buttons[i]->setEnabled(rows);
@@ -497,6 +508,29 @@ void BrowseWindow::closeEvent(QCloseEvent* event)
 {
     complete(Response::Cancelled);
     event->accept();
+}
+
+} // namespace kalvion
+
+namespace kalvion {
+
+void BrowseWindow::pressExport()
+{
+    const QString suggested =
+        QDir::current().absoluteFilePath(tableDef(m_decl.table).label + QStringLiteral(".csv"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Izvoz popisa"), suggested,
+                                                      QStringLiteral("CSV datoteke (*.csv)"));
+    if (!path.isEmpty())
+        exportList(path);
+}
+
+bool BrowseWindow::exportList(const QString& path)
+{
+    QString error;
+    const bool written = exportListToCsv(*m_list->listModel(), path, error);
+    if (!written)
+        messages().notice(error);
+    return written;
 }
 
 } // namespace kalvion

@@ -74,6 +74,10 @@ public:
     void pressSelect();
     void pressClose();
     void pressHelp();
+    // "Izvoz": asks where, then exportList().
+    void pressExport();
+    // The list as it stands (order, range, columns) into a CSV file; a failure is told.
+    bool exportList(const QString& path);
 
     // Starts a document by procedure name through the program's document launcher; when no
     // launcher knows it, Poruka27 ("Procedura %Message nije definirana.") and false.

@@ -192,7 +192,9 @@ struct FormItem
     QString text;       // heading, hint or group title
     QString tip;        // tooltip
     QStringList hints;  // grey lines under the control
+    QString trailing;   // entries: a short text right after the entry, e.g. "%"
     QList<QPair<int, QString>> choices; // radio buttons: code, text
+    QStringList choiceNotes;  // radio buttons: a grey explanation beside each, in choice order
     bool readOnlyInView = false; // view mode: read-only (a Group: its help button disabled)
     bool grey = false;        // grey entry skipped by Tab (still clickable and editable)
     bool unbound = false;     // not loaded from or stored into the record (password entries)
@@ -226,6 +228,7 @@ struct FormItem
     // Setters for the builder style.
     FormItem& withPrompt(const QString& p) { prompt = p; return *this; }
     FormItem& hint(const QString& line) { hints.append(line); return *this; }
+    FormItem& followedBy(const QString& t) { trailing = t; return *this; }
     FormItem& withTip(const QString& t) { tip = t; return *this; }
     FormItem& viewReadOnly(bool on = true) { readOnlyInView = on; return *this; }
     FormItem& greyNumber(bool on = true) { grey = on; return *this; }
@@ -234,6 +237,7 @@ struct FormItem
     FormItem& inColumn(int c) { column = c; return *this; }
     FormItem& named(const QString& n) { objectName = n; return *this; }
     FormItem& withHelp(const QStringList& lines) { help = lines; return *this; }
+    FormItem& explainedBy(const QStringList& notes) { choiceNotes = notes; return *this; }
     FormItem& lookup(const QString& browse, KeyRef key, int copiedField)
     {
         lookupBrowse = browse;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +169,56 @@ void makeGrey(QWidget* w)
     p.setColor(QPalette::Base, QColor(0xE4, 0xE4, 0xE4));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+namespace {
+
+// Keeps Tab on the group's checked button whenever a button is checked, enabled or disabled.
+class RadioTabKeeper final : public QObject
+{
+public:
+    explicit RadioTabKeeper(QButtonGroup* group)
+        : QObject(group)
+        , m_group(group)
+    {
+        for (QAbstractButton* b : group->buttons())
+            b->installEventFilter(this);
+        connect(group, &QButtonGroup::buttonToggled, this, &RadioTabKeeper::update);
+        update();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update()
+    {
+        const QList<QAbstractButton*> buttons = m_group->buttons();
+        QAbstractButton* target = nullptr;
+        for (QAbstractButton* b : buttons) {
+            if (b->isChecked() && b->isEnabled())
+                target = b;
+        }
+        for (QAbstractButton* b : buttons) {
+            if (!target && b->isEnabled())
+                target = b;
+        }
+        for (QAbstractButton* b : buttons)
+            b->setFocusPolicy(b == target ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    QButtonGroup* m_group;
+};
+
+} // namespace
+
+void tabToCheckedButton(QButtonGroup* group)
+{
+    new RadioTabKeeper(group);
 }
 
 QString accessibleFromPrompt(const QString& prompt)

@@ -57,6 +57,12 @@ private:
 
 // Grey look of entries that Tab skips and of related names.
 void makeGrey(QWidget* w);
+// Tab into a radio group lands on its checked button (the first enabled one while none is), as
+// in any radio group, never on the first button: only that button takes Tab, and Space there
+// changes nothing. The arrow keys and the mouse reach the others. Follows later checks and
+// buttons enabled or disabled after the form is built.
+void tabToCheckedButton(QButtonGroup* group);
+
 // The prompt without "&", trailing colon and spaces: the accessible name.
 QString accessibleFromPrompt(const QString& prompt);
 

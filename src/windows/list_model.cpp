@@ -315,6 +315,10 @@ int RecordListModel::rowOfRecord(const Record& record) const
     if (n == 0)
         return -1;
     const KeyDef& k = keyDef(m_key);
+    // A record outside the range is not listed: seeking its key would read rows of another range.
+    for (int i = 0; i < m_range.size() && i < k.components.size(); ++i)
+        if (record.number(k.components[i]) != m_range[i])
+            return -1;
     auto sameKey = [&](const Record& a) {
         for (int c : k.components) {
             const FieldDef& fd = m_table.def().fields[c];

@@ -54,7 +54,8 @@ public:
     // The row at which a record with these key values stands, or would stand: the number of
     // rows before it in this order (within the range), at most rowCount().
     int rowOf(const Record& keyValues) const;
-    // The row that holds this stored record (same stored identity, or else same values), or -1.
+    // The row that holds this stored record (same stored identity, or else same values), or -1
+    // (also for a record outside the range).
     int rowOfRecord(const Record& record) const;
     // Reads the rows from `row` on by seeking their key values in the key's index, where `row`
     // is rowOf(keyValues): a locator's jump then reads no rows before it.

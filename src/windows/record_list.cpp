@@ -3,6 +3,7 @@
 #include "dialog_units.h"
 #include "icons.h"
 
+#include "data/dates.h"
 #include "data/dictionary.h"
 
 #include <QContextMenuEvent>
@@ -11,9 +12,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <limits>
 
 namespace kalvion {
@@ -270,8 +273,19 @@ void RecordList::applyColumnWidths()
     h->setMinimumSectionSize(4);
     for (int i = 0; i < formats.size(); ++i) {
         h->setSectionResizeMode(i, formats[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        h->resizeSection(i, qMax(4, du.x(formats[i].width)));
+        h->resizeSection(i, std::max({4, du.x(formats[i].width), fullDateWidth(formats[i])}));
     }
+}
+
+// A date column is never narrower than a whole date ("02.09.2019.") with its indent: the designed
+// widths were made for the shorter dates of the old short date form.
+int RecordList::fullDateWidth(const ColumnFormat& format) const
+{
+    if (!format.picture.startsWith(QLatin1Char('d')))
+        return 0;
+    const int text = fontMetrics().horizontalAdvance(dates::formatDate(dates::fromDate(QDate(2000, 10, 28))));
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 4;
+    return text + DialogUnits::of(this).x(format.indent) + margins;
 }
 
 void RecordList::setOrder(KeyRef key, const LocatorDecl& locator, const QList<qint64>& range)

@@ -39,9 +39,30 @@ QString plain(QString s)
     return s.remove(QLatin1Char('&'));
 }
 
+// A wrapping label that claims the height of every line it wraps into, so that a squeezed form
+// grows (or scrolls) instead of cutting the last line off.
+class HintLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        // Only a label on screen that is shorter than its wrapped lines claims more; the sizes
+        // a layout tries before the form is shown leave no trace.
+        if (!isVisible())
+            return;
+        const int needed = heightForWidth(width());
+        if (needed > height())
+            setMinimumHeight(needed);
+    }
+};
+
 QLabel* greyLabel(const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new HintLabel(text, parent);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
     l->setPalette(p);
@@ -212,6 +233,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
                 e->setReadOnly(true);
             auto* line = new QHBoxLayout;
             line->addWidget(e, 1);
+            if (!item.trailing.isEmpty())
+                line->addWidget(new QLabel(item.trailing, parent));
             if (item.displayKey) {
                 fc->name = new QLineEdit(parent);
                 fc->name->setReadOnly(true);
@@ -268,12 +291,25 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             auto* v = new QVBoxLayout(box);
             fc->control = box;
             fc->radios = new QButtonGroup(box);
-            for (const auto& [code, text] : item.choices) {
+            for (qsizetype i = 0; i < item.choices.size(); ++i) {
+                const auto& [code, text] = item.choices.at(i);
                 auto* r = new QRadioButton(text, box);
                 r->setObjectName(name + QLatin1Char('=') + QString::number(code));
                 fc->radios->addButton(r, code);
-                v->addWidget(r);
+                if (i >= item.choiceNotes.size()) {
+                    v->addWidget(r);
+                    continue;
+                }
+                // The explanation stands beside its button and is read out with it.
+                auto* note = greyLabel(item.choiceNotes.at(i), box);
+                note->setBuddy(r);
+                r->setAccessibleDescription(item.choiceNotes.at(i));
+                auto* h = new QHBoxLayout;
+                h->addWidget(r);
+                h->addWidget(note, 1);
+                v->addLayout(h);
             }
+            tabToCheckedButton(fc->radios);
             if (view && item.readOnlyInView)
                 box->setEnabled(false);
             col.grid->addWidget(box, row, 0, 1, 3);

@@ -7,6 +7,7 @@
 #include "support/temp_workdir.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -54,13 +55,14 @@ private:
 
     std::unique_ptr<Main> makeFrame()
     {
-        return std::make_unique<Main>(*m_messages, [this](const QString& procedure, QMdiArea* area, MessageService&) {
-            m_opened << procedure;
-            auto* w = new QWidget;
-            w->setWindowTitle(procedure);
-            area->addSubWindow(w)->show();
-            return true;
-        });
+        return std::make_unique<Main>(*m_messages,
+                                      [this](const QString& procedure, QMdiArea* area, MessageService&) {
+                                          m_opened << procedure;
+                                          auto* w = new QWidget;
+                                          w->setWindowTitle(procedure);
+                                          area->addSubWindow(w)->show();
+                                          return true;
+                                      });
     }
 
     // A gate that lets `user` in (or nobody), remembering which window the frame chose.
@@ -104,13 +106,18 @@ private slots:
         QTest::addColumn<QStringList>("tips");
 
         QTest::newRow("Postavke") << "Postavke     "
-                                  << QStringList{"Postavke pisača", "-", "Izlaz"}
-                                  << QStringList{"Setup printer", "", "Exit this application"};
-        QTest::newRow("Podaci") << "Podaci     "
-                                << QStringList{"Pregled podataka organizacije", "Pregled zaposlenika",
-                                               "Pregled zbirki osobnih podataka", "Pregled procesa obrade",
-                                               "Pregled procjena rizika", "Pregled privola ispitanika",
-                                               "Pregled zahtjeva ispitanika", "Pregled ugovora", "Pregled incidenti"}
+                                  << QStringList{"Postavke pisača", "Sigurnosna kopija", "Dnevnik aktivnosti", "-", "Izlaz"}
+                                  << QStringList{"Setup printer", "Provjerena kopija podataka u mapu kopije",
+                                                 "", "", "Exit this application"};
+        QTest::newRow("Podaci") << "Podaci     " << QStringList{"Pregled podataka organizacije",
+                                                                "Pregled zaposlenika",
+                                                                "Pregled zbirki osobnih podataka",
+                                                                "Pregled procesa obrade",
+                                                                "Pregled procjena rizika",
+                                                                "Pregled privola ispitanika",
+                                                                "Pregled zahtjeva ispitanika",
+                                                                "Pregled ugovora",
+                                                                "Pregled incidenti"}
                                 << QStringList{"", "", "", "", "", "", "", "", ""};
         QTest::newRow("Ispisi") << "Ispisi     " << QStringList{} << QStringList{};
     }
@@ -146,6 +153,22 @@ private slots:
         QCOMPARE(frame->statusBar()->currentMessage(), QStringLiteral("Setup printer"));
     }
 
+    // The copy runs beside the frame; the entry waits for it and the box says where it went.
+    void backupFromTheMenu()
+    {
+        auto frame = makeFrame();
+        QVERIFY(frame->open(gateLetting(1)));
+        QAction* backup = frame->findChild<QAction*>(QStringLiteral("actionBackup"));
+        QVERIFY(backup);
+        m_messages->clear();
+        backup->trigger();
+        QVERIFY(!backup->isEnabled());
+        QTRY_VERIFY(backup->isEnabled());
+        QCOMPARE(QDir(QStringLiteral("kopije")).entryList(QDir::Files).size(), 1);
+        QVERIFY2(m_messages->last().text.contains(QStringLiteral("spremljena i provjerena")),
+                 qPrintable(m_messages->last().text));
+    }
+
     void toolbar()
     {
         auto frame = makeFrame();
@@ -155,9 +178,9 @@ private slots:
             texts << a->text();
             withIcon += a->icon().isNull() ? 0 : 1;
         }
-        QCOMPARE(texts, (QStringList{"Temeljni dokumenti", "Zaposlenici", "Zbirke osobnih podataka", "Procesi obrade",
-                                     "Procjena rizika", "Ugovori", "Zahtjevi", "Privole", "Incidenti",
-                                     "Izlaz iz programa"}));
+        QCOMPARE(texts, (QStringList{"Temeljni dokumenti", "Zaposlenici", "Zbirke osobnih podataka",
+                                     "Procesi obrade", "Procjena rizika", "Ugovori", "Zahtjevi", "Privole",
+                                     "Incidenti", "Izlaz iz programa"}));
         QCOMPARE(withIcon, 10);
         QCOMPARE(frame->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
@@ -167,18 +190,24 @@ private slots:
         QTest::addColumn<bool>("fromToolbar");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("procedure");
-        const QList<QPair<QString, QString>> menu{
-            {"Pregled podataka organizacije", "BrowseGGPoduzece"}, {"Pregled zaposlenika", "BrowseGGRadnik"},
-            {"Pregled zbirki osobnih podataka", "BrowseGGZbirka"}, {"Pregled procesa obrade", "BrowseGGProces"},
-            {"Pregled procjena rizika", "BrowseGGRizik"},          {"Pregled privola ispitanika", "BrowseGGPrivola"},
-            {"Pregled zahtjeva ispitanika", "BrowseGGZahtjev"},    {"Pregled ugovora", "BrowseGGUgovor"},
-            {"Pregled incidenti", "BrowseGGIncident"}};
-        const QList<QPair<QString, QString>> tools{
-            {"Temeljni dokumenti", "BrowseGGPoduzece"}, {"Zaposlenici", "BrowseGGRadnik"},
-            {"Zbirke osobnih podataka", "BrowseGGZbirka"}, {"Procesi obrade", "BrowseGGProces"},
-            {"Procjena rizika", "BrowseGGRizik"},          {"Ugovori", "BrowseGGUgovor"},
-            {"Zahtjevi", "BrowseGGZahtjev"},               {"Privole", "BrowseGGPrivola"},
-            {"Incidenti", "BrowseGGIncident"}};
+        const QList<QPair<QString, QString>> menu{{"Pregled podataka organizacije", "BrowseGGPoduzece"},
+                                                  {"Pregled zaposlenika", "BrowseGGRadnik"},
+                                                  {"Pregled zbirki osobnih podataka", "BrowseGGZbirka"},
+                                                  {"Pregled procesa obrade", "BrowseGGProces"},
+                                                  {"Pregled procjena rizika", "BrowseGGRizik"},
+                                                  {"Pregled privola ispitanika", "BrowseGGPrivola"},
+                                                  {"Pregled zahtjeva ispitanika", "BrowseGGZahtjev"},
+                                                  {"Pregled ugovora", "BrowseGGUgovor"},
+                                                  {"Pregled incidenti", "BrowseGGIncident"}};
+        const QList<QPair<QString, QString>> tools{{"Temeljni dokumenti", "BrowseGGPoduzece"},
+                                                   {"Zaposlenici", "BrowseGGRadnik"},
+                                                   {"Zbirke osobnih podataka", "BrowseGGZbirka"},
+                                                   {"Procesi obrade", "BrowseGGProces"},
+                                                   {"Procjena rizika", "BrowseGGRizik"},
+                                                   {"Ugovori", "BrowseGGUgovor"},
+                                                   {"Zahtjevi", "BrowseGGZahtjev"},
+                                                   {"Privole", "BrowseGGPrivola"},
+                                                   {"Incidenti", "BrowseGGIncident"}};
         for (const auto& [text, procedure] : menu)
             QTest::addRow("menu %s", qPrintable(text)) << false << text << procedure;
         for (const auto& [text, procedure] : tools)
@@ -203,6 +232,31 @@ private slots:
         action->trigger();
         QCOMPARE(m_opened, (QStringList{procedure, procedure}));
         QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+    }
+
+    // The activity log opens for an administrator only; anyone else is told so.
+    void activityLogIsForAdministrators_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Administrator") << 5 << true;
+        QTest::newRow("Službenik zaštite") << 4 << false;
+        QTest::newRow("Operater za unos zahtjeva") << 1 << false;
+    }
+
+    void activityLogIsForAdministrators()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, opens);
+        AKTIVNIOVLASTI = quint8(level);
+        auto frame = makeFrame();
+        QAction* log = frame->findChild<QAction*>(QStringLiteral("actionActivityLog"));
+        QVERIFY(log);
+        log->trigger();
+        QCOMPARE(m_opened, opens ? QStringList{"BrowseGGLog"} : QStringList{});
+        QCOMPARE(m_messages->empty(), opens);
+        if (!opens)
+            QCOMPARE(m_messages->last().text, QString("Dnevnik aktivnosti može pregledati samo administrator."));
     }
 
     void emptyFolderOpensTheFirstRun()
@@ -316,7 +370,8 @@ private slots:
         if (how.isEmpty()) {
             frame->close();
         } else {
-            QList<QAction*> actions = menuTitled(*frame, "Postavke     ")->actions() + frame->toolbar()->actions();
+            QList<QAction*> actions =
+                menuTitled(*frame, "Postavke     ")->actions() + frame->toolbar()->actions();
             for (QAction* a : actions)
                 if (a->text() == how)
                     a->trigger();
@@ -345,7 +400,8 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("typed");
         QTest::newRow("keypad decimal as comma") << int(Qt::Key_Comma) << int(Qt::KeypadModifier) << "12.";
-        QTest::newRow("keypad decimal as full stop") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << "12.";
+        QTest::newRow("keypad decimal as full stop")
+            << int(Qt::Key_Period) << int(Qt::KeypadModifier) << "12.";
         QTest::newRow("main keyboard comma stays") << int(Qt::Key_Comma) << int(Qt::NoModifier) << "12,";
     }
 

@@ -1,7 +1,7 @@
 // Window geometry on a small and on a scaled screen: the frame maximised the first time and then
 // as the user left it (a kept rectangle only where it still fits), register windows and forms
 // wholly inside the MDI area with OK and Cancel in view, and closing the frame while a form holds
-// changes. The test runs on two offscreen screens: 1366x768, and 1920x1080 at 150 %.
+// changes. The test runs on offscreen screens: 1366x768, 1920x1080 at 150 %, 1366x768 at 150 %.
 #include "app_fixture.h"
 
 #include "app/frame.h"
@@ -12,6 +12,7 @@
 #include "windows/update_form.h"
 #include "windows/window_fit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -154,6 +155,7 @@ private slots:
         for (const char* procedure : {"BrowseGGPoduzece", "BrowseGGRadnik"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, 1366x768").arg(procedure))) << "small" << procedure;
             QTest::newRow(qPrintable(QStringLiteral("%1, 150 %").arg(procedure))) << "scaled" << procedure;
+            QTest::newRow(qPrintable(QStringLiteral("%1, 1366x768 at 150 %").arg(procedure))) << "laptop150" << procedure;
         }
     }
 
@@ -194,6 +196,11 @@ private slots:
         QVERIFY(!area->verticalScrollBar()->isVisible());
         for (const char* name : {"ok", "cancel"})
             QVERIFY2(whollyInView(form->findChild<QPushButton*>(QLatin1String(name)), area), name);
+        // A squeezed form wraps its grey hints; every wrapped line stays whole.
+        for (QLabel* hint : form->findChildren<QLabel*>(QStringLiteral("hint"))) {
+            if (hint->isVisibleTo(form))
+                QVERIFY2(hint->height() >= hint->heightForWidth(hint->width()), qPrintable(hint->text()));
+        }
         form->pressCancel();
     }
 
@@ -229,7 +236,8 @@ private slots:
     }
 };
 
-// Two screens of the offscreen platform: a 1366x768 laptop, and a 1920x1080 screen at 150 %.
+// Three screens of the offscreen platform: a 1366x768 laptop, a 1920x1080 screen at 150 %, and
+// the laptop at 150 %.
 int main(int argc, char** argv)
 {
     QTemporaryFile config(QDir::tempPath() + QStringLiteral("/kalvion-screens-XXXXXX.json"));
@@ -237,7 +245,8 @@ int main(int argc, char** argv)
         return 1;
     config.write(R"({"screens": [
         {"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768, "dpr": 1},
-        {"name": "scaled", "x": 1366, "y": 0, "width": 1920, "height": 1080, "dpr": 1.5}]})");
+        {"name": "scaled", "x": 1366, "y": 0, "width": 1920, "height": 1080, "dpr": 1.5},
+        {"name": "laptop150", "x": 6000, "y": 0, "width": 1366, "height": 768, "dpr": 1.5}]})");
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication application(argc, argv);

@@ -332,7 +332,7 @@ void TestDictionary::valueListMembership()
     int lists = 0;
     for (const TableDef* t : allTables())
         lists += int(t->valueLists.size());
-    QCOMPARE(lists, 13);
+    QCOMPARE(lists, 14); // with the log's own "Vrsta aktivnosti"
 
     const ValueList& status = tableDef(TableId::GGPrivola).valueLists.value(GGPRI::STATUSPRI.index);
     QVERIFY(status.contains(10));

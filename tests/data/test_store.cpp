@@ -58,7 +58,8 @@ void TestStore::schemaFollowsDictionary()
     QCOMPARE(sqlValue(f.context, "PRAGMA journal_mode").toString(), QString("wal"));
     QCOMPARE(sqlValue(f.context, "PRAGMA user_version").toInt(), 1);
 
-    // Every table exists under its disk name, with KV_ID, KV_REV and the fields in order.
+    // Every table exists under its disk name, with KV_ID, KV_REV and the fields in order (and
+    // the log its chain column).
     for (const TableDef* t : allTables()) {
         QSqlQuery q(f.context.database());
         QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(t->diskName)));
@@ -73,6 +74,10 @@ void TestStore::schemaFollowsDictionary()
         for (const FieldDef& fd : t->fields) {
             expected << fd.name;
             expectedTypes << (fd.isText() ? "TEXT" : "INTEGER");
+        }
+        if (t->id == TableId::GGLog) { // the activity log's chain value
+            expected << "KV_CHAIN";
+            expectedTypes << "TEXT";
         }
         QCOMPARE(names, expected);
         QCOMPARE(types, expectedTypes);

@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace kalvion;
@@ -102,6 +104,7 @@ private slots:
     void refusals_data();
     void refusals();
     void folderWithoutData();
+    void verifyLogFindsADeletedRecord();
 };
 
 void TestKalvionAdmin::helpShowsTheUsage()
@@ -212,6 +215,33 @@ void TestKalvionAdmin::folderWithoutData()
         QVERIFY2(r.err.contains(QStringLiteral("nema podataka programa Kalvion")), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("kalvion.db"))));
     }
+}
+
+void TestKalvionAdmin::verifyLogFindsADeletedRecord()
+{
+    test::TempWorkdir dir;
+    QVERIFY(makeStore({{1, QStringLiteral("admin"), QStringLiteral("Lozinka 1"), 5},
+                       {2, QStringLiteral("oper"), {}, 1},
+                       {3, QStringLiteral("treci"), {}, 1}}));
+    Result r = run({QStringLiteral("verify-log")}, dir.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("provjereno zapisa: 4")));
+
+    // Someone removes the record of employee 2's insert with a tool of their own.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+        db.setDatabaseName(dir.file(QStringLiteral("kalvion.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM GGLOG WHERE BROJLOG = 3")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
+    r = run({QStringLiteral("verify-log")}, dir.path());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("prekinut kod zapisa broj 4")), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("Nedostaje zapis broj 3")));
 }
 
 QTEST_GUILESS_MAIN(TestKalvionAdmin)

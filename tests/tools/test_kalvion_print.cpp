@@ -1,9 +1,13 @@
-// kalvion-print: the four documents into PDF files, the usage, an empty pass, bad arguments, an
-// unknown document, data folders it cannot use, and printing through a print service that is
-// not running and through a CUPS server of the test's own.
+// kalvion-print: the documents and lists into PDF files by full name and by the part after the
+// colon, the usage and the list of documents, an empty pass, bad arguments, unknown and ambiguous
+// names, data folders it cannot use, and printing through a print service that is not running
+// and through a CUPS server of the test's own.
+#include "documents/list_fixture.h"
 #include "documents/test_organisation_fixture.h"
 
 #include "data/settings.h"
+#include "documents/catalogue.h"
+#include "documents/runner/registry.h"
 
 #include "support/private_cups.h"
 #include "support/temp_workdir.h"
@@ -74,6 +78,7 @@ private slots:
     void pdfOfEveryDocument();
     void runsWithoutADisplay();
     void helpShowsTheUsage();
+    void listShowsEveryDocument();
     void emptyPassWritesNothing();
     void badArguments_data();
     void badArguments();
@@ -95,6 +100,18 @@ void TestKalvionPrint::pdfOfEveryDocument_data()
     QTest::newRow("certificate") << QStringList{"IspisUvjerenja", "--broj", "2"} << 1 << "Marko Jurić";
     QTest::newRow("with a period") << QStringList{"IspisOdluke", "--od", "01.01.2024", "--do", "31.12.2024"} << 1
                                    << "ODLUKA";
+    QTest::newRow("collection list") << QStringList{"PrintGGZB:Kbrojzb"} << 1 << "ISPIS EVIDENCIJE ZBIRKI";
+    QTest::newRow("collection list after the colon") << QStringList{"Kbrojzb"} << 1 << "Evidencija kupaca";
+    QTest::newRow("trained employees") << QStringList{"Ksradnik"} << 1 << "Marko Jurić";
+    QTest::newRow("risks in any case") << QStringList{"kbrojriz"} << 1 << "Požar u arhivi";
+    QTest::newRow("incidents") << QStringList{"PrintGGINC:Kbrojinc"} << 1 << "Izgubljeno prijenosno računalo";
+    QTest::newRow("processes") << QStringList{"Kbrojpr"} << 1 << "Obračun plaća";
+    QTest::newRow("consents of a period")
+        << QStringList{"PrintGGPRI:Kdatum", "--od", "01.03.2024", "--do", "31.03.2024"} << 1 << "Ana Babić";
+    QTest::newRow("requests of a period")
+        << QStringList{"PrintGGZAH:Kdatum", "--od", "01.03.2024", "--do", "31.03.2024"} << 1 << "Zahtjev za uvid";
+    QTest::newRow("a period without records")
+        << QStringList{"PrintGGZAH:Kdatum", "--od", "01.01.2020", "--do", "31.12.2020"} << 1 << "od datuma : 01.01.2020.";
 }
 
 void TestKalvionPrint::pdfOfEveryDocument()
@@ -104,6 +121,13 @@ void TestKalvionPrint::pdfOfEveryDocument()
     QFETCH(QString, expected);
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
+    const qint32 march = test::day(2024, 3, 15);
+    QVERIFY(test::addCollection(1, QStringLiteral("Evidencija kupaca"), QStringLiteral("Kupci trgovine")));
+    QVERIFY(test::addRisk(1, march, QStringLiteral("Požar u arhivi")));
+    QVERIFY(test::addIncident(1, march, QStringLiteral("Izgubljeno prijenosno računalo s podacima kupaca")));
+    QVERIFY(test::addProcess(1, march, QStringLiteral("Obračun plaća"), QStringLiteral("Ivana Horvat")));
+    QVERIFY(test::addConsent(1, march, QStringLiteral("Ana Babić")));
+    QVERIFY(test::addRequest(1, march, 10, QStringLiteral("Marko Jurić")));
     const QString file = dir.file(QStringLiteral("izlaz.pdf"));
     const Result r = run(arguments + QStringList{QStringLiteral("--pdf"), file}, dir.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -136,6 +160,35 @@ void TestKalvionPrint::helpShowsTheUsage()
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains(QStringLiteral(
         "Upotreba: kalvion-print DOKUMENT [--broj N] [--naziv TEKST] [--od DD.MM.GGGG --do DD.MM.GGGG] [--pdf DATOTEKA]")));
+    QVERIFY(r.out.contains(QStringLiteral("kalvion-print --list")));
+    QVERIFY(r.out.contains(QStringLiteral("PrintGGPRI:Kdatum, PrintGGZAH:Kdatum")));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("kalvion.db"))));
+}
+
+// One document a line with its caption, without reading any data.
+void TestKalvionPrint::listShowsEveryDocument()
+{
+    test::TempWorkdir dir;
+    const Result r = run({QStringLiteral("--list")}, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    DocumentRegistry known;
+    registerAllDocuments(known);
+    QCOMPARE(lines.size(), known.names().size());
+    const QStringList expected = {"IspisDeklaracije Ispis deklaracije", "IspisUvjerenja Ispis uvjerenja",
+                                  "PrintGGZB:Kbrojzb Ispis liste zbirki", "PrintGGRAD:Ksradnik Ispis radnika",
+                                  "PrintGGRIZ:Kbrojriz Ispis rizika", "PrintGGPRI:Kdatum Ispis privola",
+                                  "PrintGGZAH:Kdatum Ispis zahtjeva", "PrintGGINC:Kbrojinc Ispis liste incidenti",
+                                  "PrintGGPR:Kbrojpr Ispis liste procesa"};
+    QStringList simplified;
+    for (const QString& line : lines)
+        simplified.append(line.simplified());
+    for (const QString& e : expected)
+        QVERIFY2(simplified.contains(e), qPrintable(e));
+    // The captions start in one column.
+    const qsizetype column = lines.first().indexOf(QStringLiteral("Ispis deklaracije"));
+    for (const QString& line : lines)
+        QCOMPARE(line.indexOf(QStringLiteral("Ispis ")), column);
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("kalvion.db"))));
 }
 
@@ -171,6 +224,13 @@ void TestKalvionPrint::badArguments_data()
     QTest::newRow("number for a name") << QStringList{"IspisOdluke", "--broj", "1"} << "--naziv";
     QTest::newRow("name for a number") << QStringList{"IspisUvjerenja", "--naziv", "Ana"} << "--broj";
     QTest::newRow("certificate without number") << QStringList{"IspisUvjerenja"} << "treba broj zapisa";
+    QTest::newRow("part of two names") << QStringList{"Kdatum"}
+                                       << "zadajte puni naziv: PrintGGPRI:Kdatum, PrintGGZAH:Kdatum.";
+    QTest::newRow("unknown, with the names that fit")
+        << QStringList{"Kbroj"} << "Dokumenti: PrintGGZB:Kbrojzb, PrintGGRIZ:Kbrojriz, PrintGGINC:Kbrojinc, PrintGGPR:Kbrojpr.";
+    QTest::newRow("number for a list") << QStringList{"Kbrojzb", "--broj", "1"} << "ne prima --broj";
+    QTest::newRow("start after the default end") << QStringList{"PrintGGPRI:Kdatum", "--od", "01.01.2999"}
+                                                 << "Bez --do razdoblje završava 31.12.";
 }
 
 void TestKalvionPrint::badArguments()

@@ -2,9 +2,16 @@
 // windows, for whoever holds the data folder (the file system is the trust boundary):
 //   kalvion-admin users                         the employees who can log in, with their levels
 //   kalvion-admin reset-password USER [--stdin] a new password for USER
+//   kalvion-admin backup [FILE]                 a verified copy of the data
+//   kalvion-admin restore FILE                  the copy FILE in the place of the data
+//   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
+//   kalvion-admin verify-log                    checks the activity log's chain
 // A locked-out office (nobody can log in) gets back in with reset-password.
+#include "backup_commands.h"
 #include "commands.h"
+#include "export_command.h"
 #include "terminal.h"
+#include "verify_log.h"
 
 #include "data/context.h"
 #include "data/messages.h"
@@ -56,6 +63,11 @@ QString usage()
         "  reset-password KORISNIK          nova lozinka za korisnika, upisana na terminalu (ne prikazuje "
         "se)\n"
         "  reset-password KORISNIK --stdin  nova lozinka iz prvog retka standardnog ulaza\n"
+        "  backup [DATOTEKA]                provjerena kopija podataka u DATOTEKA ili u mapu kopije/\n"
+        "  restore DATOTEKA                 vraća podatke iz kopije (program mora biti zatvoren)\n"
+        "  export --format csv|json [--register NAZIV] MAPA\n"
+        "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
+        "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
         "  --help                           ovaj opis");
 }
 
@@ -163,6 +175,48 @@ int main(int argc, char** argv)
         if (!note.isEmpty())
             write(stderr, QStringLiteral("kalvion-admin: ") + note);
         return Success;
+    }
+
+    if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
+        const QStringList rest = args.mid(1);
+        const bool restore = command == QLatin1String("restore");
+        if (rest.size() > 1 || (restore && rest.isEmpty()) ||
+            (!rest.isEmpty() && rest.first().startsWith(QLatin1Char('-'))))
+            return usageError(restore ? QStringLiteral("Zadajte datoteku kopije: restore DATOTEKA.")
+                                      : QStringLiteral("Zadajte najviše jednu datoteku: backup [DATOTEKA]."));
+        QStringList lines;
+        if (!restore && !dataFileUsable(databaseFile, error))
+            return failure(error);
+        const bool done = restore ? restoreData(databaseFile, rest.first(), lines, error)
+                                  : backupData(messages, databaseFile, rest.value(0), lines, error);
+        if (!done)
+            return failure(error);
+        write(stdout, lines.join(QLatin1Char('\n')));
+        return Success;
+    }
+
+    if (command == QLatin1String("export")) {
+        const ExportRequest request = parseExportArguments(args.mid(1), error);
+        if (!error.isEmpty())
+            return usageError(error);
+        if (!dataFileUsable(databaseFile, error))
+            return failure(error);
+        QStringList lines;
+        if (!exportData(messages, databaseFile, request, lines, error))
+            return failure(error);
+        write(stdout, lines.join(QLatin1Char('\n')));
+        return Success;
+    }
+
+    if (command == QLatin1String("verify-log")) {
+        if (args.size() != 1)
+            return usageError(QStringLiteral("Naredba verify-log ne prima argumente."));
+        if (!dataFileUsable(databaseFile, error))
+            return failure(error);
+        QStringList lines;
+        const LogCheck check = verifyLog(messages, databaseFile, lines);
+        write(check == LogCheck::Holds ? stdout : stderr, lines.join(QLatin1Char('\n')));
+        return check == LogCheck::Holds ? Success : Failure;
     }
 
     return usageError(QStringLiteral("Nepoznata naredba \"%1\".").arg(command));

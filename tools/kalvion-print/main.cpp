@@ -1,6 +1,7 @@
 // kalvion-print: prints a document of the program without windows, from the data in the current
 // folder, on the default printer or into a PDF file. See options.cpp for the usage.
 #include "console_messages.h"
+#include "document_names.h"
 #include "options.h"
 #include "program_setup.h"
 
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 
 using namespace kalvion;
@@ -52,6 +54,19 @@ void printOut(const QString& text)
     std::fflush(stdout);
 }
 
+// Every document with its caption, one a line, the captions in one column.
+QString documentList()
+{
+    const QStringList names = documentRegistry().names();
+    qsizetype width = 0;
+    for (const QString& name : names)
+        width = std::max(width, name.size());
+    QString out;
+    for (const QString& name : names)
+        out += name.leftJustified(width + 2) + documentRegistry().find(name).caption + QLatin1Char('\n');
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,10 +88,18 @@ int main(int argc, char** argv)
 
     installFontSubstitutions();
     registerDocuments();
-    const DocumentInfo info = documentRegistry().find(options.document);
-    if (!info.isValid())
-        return usageError(QStringLiteral("Nepoznat dokument \"%1\". Dokumenti: %2.")
-                              .arg(options.document, documentRegistry().names().join(QStringLiteral(", "))));
+    if (options.list) {
+        printOut(documentList());
+        return Success;
+    }
+    const DocumentMatch match = matchDocument(options.document, documentRegistry().names());
+    const QString fitting = match.fitting.join(QStringLiteral(", "));
+    if (match.ambiguous)
+        return usageError(QStringLiteral("Naziv \"%1\" ima više dokumenata; zadajte puni naziv: %2.")
+                              .arg(options.document, fitting));
+    if (match.name.isEmpty())
+        return usageError(QStringLiteral("Nepoznat dokument \"%1\". Dokumenti: %2.").arg(options.document, fitting));
+    const DocumentInfo info = documentRegistry().find(match.name);
 
     // The document's hand-over value: a name (the organisation documents) or a record number.
     const QString handOver = info.handOver.value(0);

@@ -2,6 +2,8 @@
 
 #include "data/dates.h"
 
+#include <QDate>
+
 namespace kalvion::print {
 
 namespace {
@@ -13,20 +15,34 @@ ParseResult failure(const QString& error)
 
 } // namespace
 
+qint32 defaultPeriodStart()
+{
+    return dates::fromDate(QDate(QDate::currentDate().year(), 1, 1));
+}
+
+qint32 defaultPeriodEnd()
+{
+    return dates::fromDate(QDate(QDate::currentDate().year(), 12, 31));
+}
+
 QString usage()
 {
     return QStringLiteral(
         "Upotreba: kalvion-print DOKUMENT [--broj N] [--naziv TEKST] [--od DD.MM.GGGG --do DD.MM.GGGG] "
         "[--pdf DATOTEKA]\n"
+        "         kalvion-print --list\n"
         "\n"
         "Ispisuje dokument programa Kalvion iz podataka u trenutnoj mapi (kalvion.db), bez prozora.\n"
         "\n"
-        "  DOKUMENT          naziv dokumenta, npr. IspisDeklaracije, IspisOdluke, IspisUgovora, IspisUvjerenja\n"
+        "  DOKUMENT          puni naziv dokumenta (npr. PrintGGZB:Kbrojzb, IspisDeklaracije) ili dio naziva\n"
+        "                    iza dvotočke kad ga ima samo jedan dokument (Kbrojzb); Kdatum imaju dva popisa,\n"
+        "                    pa se oni zadaju punim nazivom (PrintGGPRI:Kdatum, PrintGGZAH:Kdatum)\n"
         "  --broj N          broj zapisa za dokument o jednom zapisu (npr. šifra radnika za IspisUvjerenja)\n"
         "  --naziv TEKST     naziv organizacije za dokumente organizacije (bez njega: prva organizacija)\n"
-        "  --od DD.MM.GGGG   početak razdoblja popisa (bez njega: 1. siječnja tekuće godine)\n"
-        "  --do DD.MM.GGGG   kraj razdoblja popisa (bez njega: 31. prosinca tekuće godine)\n"
+        "  --od DD.MM.GGGG   početak razdoblja popisa privola i zahtjeva (bez njega: 1. siječnja tekuće godine)\n"
+        "  --do DD.MM.GGGG   kraj razdoblja popisa privola i zahtjeva (bez njega: 31. prosinca tekuće godine)\n"
         "  --pdf DATOTEKA    snimi dokument u PDF datoteku umjesto ispisa na zadani pisač\n"
+        "  --list            popis svih dokumenata s njihovim naslovima, jedan u retku\n"
         "  --help            ovaj opis\n");
 }
 
@@ -37,6 +53,10 @@ ParseResult parseArguments(const QStringList& arguments)
         const QString& arg = arguments.at(i);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
+            return ParseResult{o, {}};
+        }
+        if (arg == QLatin1String("--list")) {
+            o.list = true;
             return ParseResult{o, {}};
         }
         if (arg.startsWith(QLatin1String("--"))) {
@@ -78,8 +98,18 @@ ParseResult parseArguments(const QStringList& arguments)
     }
     if (o.document.isEmpty())
         return failure(QStringLiteral("Nije zadan dokument."));
-    if (o.from && o.to && *o.from > *o.to)
-        return failure(QStringLiteral("Početak razdoblja (--od) je nakon njegova kraja (--do)."));
+    if (o.from || o.to) {
+        const qint32 from = o.from.value_or(defaultPeriodStart());
+        const qint32 to = o.to.value_or(defaultPeriodEnd());
+        if (from > to) {
+            QString error = QStringLiteral("Početak razdoblja (--od) je nakon njegova kraja (--do).");
+            if (!o.to)
+                error += QStringLiteral(" Bez --do razdoblje završava %1").arg(dates::formatDate(to));
+            else if (!o.from)
+                error += QStringLiteral(" Bez --od razdoblje počinje %1").arg(dates::formatDate(from));
+            return failure(error);
+        }
+    }
     return ParseResult{o, {}};
 }
 

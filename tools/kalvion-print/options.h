@@ -1,5 +1,6 @@
 // The command line of kalvion-print:
 //   kalvion-print DOCUMENT [--broj N] [--naziv TEXT] [--od DD.MM.YYYY --do DD.MM.YYYY] [--pdf FILE]
+//   kalvion-print --list | --help
 #pragma once
 
 #include <QString>
@@ -11,6 +12,7 @@ namespace kalvion::print {
 struct Options
 {
     bool help = false;
+    bool list = false;              // --list: the documents with their captions
     QString document;
     std::optional<quint32> number;  // --broj
     std::optional<QString> name;    // --naziv
@@ -29,5 +31,9 @@ struct ParseResult
 ParseResult parseArguments(const QStringList& arguments);
 
 QString usage();
+
+// The period without --od / --do: 1 January and 31 December of the current year, as day numbers.
+qint32 defaultPeriodStart();
+qint32 defaultPeriodEnd();
 
 } // namespace kalvion::print

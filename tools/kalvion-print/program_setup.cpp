@@ -1,7 +1,6 @@
 #include "program_setup.h"
 
 #include "data/context.h"
-#include "data/dates.h"
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/organisation_values.h"
@@ -9,7 +8,6 @@
 #include "documents/runner/program_values.h"
 #include "documents/runner/registry.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,9 +43,8 @@ bool loadProgramValues(MessageService& service, const QString& databaseFile, con
     if (read == Outcome::Done)
         firstOrganisation = first.get(GGPOD::NAZIV);
 
-    const int year = QDate::currentDate().year();
-    ODDATUM = options.from.value_or(dates::fromDate(QDate(year, 1, 1)));
-    DODATUM = options.to.value_or(dates::fromDate(QDate(year, 12, 31)));
+    ODDATUM = options.from.value_or(defaultPeriodStart());
+    DODATUM = options.to.value_or(defaultPeriodEnd());
     return true;
 }
 

@@ -309,6 +309,9 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, Server
         PQfinish(conn);
         return nullptr;
     }
+    // The server's notices ("already exists, skipping") are no concern of the user's.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgConnection> c(new PgConnection(conn));
     if (!c->execute(QStringLiteral("LISTEN %1").arg(QLatin1String(ChangeChannel)))) {
         problem = ServerProblem::Other;

@@ -50,9 +50,13 @@ QStringList serverCreateSql(const TableDef& table)
     for (const FieldDef& f : table.fields)
         columns << f.name + (f.isText() ? QStringLiteral(" TEXT NOT NULL DEFAULT ''")
                                         : QStringLiteral(" BIGINT NOT NULL DEFAULT 0"));
+    columns << ownColumns(table);
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)")
                .arg(table.diskName, columns.join(QStringLiteral(",\n  ")));
+    // A table made by an older version gets the columns it lacks.
+    for (const QString& c : ownColumns(table))
+        out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(table.diskName, c);
     // The indexes read the same on both back-ends.
     out << createIndexSql(table);
     out << QStringLiteral(
@@ -68,6 +72,8 @@ QStringList serverObjectNames(const TableDef& table)
 {
     QStringList out = objectNames(table);
     out << notifyTriggerName(table);
+    for (const QString& c : ownColumns(table))
+        out << table.diskName + QLatin1Char('.') + c.section(QLatin1Char(' '), 0, 0);
     return out;
 }
 
@@ -80,7 +86,10 @@ QString serverCatalogueSql()
         "WHERE c.relnamespace = current_schema()::regnamespace AND NOT t.tgisinternal "
         "UNION ALL SELECT upper(collname) FROM pg_collation WHERE collnamespace = "
         "current_schema()::regnamespace "
-        "UNION ALL SELECT upper(proname) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace");
+        "UNION ALL SELECT upper(proname) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
+        "UNION ALL SELECT upper(c.relname || '.' || a.attname) FROM pg_attribute a JOIN pg_class c ON "
+        "c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
+        "AND a.attname LIKE 'kv\\_%' AND NOT a.attisdropped");
 }
 
 QString serverTablesSql()

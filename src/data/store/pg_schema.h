@@ -21,11 +21,11 @@ QStringList serverCommonSql();
 QStringList serverCommonNames(); // as the catalogue names them, in capitals
 // Every statement that creates the table's objects, in order.
 QStringList serverCreateSql(const TableDef& table);
-QStringList serverObjectNames(const TableDef& table); // table, indexes, triggers
+QStringList serverObjectNames(const TableDef& table); // table, indexes, triggers, own columns
 QString notifyTriggerName(const TableDef& table);     // "GGZBIRKA_KV_NOTIFY"
 
 // The names (in capitals) of the tables, indexes, triggers, collations and functions in the
-// connection's current schema.
+// connection's current schema, and the store's own columns as "TABLE.COLUMN".
 QString serverCatalogueSql();
 // The names of the tables alone, to tell an empty or a Kalvion database from another program's.
 QString serverTablesSql();

@@ -69,4 +69,31 @@ void addArticleHeading(Band& band, Mils y, const QString& title)
     band.add(ReportControl::text(QRect(0, y, band.size.width(), 0), title).bold().centre());
 }
 
+void addLabel(Band& band, const QRect& rect, const QString& label, const FontSpec& font, const QString& note)
+{
+    FontSpec labelFont = font;
+    labelFont.bold = true;
+    band.add(
+        ReportControl::text(QRect(rect.x(), rect.y(), rect.width(), 0), label).withFont(labelFont).right());
+    if (note.isEmpty())
+        return;
+    FontSpec noteFont = font;
+    noteFont.bold = false;
+    noteFont.pointSize = 8;
+    band.add(ReportControl::text(QRect(rect.x(), rect.y() + lineHeight(labelFont), rect.width(), 0), note)
+                 .withFont(noteFont)
+                 .right());
+}
+
+void addFormLine(Band& band, const FormLine& line, Mils y, const QString& label, const QString& name,
+                 const QString& picture, Mils height)
+{
+    band.add(ReportControl::text(QRect(line.labelX, y, 0, 0), label).bold());
+    const FontSpec font = band.font.value_or(FontSpec{});
+    ReportControl value = ReportControl::textBlock(
+        QRect(line.valueX, y, line.right - line.valueX, height > 0 ? height : lineHeight(font)), name);
+    value.picture = picture;
+    band.add(height > 0 ? value : value.shrinking());
+}
+
 } // namespace kalvion::doclayout

@@ -45,8 +45,24 @@ struct DashList
 };
 Mils addDashItems(Band& band, Mils y, const QStringList& items, const DashList& list, const FontSpec& font);
 
+// A form line: a bold label at (labelX, y) and the value `name` from valueX to `right`. With
+// `height` 0 the value is a one-line value (shown through `picture`) that shrinks before it wraps;
+// otherwise it is a wrapping block planned `height` high. Either way nothing a user typed is cut.
+struct FormLine
+{
+    Mils labelX = 0;
+    Mils valueX = 0;
+    Mils right = 0;
+};
+void addFormLine(Band& band, const FormLine& line, Mils y, const QString& label, const QString& name,
+                 const QString& picture = {}, Mils height = 0);
+
 // An article heading ("Članak 1."): bold, centred across the band's width, at `y`.
 void addArticleHeading(Band& band, Mils y, const QString& title);
+
+// A sheet's label for the value beside it: in `font`, bold, right-aligned so that it ends at the
+// right edge of `rect`, with an optional note under it in 8 points (not bold), also right-aligned.
+void addLabel(Band& band, const QRect& rect, const QString& label, const FontSpec& font, const QString& note = {});
 
 // The dash that introduces every item.
 inline const QString Dash = QStringLiteral("–");

@@ -3,6 +3,7 @@
 #include "pass_reader.h"
 #include "program_values.h"
 
+#include "data/activity_log.h"
 #include "data/context.h"
 
 #include <QDeadlineTimer>
@@ -52,6 +53,17 @@ void RunControl::setProgress(int percent)
 }
 
 // ---- One run -------------------------------------------------------------------------------
+
+// Every document the runner produces leaves a log record: its caption and procedure, and the
+// record it was printed for (the first hand-over value, when it is a number). A store that can
+// only be read takes no record; the document is shown all the same.
+void logPrinted(DataContext& context, const DocumentInfo& info, const QVariantHash& captured)
+{
+    bool numeric = false;
+    const qint32 number = info.handOver.isEmpty() ? 0 : captured.value(info.handOver.first()).toInt(&numeric);
+    activity::write(context, activity::Kind::Printed, numeric ? number : 0,
+                    QStringLiteral("Ispis dokumenta: %1 (%2)").arg(info.caption, info.name));
+}
 
 class RunExecution
 {
@@ -151,6 +163,7 @@ RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& servi
     out.model = run.m_writer->finish();
     out.result = RunResult::Model;
     close();
+    logPrinted(context, info, captured);
     return out;
 }
 

@@ -64,30 +64,6 @@ QList<QPair<QRadioButton*, int>> levelButtons(UpdateForm& form)
     return buttons;
 }
 
-// Tab into the level group lands on the checked button, as in any radio group, never on
-// "Administrator" above it: only the checked button (the first enabled one while none is) takes
-// Tab; the arrow keys and the mouse reach the others.
-void tabToCheckedLevel(UpdateForm& form)
-{
-    const QList<QPair<QRadioButton*, int>> buttons = levelButtons(form);
-    const auto update = [buttons] {
-        QRadioButton* target = nullptr;
-        for (const auto& [button, code] : buttons) {
-            if (button->isChecked() && button->isEnabled())
-                target = button;
-        }
-        for (const auto& [button, code] : buttons) {
-            if (!target && button->isEnabled())
-                target = button;
-        }
-        for (const auto& [button, code] : buttons)
-            button->setFocusPolicy(button == target ? Qt::StrongFocus : Qt::ClickFocus);
-    };
-    for (const auto& [button, code] : buttons)
-        QObject::connect(button, &QRadioButton::toggled, button, update);
-    update();
-}
-
 void disableWithTip(QWidget* w, const QString& tip)
 {
     if (!w)
@@ -189,7 +165,6 @@ FormDecl updateGGRadnik()
         opened->own = form.mode() != RequestMode::Insert &&
                       qint64(r.get(GGRAD::SRADNIK)) == qint64(AKTIVNIKORISNIK.load());
         applyAccess(form, *opened);
-        tabToCheckedLevel(form);
     };
 
     d.beforeStore = [opened](UpdateForm& form) {

@@ -1,0 +1,55 @@
+// Backups of the store: a consistent copy taken while the program runs, verified after it is
+// written, kept in the folder `kopije/` beside the data and thinned out by the rotation.
+//
+// The entry point takes a data context and knows nothing of windows. Each back-end copies its
+// own way: the SQLite file with SQLite's online backup on the context's connection (a snapshot:
+// writers go on meanwhile); a shared server store is to write its server's dump here instead.
+// Every file made here is private (0600, the folder 0700).
+#pragma once
+
+#include "copy_check.h"
+#include "rotation.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace kalvion {
+class DataContext;
+}
+
+namespace kalvion::backup {
+
+struct BackupResult
+{
+    bool ok = false;
+    QString file;        // the copy written (absolute path)
+    QString problem;     // in Croatian, when not ok
+    RowCounts rows;      // rows per table in the copy
+    QStringList removed; // older copies the rotation removed
+};
+
+// The copies folder of a data file: `kopije` beside it.
+QString copiesFolder(const QString& databaseFile);
+
+// "kalvion-2024-05-25-143012.db"; the time of a name of that form (invalid otherwise).
+QString copyName(const QDateTime& time);
+QDateTime copyTime(const QString& fileName);
+// The copies in a folder, by the names above; other files are not copies and are left alone.
+QList<CopyFile> copiesIn(const QString& folder);
+
+// Copies the context's store into `target`, which must not exist yet, and verifies the copy
+// (integrity check, the same rows per table as the data had at the moment of the copy). A copy
+// that fails the check is removed. A store found damaged at open is not copied.
+BackupResult takeBackup(DataContext& context, const QString& target);
+
+// A copy named by `now` in the copies folder of the context's file, then the rotation.
+BackupResult takeFolderBackup(DataContext& context, const QDateTime& now = QDateTime::currentDateTime());
+
+// True when the copies folder holds no copy taken on `today`: the day's automatic copy is due.
+bool dailyBackupDue(const QString& databaseFile, const QDate& today = QDate::currentDate());
+
+// Removes the copies the rotation does not keep; returns their names.
+QStringList rotate(const QString& folder);
+
+} // namespace kalvion::backup

@@ -1,0 +1,95 @@
+#include "copy_check.h"
+
+#include "../dictionary.h"
+#include "../store/collation.h"
+#include "../store/guard.h"
+#include "../store/schema.h"
+#include "sqlite_file.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace kalvion::backup {
+
+namespace {
+
+QSet<QString> columnsOf(sqlite3* db, const QString& table)
+{
+    QSet<QString> columns;
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            columns.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+    sqlite3_finalize(s);
+    return columns;
+}
+
+} // namespace
+
+CopyCheck checkCopy(const QString& file, const std::optional<RowCounts>& expected)
+{
+    CopyCheck r;
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        r.problem = QStringLiteral("Datoteka %1 ne postoji.").arg(file);
+        return r;
+    }
+    if (!info.isReadable()) {
+        r.problem = QStringLiteral("Datoteka %1 se ne može čitati.").arg(file);
+        return r;
+    }
+    SqliteFile copy;
+    if (!copy.openForReading(file)) {
+        r.problem = QStringLiteral("Datoteka %1 se ne može otvoriti: %2").arg(file, copy.error());
+        return r;
+    }
+    // The collation of the case-insensitive keys is needed to check their indexes.
+    store::registerCollation(copy.handle());
+    const store::IntegrityResult integrity = store::checkIntegrity(copy.handle());
+    if (!integrity.checked || !integrity.sound) {
+        const QString why = integrity.checked ? integrity.problem : integrity.error.text;
+        r.problem =
+            QStringLiteral("Datoteka %1 nije ispravna baza podataka programa Kalvion (%2).").arg(file, why);
+        return r;
+    }
+    const std::optional<qint64> version = copy.number("PRAGMA user_version");
+    if (!version || *version > store::SchemaVersion) {
+        r.problem =
+            QStringLiteral("Datoteka %1 je iz novije inačice programa; ova je inačica ne može vratiti.")
+                .arg(file);
+        return r;
+    }
+    for (const TableDef* t : allTables()) {
+        const QSet<QString> columns = columnsOf(copy.handle(), t->diskName);
+        QStringList needed{QString::fromLatin1(store::IdColumn), QString::fromLatin1(store::RevisionColumn)};
+        for (const FieldDef& f : t->fields)
+            needed.append(f.name);
+        for (const QString& c : needed) {
+            if (!columns.contains(c)) {
+                r.problem = QStringLiteral("Datoteka %1 nije kopija podataka programa Kalvion "
+                                           "(nema tablice %2 ili njezinog stupca %3).")
+                                .arg(file, t->diskName, c);
+                return r;
+            }
+        }
+        const std::optional<qint64> rows =
+            copy.number(QStringLiteral("SELECT count(*) FROM %1").arg(t->diskName).toUtf8());
+        if (!rows) {
+            r.problem =
+                QStringLiteral("Tablica %1 u datoteci %2 se ne može pročitati.").arg(t->diskName, file);
+            return r;
+        }
+        r.rows.append({t->diskName, *rows});
+    }
+    if (expected && *expected != r.rows) {
+        r.problem = QStringLiteral("Kopija %1 nema isti broj zapisa kao podaci.").arg(file);
+        return r;
+    }
+    r.sound = true;
+    return r;
+}
+
+} // namespace kalvion::backup

@@ -1,0 +1,151 @@
+#include "restore.h"
+
+#include "../private_files.h"
+#include "file_lock.h"
+#include "sqlite_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace kalvion::backup {
+
+namespace {
+
+const QStringList JournalSuffixes{QStringLiteral("-wal"), QStringLiteral("-journal")};
+
+void removeWithJournals(const QString& file)
+{
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+}
+
+std::filesystem::path fsPath(const QString& file)
+{
+    return std::filesystem::path(file.toStdU16String());
+}
+
+// Writes the copy's pages into `temp` (a new private file beside the data) and checks it.
+bool writeTemporary(const QString& copy, const QString& temp, const RowCounts& rows, QString& problem)
+{
+    removeWithJournals(temp);
+    QString error;
+    if (!ensurePrivateFile(temp, &error)) {
+        problem = QStringLiteral("U mapu s podacima se ne može pisati: %1.").arg(error);
+        return false;
+    }
+    bool written = false;
+    {
+        SqliteFile source;
+        SqliteFile dest;
+        if (source.openForReading(copy) && dest.openForWriting(temp)) {
+            if (sqlite3_backup* b = sqlite3_backup_init(dest.handle(), "main", source.handle(), "main")) {
+                const int step = sqlite3_backup_step(b, -1);
+                written = sqlite3_backup_finish(b) == SQLITE_OK && step == SQLITE_DONE;
+            }
+            written = written && dest.exec("PRAGMA journal_mode=DELETE");
+            error = dest.error().isEmpty() ? source.error() : dest.error();
+        }
+    }
+    const CopyCheck check = written ? checkCopy(temp, rows) : CopyCheck{};
+    if (!written || !check.sound) {
+        removeWithJournals(temp);
+        problem = written ? check.problem
+                          : QStringLiteral("Kopija se ne može prepisati u mapu s podacima: %1.").arg(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString asideName(const QDateTime& time)
+{
+    return QStringLiteral("kalvion-prije-vracanja-") + time.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+           QStringLiteral(".db");
+}
+
+RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, const QDateTime& now)
+{
+    RestoreResult r;
+    const QString data = QFileInfo(databaseFile).absoluteFilePath();
+    const QString source = QFileInfo(copy).absoluteFilePath();
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(data).canonicalFilePath() &&
+        QFileInfo::exists(data)) {
+        r.problem = QStringLiteral("Kopija i podaci su ista datoteka.");
+        return r;
+    }
+    const CopyCheck check = checkCopy(source);
+    if (!check.sound) {
+        r.problem = check.problem + QStringLiteral(" Podaci nisu promijenjeni.");
+        return r;
+    }
+
+    ExclusiveFileLock lock;
+    const bool existed = QFileInfo::exists(data);
+    if (existed) {
+        const ExclusiveFileLock::Result locked = lock.acquire(data);
+        if (locked == ExclusiveFileLock::Result::InUse) {
+            r.problem =
+                QStringLiteral("Datoteku %1 upravo koristi program Kalvion (ili drugi program). Zatvorite "
+                               "ga na svim računalima i pokušajte ponovo; podaci nisu promijenjeni.")
+                    .arg(QDir::toNativeSeparators(data));
+            return r;
+        }
+        if (locked == ExclusiveFileLock::Result::Failed) {
+            r.problem = QStringLiteral("Datoteka %1 se ne može zaključati (%2); podaci nisu promijenjeni.")
+                            .arg(QDir::toNativeSeparators(data), lock.error());
+            return r;
+        }
+    }
+
+    const QString temp = data + QStringLiteral(".vracanje");
+    if (!writeTemporary(source, temp, check.rows, r.problem))
+        return r;
+    // The restored file is shared as the file it replaces was (a group's 0660 stays 0660).
+    if (existed)
+        QFile::setPermissions(temp, QFile::permissions(data));
+
+    if (existed) {
+        const QDir folder = QFileInfo(data).absoluteDir();
+        QString aside = folder.filePath(asideName(now));
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = folder.filePath(asideName(now).chopped(3) + QStringLiteral("-%1.db").arg(n));
+        // A second name for the current file first, so that the data file is never missing.
+        std::error_code ec;
+        std::filesystem::create_hard_link(fsPath(data), fsPath(aside), ec);
+        if (ec && !QFile::rename(data, aside)) {
+            removeWithJournals(temp);
+            r.problem =
+                QStringLiteral("Trenutna datoteka se ne može spremiti kao %1; podaci nisu promijenjeni.")
+                    .arg(QDir::toNativeSeparators(aside));
+            return r;
+        }
+        // A log or journal belongs to the file it was written for: it goes aside with it.
+        for (const QString& suffix : JournalSuffixes)
+            if (QFileInfo::exists(data + suffix))
+                QFile::rename(data + suffix, aside + suffix);
+        QFile::remove(data + QStringLiteral("-shm"));
+        r.keptAside = aside;
+    }
+    std::error_code ec;
+    std::filesystem::rename(fsPath(temp), fsPath(data), ec);
+    if (ec) {
+        removeWithJournals(temp);
+        r.problem = QStringLiteral("Kopija nije stavljena na mjesto podataka (%1).")
+                        .arg(QString::fromStdString(ec.message()));
+        if (!QFileInfo::exists(data) && !r.keptAside.isEmpty())
+            QFile::rename(r.keptAside, data);
+        return r;
+    }
+    r.rows = check.rows;
+    r.ok = true;
+    return r;
+}
+
+} // namespace kalvion::backup

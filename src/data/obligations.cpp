@@ -1,0 +1,165 @@
+#include "obligations.h"
+
+#include "context.h"
+#include "deadlines.h"
+#include "store/connection.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kalvion::obligations {
+
+namespace {
+
+// Every one-month deadline is at least this many days after its start: a request received
+// after today + DueSoonDays - this cannot be due soon, and the store is not asked for it.
+constexpr int ShortestMonth = 28;
+// How much of a long text (an incident's description) a line shows.
+constexpr int NameLength = 80;
+
+QString name(TableId table, int field)
+{
+    return tableDef(table).fields.at(field).name;
+}
+
+struct Query
+{
+    Category category;
+    QString sql; // columns: number, name, date, and for requests the status
+    QList<qint64> values;
+};
+
+QList<Query> queries(qint32 today)
+{
+    using T = TableId;
+    const auto& zah = tableDef(T::GGZahtjev);
+    const auto& inc = tableDef(T::GGIncident);
+    const auto& rad = tableDef(T::GGRadnik);
+    const auto& pri = tableDef(T::GGPrivola);
+    const auto& ugo = tableDef(T::GGUgovor);
+    QList<Query> out;
+    out << Query{Category::Request,
+                 QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %4 NOT IN (?, ?) AND %3 > 0 AND %3 <= ?")
+                     .arg(name(T::GGZahtjev, GGZAH::BROJZAH.index),
+                          name(T::GGZahtjev, GGZAH::PODNOSITELJ.index),
+                          name(T::GGZahtjev, GGZAH::DATUM.index), name(T::GGZahtjev, GGZAH::STATUSZAH.index),
+                          zah.diskName),
+                 {40, 50, qint64(today) + deadlines::DueSoonDays - ShortestMonth}};
+    out << Query{Category::Incident,
+                 QStringLiteral("SELECT %1, SUBSTR(%2, 1, %7), %3 FROM %4 WHERE %5 = ? AND %6 = 0")
+                     .arg(name(T::GGIncident, GGINC::BROJINC.index), name(T::GGIncident, GGINC::OPIS.index),
+                          name(T::GGIncident, GGINC::DATUM.index), inc.diskName,
+                          name(T::GGIncident, GGINC::PRIJAVAAZOP.index),
+                          name(T::GGIncident, GGINC::DATUMPRIJAVE.index), QString::number(NameLength)),
+                 {1}};
+    out << Query{Category::UntrainedEmployee,
+                 QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 <> ?")
+                     .arg(name(T::GGRadnik, GGRAD::SRADNIK.index), name(T::GGRadnik, GGRAD::PREZIMEIME.index),
+                          name(T::GGRadnik, GGRAD::OBUKADATUM.index), rad.diskName,
+                          name(T::GGRadnik, GGRAD::STATUSRAD.index),
+                          name(T::GGRadnik, GGRAD::OSPOSOBLJEN.index)),
+                 {1, 1}};
+    out << Query{Category::ComposedConsent,
+                 QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                     .arg(name(T::GGPrivola, GGPRI::BROJPRI.index),
+                          name(T::GGPrivola, GGPRI::PREZIMEIME.index), name(T::GGPrivola, GGPRI::DATUM.index),
+                          pri.diskName, name(T::GGPrivola, GGPRI::STATUSPRI.index)),
+                 {10}};
+    out << Query{Category::UnsignedContract,
+                 QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 IN (?, ?)")
+                     .arg(name(T::GGUgovor, GGUGO::BROJUGO.index), name(T::GGUgovor, GGUGO::UGOSUBJEKT.index),
+                          name(T::GGUgovor, GGUGO::DATUM.index), ugo.diskName,
+                          name(T::GGUgovor, GGUGO::STATUSUGO.index)),
+                 {10, 20}};
+    return out;
+}
+
+} // namespace
+
+QString categoryText(Category category)
+{
+    switch (category) {
+    case Category::Request:
+        return QStringLiteral("Zahtjevi ispitanika: rok za odgovor");
+    case Category::Incident:
+        return QStringLiteral("Incidenti: prijava AZOP-u");
+    case Category::UntrainedEmployee:
+        return QStringLiteral("Zaposlenici bez GDPR obuke");
+    case Category::ComposedConsent:
+        return QStringLiteral("Privole samo sastavljene");
+    case Category::UnsignedContract:
+        return QStringLiteral("Ugovori još nepotpisani");
+    }
+    return {};
+}
+
+TableId categoryTable(Category category)
+{
+    switch (category) {
+    case Category::Request:
+        return TableId::GGZahtjev;
+    case Category::Incident:
+        return TableId::GGIncident;
+    case Category::UntrainedEmployee:
+        return TableId::GGRadnik;
+    case Category::ComposedConsent:
+        return TableId::GGPrivola;
+    case Category::UnsignedContract:
+        return TableId::GGUgovor;
+    }
+    return TableId::GGZahtjev;
+}
+
+Overview read(DataContext& context, qint32 today)
+{
+    Overview out;
+    if (!context.isConnected() && !ok(context.connect(tableDef(TableId::GGZahtjev).label))) {
+        out.failed = true;
+        return out;
+    }
+    for (const Query& query : queries(today)) {
+        const std::unique_ptr<store::Query> q = context.connection()->prepare(query.sql);
+        const auto failed = [&] {
+            out.failed = true;
+            context.setLastError(q->error());
+            return out;
+        };
+        if (!q->prepared())
+            return failed();
+        for (int i = 0; i < query.values.size(); ++i)
+            q->bind(i, query.values.at(i));
+        QList<Line> lines;
+        while (q->step()) {
+            Line line;
+            line.category = query.category;
+            line.number = quint32(q->int64(0));
+            line.name = q->text(1).trimmed();
+            line.date = qint32(q->int64(2));
+            if (query.category == Category::Request) {
+                line.due = deadlines::requestDue(line.date, quint8(q->int64(3)));
+                if (!deadlines::isDueSoon(line.due, today))
+                    continue;
+            } else if (query.category == Category::Incident) {
+                line.due = deadlines::incidentReportDue(line.date, 1, 0);
+            }
+            line.daysLeft = line.due ? deadlines::daysLeft(line.due, today) : 0;
+            line.overdue = deadlines::isOverdue(line.due, today);
+            lines.append(std::move(line));
+        }
+        if (q->failed())
+            return failed();
+        q->reset();
+        // The most urgent first; lines without a deadline by number.
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            const qint64 da = a.due ? a.due : std::numeric_limits<qint32>::max();
+            const qint64 db = b.due ? b.due : std::numeric_limits<qint32>::max();
+            return da != db ? da < db : a.number < b.number;
+        });
+        for (const Line& l : lines)
+            out.overdue += l.overdue ? 1 : 0;
+        out.lines += lines;
+    }
+    return out;
+}
+
+} // namespace kalvion::obligations

@@ -1,0 +1,53 @@
+// "Pregled obveza": what is due or overdue in the documentation, read from the store in one go.
+// Overdue and due-soon requests, incidents not yet reported to AZOP, active employees without
+// GDPR training, consents still only composed, contracts not yet signed.
+#pragma once
+
+#include "types.h"
+
+#include <QList>
+#include <QString>
+
+namespace kalvion {
+
+class DataContext;
+
+namespace obligations {
+
+enum class Category {
+    Request,           // an open request whose answer is due soon or overdue
+    Incident,          // an incident to be reported that has no report date
+    UntrainedEmployee, // an active employee without GDPR training
+    ComposedConsent,   // a consent whose status is still " Sastavljena"
+    UnsignedContract,  // a contract composed or sent, not signed
+};
+
+// The category's heading in the overview.
+QString categoryText(Category category);
+// The table whose record a line opens.
+TableId categoryTable(Category category);
+
+struct Line
+{
+    Category category = Category::Request;
+    quint32 number = 0; // the record's number (GGZAH:BROJZAH, GGINC:BROJINC, GGRAD:SRADNIK, ...)
+    QString name;       // submitter, incident description, employee, consent, processor
+    qint32 date = 0;    // the record's own date
+    qint32 due = 0;     // the deadline (requests, incidents); 0 when there is none
+    qint32 daysLeft = 0;
+    bool overdue = false;
+};
+
+struct Overview
+{
+    bool failed = false; // the store could not be read (lastError() tells why; nothing reported)
+    QList<Line> lines;   // by category in the order above; within one, the most urgent first
+    int overdue = 0;     // lines past their deadline
+    int dueOrOverdue() const { return int(lines.size()); }
+};
+
+// The overview on `today` (a day number).
+Overview read(DataContext& context, qint32 today);
+
+} // namespace obligations
+} // namespace kalvion

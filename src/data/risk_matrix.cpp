@@ -1,0 +1,126 @@
+#include "risk_matrix.h"
+
+namespace kalvion::riskmatrix {
+
+namespace {
+
+constexpr CellClass G = CellClass::Green;
+constexpr CellClass Y = CellClass::Yellow;
+constexpr CellClass R = CellClass::Red;
+constexpr CellClass P = CellClass::Purple;
+
+// Rows from the top (danger 9 - 10), columns from the lowest probability.
+constexpr std::array<std::array<CellClass, Columns>, Rows> Classes{{
+    {Y, Y, R, R, P},
+    {Y, Y, Y, R, R},
+    {G, Y, Y, Y, R},
+    {G, G, Y, Y, Y},
+    {G, G, G, Y, Y},
+}};
+
+constexpr int MaxDanger = 10;
+constexpr int MaxProbability = 100;
+
+} // namespace
+
+CellClass cellClass(int row, int column)
+{
+    return Classes.at(size_t(row)).at(size_t(column));
+}
+
+std::optional<int> dangerRow(int danger)
+{
+    if (danger < 1 || danger > MaxDanger)
+        return std::nullopt;
+    return Rows - 1 - (danger - 1) / 2;
+}
+
+std::optional<int> probabilityColumn(int probability)
+{
+    if (probability < 1 || probability > MaxProbability)
+        return std::nullopt;
+    return (probability - 1) / 20;
+}
+
+bool isRated(int danger, int probability)
+{
+    return dangerRow(danger) && probabilityColumn(probability);
+}
+
+std::optional<CellClass> classOf(int danger, int probability)
+{
+    if (!isRated(danger, probability))
+        return std::nullopt;
+    return cellClass(*dangerRow(danger), *probabilityColumn(probability));
+}
+
+Rgb formColour(CellClass c)
+{
+    switch (c) {
+    case CellClass::Green:
+        return {202, 233, 165};
+    case CellClass::Yellow:
+        return {255, 255, 128};
+    case CellClass::Red:
+        return {255, 0, 0};
+    case CellClass::Purple:
+        break;
+    }
+    return {232, 0, 232};
+}
+
+Rgb sheetColour(CellClass c)
+{
+    switch (c) {
+    case CellClass::Green:
+        return {128, 255, 128};
+    case CellClass::Yellow:
+        return {255, 255, 128};
+    case CellClass::Red:
+        return {255, 128, 128};
+    case CellClass::Purple:
+        break;
+    }
+    return {255, 128, 255};
+}
+
+namespace form {
+
+QRect cell(int row, int column)
+{
+    const int x = ColumnX.at(size_t(column));
+    const int y = RowY.at(size_t(row));
+    return QRect(x, y, ColumnX.at(size_t(column) + 1) - x, RowY.at(size_t(row) + 1) - y);
+}
+
+std::optional<QPoint> marker(int danger, int probability)
+{
+    if (!isRated(danger, probability))
+        return std::nullopt;
+    // In hundredths, so that the fractions are dropped exactly as written (1.96, 10.2).
+    const int x = 350 + (196 * probability) / 100;
+    const int y = (20600 - 1020 * danger) / 100;
+    return QPoint(x, y);
+}
+
+} // namespace form
+
+namespace sheet {
+
+QRect cell(int row, int column)
+{
+    const int x = ColumnX.at(size_t(column));
+    const int y = RowY.at(size_t(row));
+    return QRect(x, y, ColumnX.at(size_t(column) + 1) - x, RowY.at(size_t(row) + 1) - y);
+}
+
+QPoint mark(int danger, int probability)
+{
+    if (!isRated(danger, probability))
+        return UnratedMark;
+    return QPoint((376 * probability) / 10 + 2661, 5992 - 188 * danger);
+}
+
+} // namespace sheet
+
+} // namespace kalvion::riskmatrix

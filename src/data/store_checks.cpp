@@ -1,0 +1,76 @@
+#include "store_checks.h"
+
+#include "activity_log.h"
+#include "context.h"
+#include "store/schema.h"
+#include "store/statements.h"
+
+namespace kalvion {
+
+namespace {
+
+int failureMessage(StoreKind kind)
+{
+    return kind == StoreKind::Insert ? 4 : kind == StoreKind::Delete ? 13 : 28;
+}
+
+activity::Kind logKind(StoreKind kind)
+{
+    return kind == StoreKind::Insert   ? activity::Kind::Insert
+           : kind == StoreKind::Delete ? activity::Kind::Delete
+                                       : activity::Kind::Change;
+}
+
+} // namespace
+
+StoreChecks::StoreChecks(TableManager& table, StoreKind kind)
+    : m_table(table), m_kind(kind), m_administrators(table)
+{
+    if (kind == StoreKind::Insert || table.id() == TableId::GGLog)
+        return;
+    DataContext& context = table.context();
+    const std::unique_ptr<store::Query> q = context.connection()->prepare(store::rereadSql(table.def()));
+    if (!q->prepared()) {
+        context.setLastError(q->error());
+        m_readFailed = true;
+        return;
+    }
+    q->bind(0, table.record().rowId());
+    if (q->step())
+        m_stored = q->record(table.id());
+    else if (q->failed()) {
+        context.setLastError(q->error());
+        m_readFailed = true;
+    }
+    q->reset();
+}
+
+Outcome StoreChecks::beforeCommit()
+{
+    DataContext& context = m_table.context();
+    if (m_table.id() == TableId::GGLog) {
+        // The log is written only by the activity log itself, and never changed.
+        context.messages().notice(QStringLiteral("Dnevnik aktivnosti se ne može mijenjati."));
+        return Outcome::Refused;
+    }
+    if (const Outcome kept = m_administrators.check(m_kind); kept != Outcome::Done)
+        return kept;
+    const Record& buffer = m_table.record();
+    bool written = !m_readFailed;
+    if (written) {
+        const Record* before = m_stored ? &*m_stored : nullptr;
+        const Record* after = m_kind == StoreKind::Delete ? nullptr : &buffer;
+        const Record& concerned = after ? *after : (before ? *before : buffer);
+        written = activity::write(context, logKind(m_kind), activity::recordNumber(concerned),
+                                  activity::describeStore(logKind(m_kind), before, after));
+    }
+    if (!written) {
+        const store::StoreError& e = context.lastError();
+        context.messages().raise(store::writeFailureMessage(e, failureMessage(m_kind)),
+                                 e.args(tableDef(TableId::GGLog).label));
+        return Outcome::Refused;
+    }
+    return Outcome::Done;
+}
+
+} // namespace kalvion

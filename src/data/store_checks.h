@@ -1,0 +1,36 @@
+// What every store of a record through a table manager answers to before it commits, inside the
+// store's own transaction: the administrator rule (administrator_rule.h), then the activity log
+// (activity_log.h), whose record commits or rolls back with the change. The table manager takes
+// one at the start of each insert, change and delete and asks it just before the commit.
+#pragma once
+
+#include "administrator_rule.h"
+#include "record.h"
+
+#include <optional>
+
+namespace kalvion {
+
+class TableManager;
+
+using StoreKind = AdministratorGuard::StoreKind;
+
+class StoreChecks
+{
+public:
+    // Taken inside the store's transaction, before anything is written: a change or a delete
+    // reads the stored record here, for the log's description.
+    StoreChecks(TableManager& table, StoreKind kind);
+    // Done when the store may commit; Refused (reported) when a rule refuses it or its log
+    // record cannot be written.
+    Outcome beforeCommit();
+
+private:
+    TableManager& m_table;
+    StoreKind m_kind;
+    AdministratorGuard m_administrators;
+    std::optional<Record> m_stored;
+    bool m_readFailed = false;
+};
+
+} // namespace kalvion

@@ -1,0 +1,25 @@
+// The seven register lists: collections, trained employees, risk assessments, consents,
+// data-subject requests, incidents and processes. Each is a declaration for the list machinery
+// (register_list.h); the consent and request lists ask for a period first.
+#pragma once
+
+#include <QString>
+
+namespace kalvion {
+
+class DocumentRegistry;
+
+namespace lists {
+inline const QString Collections = QStringLiteral("PrintGGZB:Kbrojzb");
+inline const QString TrainedEmployees = QStringLiteral("PrintGGRAD:Ksradnik");
+inline const QString Risks = QStringLiteral("PrintGGRIZ:Kbrojriz");
+inline const QString Consents = QStringLiteral("PrintGGPRI:Kdatum");
+inline const QString Requests = QStringLiteral("PrintGGZAH:Kdatum");
+inline const QString Incidents = QStringLiteral("PrintGGINC:Kbrojinc");
+inline const QString Processes = QStringLiteral("PrintGGPR:Kbrojpr");
+} // namespace lists
+
+// Registers the seven lists.
+void registerRegisterLists(DocumentRegistry& registry);
+
+} // namespace kalvion

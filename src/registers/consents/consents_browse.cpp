@@ -1,0 +1,158 @@
+#include "consents.h"
+
+#include "data/dates.h"
+#include "data/globals.h"
+#include "windows/browse_window.h"
+#include "windows/icons.h"
+#include "windows/record_copy.h"
+
+namespace kalvion::consents {
+
+namespace {
+
+struct Status
+{
+    int code;
+    QString text;
+    int icon;
+};
+
+const QList<Status>& statuses()
+{
+    static const QList<Status> list{
+        {10, QStringLiteral("Sastavljena"), 1},
+        {20, QStringLiteral("Predana"), 4},
+        {30, QStringLiteral("Odbijena"), 3},
+        {40, QStringLiteral("Prihvaćena"), 2},
+    };
+    return list;
+}
+
+const Status* statusOf(qint64 code)
+{
+    for (const Status& s : statuses())
+        if (s.code == code)
+            return &s;
+    return nullptr;
+}
+
+QStringList helpText()
+{
+    return {
+        QStringLiteral("PRIVOLE:"),
+        QStringLiteral(
+            "|Organizacija smije bez posebnog dopuštenja osobe prikupljati i obrađivati njezine "
+            "osobne podatke samo u procesima koje propisuje zakon, ili kad može pokazati da je to u "
+            "legitimnom interesu osobe čije podatke drži. U svim ostalim slučajevima treba privolu "
+            "te osobe (ispitanika)."),
+        QStringLiteral(
+            "||Privola je dokument ili drugi materijalni dokaz da je ispitanik dopustio organizaciji da "
+            "uzme i obrađuje njegove podatke. Osim što mora biti nedvosmislena i informirana, valjana "
+            "privola mora reći u koju se svrhu podaci prikupljaju, koliko dugo i na koji način će se "
+            "koristiti, tako da ispitanik zna što će se s njima raditi."),
+        QStringLiteral("||U Kalvionu ispitaniku možete dati jednostavan pisani obrazac s najmanjim potrebnim "
+                       "sadržajem privole. Kad ga ispitanik potpiše, dao je potpunu privolu."),
+    };
+}
+
+ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
+{
+    ButtonDecl b;
+    b.text = text;
+    b.objectName = objectName;
+    b.procedure = procedure;
+    return b;
+}
+
+CopyButtonDecl copyDecl()
+{
+    CopyButtonDecl c;
+    c.copy.numberKey = GGPRI::KBROJPRI;
+    c.copy.ceiling = 99999;
+    c.copy.reset = [](Record& r, quint32) {
+        r.set(GGPRI::DATUM, dates::today());
+        r.set(GGPRI::UPISAO, quint32(AKTIVNIKORISNIK.load()));
+        r.set(GGPRI::STATUSPRI, 10);
+    };
+    c.lastNumber = &ZadnjiBrojPRI;
+    c.confirmation = QStringLiteral("Napravljena je privola pod brojem ");
+    c.missing =
+        QStringLiteral("Označena privola više ne postoji (obrisao ju je drugi korisnik), pa nije kopirana.");
+    return c;
+}
+
+} // namespace
+
+QString statusText(qint64 code)
+{
+    const Status* s = statusOf(code);
+    return s ? s->text : QStringLiteral("???");
+}
+
+int statusIcon(qint64 code)
+{
+    const Status* s = statusOf(code);
+    return s ? s->icon : 0;
+}
+
+BrowseDecl browseGGPrivola()
+{
+    BrowseDecl d;
+    d.procedure = QStringLiteral("BrowseGGPrivola");
+    d.title = QStringLiteral("Pregled privola");
+    d.icon = QStringLiteral("svrhdoz.ico");
+    d.table = TableId::GGPrivola;
+    d.columnFormat = QStringLiteral(
+        "19R(2)|M~Broj~C(0)@n13@40R(2)|M~Datum~C(0)@d17@93L(2)|M~Naziv~C(0)@s200@65L(2)|M~Prezime i "
+        "ime~C(0)@s50@97L(2)|M~Prebivalište~C(0)@s100@78L(2)|M~Svrha~C(0)@s250@160L(2)|MJ~Status~C(0)@s40@");
+    d.columns = {
+        ColumnBinding::of(GGPRI::BROJPRI),
+        ColumnBinding::of(GGPRI::DATUM),
+        ColumnBinding::of(GGPRI::NAZIV),
+        ColumnBinding::of(GGPRI::PREZIMEIME),
+        ColumnBinding::of(GGPRI::PREBIVALISTE),
+        ColumnBinding::of(GGPRI::SVRHA),
+        ColumnBinding::display(
+            QStringLiteral("statuspri"), [](const Record& r) { return statusText(r.get(GGPRI::STATUSPRI)); },
+            [](const Record& r) { return statusIcon(r.get(GGPRI::STATUSPRI)); }),
+    };
+    d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~jeje.ico"), QStringLiteral("~neje.ico"),
+               QStringLiteral("~zelena2.ico")};
+    d.tabs = {
+        TabDecl{QStringLiteral("po broju"),
+                GGPRI::KBROJPRI,
+                LocatorDecl::startsWith(GGPRI::BROJPRI.index),
+                {},
+                {}},
+        TabDecl{
+            QStringLiteral("po nazivu"), GGPRI::KNAZIVBROJPRI, LocatorDecl::text(GGPRI::NAZIV.index), {}, {}},
+    };
+    d.help = helpText();
+    d.select.present = false;
+
+    ButtonDecl consent = printButton(QStringLiteral("Ispis privole"), QStringLiteral("printConsent"),
+                                     QStringLiteral("PrintGGPRI:IspisPrivole"));
+    consent.prepare = [](BrowseWindow& w) {
+        const std::optional<Record> r = w.highlighted();
+        IspisBrojPRI.store(r ? r->get(GGPRI::BROJPRI) : 0);
+    };
+    consent.needsRow = true;
+    ButtonDecl period = printButton(QStringLiteral("Lista privola u razdoblju"),
+                                    QStringLiteral("printPeriod"), QStringLiteral("PrintGGPRI:Kdatum"));
+    ButtonDecl blank = printButton(QStringLiteral("Ispis prazne privole"), QStringLiteral("printBlank"),
+                                   QStringLiteral("PrintGGPRI:IspisPraznePrivole"));
+    ButtonDecl copy;
+    copy.text = QStringLiteral("Kopiraj privolu");
+    copy.objectName = QStringLiteral("copy");
+    copy.icon = QStringLiteral("Find.ico");
+    copy.needsRow = true;
+    copy.pressed = [](BrowseWindow& w) { copyHighlighted(w, copyDecl()); };
+    d.buttons = {consent, period, blank, copy};
+
+    d.numbering = NumberingDecl{GGPRI::KBROJPRI, 99999, &ZadnjiBrojPRI};
+    d.form = &updateGGPrivola;
+    d.designedSize = QSize(560, 260);
+    return d;
+}
+
+} // namespace kalvion::consents

@@ -1,0 +1,97 @@
+#include "processes.h"
+
+#include "data/globals.h"
+#include "windows/browse_window.h"
+
+namespace kalvion::processes {
+
+namespace {
+
+QStringList helpText()
+{
+    return {
+        QStringLiteral("PROCESI:"),
+        QStringLiteral("|Procesi obrade su svi postupci koji se rade s osobnim podacima: prikupljanje, "
+                       "pohrana, obrada, slanje, brisanje i arhiviranje."),
+        QStringLiteral("|Procesi su najčešće razlog zbog kojeg se podaci prikupljaju, ali se moraju "
+                       "provoditi tako da ne krše prava ispitanika i ne slabe zaštitu podataka. Zato ih "
+                       "treba opisati, kako bi ih obavljale samo ovlaštene osobe i na propisani način."),
+        QStringLiteral("|U ovom programu proces se dijeli na korake, da bi se on i njegova pravila lakše "
+                       "opisali."),
+        QStringLiteral("|Uobičajeni procesi su, na primjer:"),
+        QStringLiteral("|- obračun plaća,"),
+        QStringLiteral("|- zapošljavanje ili otpuštanje zaposlenika,"),
+        QStringLiteral("|- izdavanje računa, otpremnica i narudžbi,"),
+        QStringLiteral("|- slanje adresiranih reklama kupcima,"),
+        QStringLiteral("|- praćenje i ocjenjivanje zaposlenika (radno vrijeme, učinak, videonadzor)."),
+    };
+}
+
+// The highlighted process's number for the document about to start (0 on an empty list).
+void setNumberOfHighlighted(BrowseWindow& w)
+{
+    const std::optional<Record> r = w.highlighted();
+    IspisBrojPR.store(r ? r->get(GGPR::BROJPR) : 0);
+}
+
+ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure,
+                       std::function<void(BrowseWindow&)> prepare = {})
+{
+    ButtonDecl b;
+    b.text = text;
+    b.objectName = objectName;
+    b.procedure = procedure;
+    b.prepare = std::move(prepare);
+    return b;
+}
+
+} // namespace
+
+BrowseDecl browseGGProces()
+{
+    BrowseDecl d;
+    d.procedure = QStringLiteral("BrowseGGProces");
+    d.title = QStringLiteral("Pregled procesa");
+    d.icon = QStringLiteral("cekam.ico");
+    d.table = TableId::GGProces;
+    d.columnFormat = QStringLiteral(
+        "28R(6)|M~Broj~C(0)@n13@150L(1)|M~Naziv procesa~C(0)@s150@E(,0E1F2E6H,,)135L(1)|M~Svrha "
+        "procesa~C(0)@s250@95L(1)|M~Vršitelj obrade~C(0)@s150@61L(1)|M~Ovlašteni izvršitelj~C(0)@s250@");
+    d.columns = {
+        ColumnBinding::of(GGPR::BROJPR),         ColumnBinding::of(GGPR::NAZIV),
+        ColumnBinding::of(GGPR::SVRHA),          ColumnBinding::of(GGPR::VODITELJOBRADE),
+        ColumnBinding::of(GGPR::OVLASTENIIZV),
+    };
+    d.tabs = {
+        TabDecl{QStringLiteral("sortirano po broju procesa"),
+                GGPR::KBROJPR,
+                LocatorDecl::number(GGPR::BROJPR.index),
+                {},
+                {}},
+        TabDecl{QStringLiteral("sortirano po nazivu procesa"),
+                GGPR::KNAZIVBROJPR,
+                LocatorDecl::text(GGPR::NAZIV.index),
+                {},
+                {}},
+    };
+    d.help = helpText();
+    d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};
+
+    d.buttons = {
+        printButton(QStringLiteral("Ispis jednog procesa"), QStringLiteral("printProcess"),
+                    QStringLiteral("PrintGGPR:IspisProcesa"), &setNumberOfHighlighted),
+        printButton(QStringLiteral("Ispis liste procesa"), QStringLiteral("printList"),
+                    QStringLiteral("PrintGGPR:Kbrojpr")),
+        printButton(QStringLiteral("Ispis procedure rada procesa"), QStringLiteral("printProcedures"),
+                    QStringLiteral("PrintGGPR:IspisProceduraProcesa"), &setNumberOfHighlighted),
+    };
+    for (ButtonDecl& b : d.buttons)
+        b.needsRow = b.procedure != QStringLiteral("PrintGGPR:Kbrojpr");
+
+    d.numbering = NumberingDecl{GGPR::KBROJPR, 99999, &ZadnjiBrojPR};
+    d.form = &updateGGProces;
+    d.designedSize = QSize(560, 260);
+    return d;
+}
+
+} // namespace kalvion::processes

@@ -1,0 +1,256 @@
+#include "requests.h"
+
+#include "data/dates.h"
+#include "data/globals.h"
+#include "windows/browse_window.h"
+#include "windows/record_copy.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <memory>
+
+namespace kalvion::requests {
+
+namespace {
+
+struct Status
+{
+    int code;
+    QString text;
+    int icon;
+};
+
+const QList<Status>& statuses()
+{
+    static const QList<Status> list{
+        {10, QStringLiteral("Sastavljen"), 1}, {20, QStringLiteral("Zaprimljen"), 5},
+        {30, QStringLiteral("Preuzet"), 2},    {40, QStringLiteral("Odbijen"), 4},
+        {50, QStringLiteral("Prihvaćen"), 3},
+    };
+    return list;
+}
+
+const Status* statusOf(qint64 code)
+{
+    for (const Status& s : statuses())
+        if (s.code == code)
+            return &s;
+    return nullptr;
+}
+
+QStringList helpText()
+{
+    return {
+        QStringLiteral("ZAHTJEVI ISPITANIKA:"),
+        QStringLiteral(
+            "|Organizacija smije prikupljati osobne podatke pojedinaca iz tri razloga: kad to propisuje "
+            "zakon, kad postoji legitimni interes ispitanika i organizacije, ili kad je ispitanik dao "
+            "privolu."),
+        QStringLiteral(
+            "||Ako se podaci drže na temelju legitimnog interesa ili privole, ispitanik kasnije može "
+            "povući privolu ili pravo da se njegovi podaci prikupljaju, obrađuju ili drže."),
+        QStringLiteral(
+            "||Uredba o zaštiti podataka daje ispitaniku cijeli niz prava, na primjer da vidi koji se "
+            "podaci o njemu drže, da se pogrešni podaci isprave, da se podaci obrišu, da bude "
+            "zaboravljen."),
+        QStringLiteral(
+            "||Organizacija ispitaniku mora omogućiti da ta prava ostvari. Za to mora imati razrađene "
+            "postupke i pisane dokumente, a kasnije i materijalni dokaz da su prava ispunjena. Ako je "
+            "pravo ispunjeno, djelomično ispunjeno ili opravdano odbijeno, o tom postupku također mora "
+            "postojati materijalni dokaz."),
+        QStringLiteral("||Kalvion vam te dokumente izrađuje lako: kad ispitanik zatraži neko pravo, upišite "
+                       "zahtjev i ispišite ga ispitaniku, ili odmah ispišite zahtjev s rješenjem."),
+    };
+}
+
+ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
+{
+    ButtonDecl b;
+    b.text = text;
+    b.objectName = objectName;
+    b.procedure = procedure;
+    return b;
+}
+
+// The request documents print the highlighted request, whichever tab narrows the list.
+ButtonDecl requestDocumentButton(const QString& text, const QString& objectName, const QString& procedure)
+{
+    ButtonDecl b = printButton(text, objectName, procedure);
+    b.prepare = [](BrowseWindow& w) {
+        const std::optional<Record> r = w.highlighted();
+        IspisBrojZAH.store(r ? r->get(GGZAH::BROJZAH) : 0);
+    };
+    b.needsRow = true;
+    return b;
+}
+
+CopyButtonDecl copyDecl()
+{
+    CopyButtonDecl c;
+    c.copy.numberKey = GGZAH::KBROJZAH;
+    c.copy.ceiling = 99999;
+    c.copy.reset = [](Record& r, quint32) {
+        r.set(GGZAH::DATUM, dates::today());
+        r.set(GGZAH::UPISAO, quint32(AKTIVNIKORISNIK.load()));
+        r.set(GGZAH::VRSTA, 10);
+        r.set(GGZAH::STATUSZAH, 10);
+    };
+    c.lastNumber = &ZadnjiBrojZAH;
+    c.confirmation = QStringLiteral("Napravljen je zahtjev pod brojem ");
+    c.missing =
+        QStringLiteral("Označeni zahtjev više ne postoji (obrisao ga je drugi korisnik), pa nije kopiran.");
+    return c;
+}
+
+// The "po vrsti" tab's option box "Vrsta"; choosing a kind narrows the list to it.
+QWidget* kindBox(BrowseWindow& w, const std::shared_ptr<quint8>& chosen)
+{
+    auto* box = new QGroupBox(QStringLiteral("Vrsta"));
+    box->setObjectName(QStringLiteral("ZAVRSTU"));
+    box->setToolTip(QStringLiteral("Vrsta zahtjeva"));
+    auto* grid = new QGridLayout(box);
+    auto* buttons = new QButtonGroup(box);
+    // Two columns, the focus going across: 10 50 / 20 60 / 30 70 / 40 80.
+    const QList<int> order{10, 50, 20, 60, 30, 70, 40, 80};
+    QWidget* previous = nullptr;
+    for (int i = 0; i < order.size(); ++i) {
+        const int code = order.at(i);
+        QString text;
+        for (const Kind& k : kinds())
+            if (k.code == code)
+                text = k.tabText;
+        auto* radio = new QRadioButton(text, box);
+        radio->setObjectName(QStringLiteral("ZAVRSTU=%1").arg(code));
+        grid->addWidget(radio, i / 2, i % 2);
+        buttons->addButton(radio, code);
+        if (previous)
+            QWidget::setTabOrder(previous, radio);
+        previous = radio;
+    }
+    QObject::connect(buttons, &QButtonGroup::idToggled, box, [&w, chosen](int code, bool on) {
+        if (!on || *chosen == code)
+            return;
+        *chosen = quint8(code);
+        w.refresh();
+    });
+    return box;
+}
+
+} // namespace
+
+const QList<Kind>& kinds()
+{
+    static const QList<Kind> list{
+        {10, QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"),
+         QStringLiteral(" Uvid u podatke"), QStringLiteral("Zahtjev za uvid")},
+        {20, QStringLiteral(" Zahtjev za ispravak podataka ispitanika"), QStringLiteral(" Ispravak podataka"),
+         QStringLiteral("Zahtjev za ispravak")},
+        {30, QStringLiteral(" Zahtjev na zaborav"), QStringLiteral(" Zaborav"),
+         QStringLiteral("Zahtjev na zaborav")},
+        {40, QStringLiteral(" Zahtjev za brisanje podataka o ispitaniku"),
+         QStringLiteral(" Brisanje podataka"), QStringLiteral("Zahtjev za brisanje")},
+        {50, QStringLiteral(" Zahtjev za prijenos podataka"), QStringLiteral(" Prijenos podataka"),
+         QStringLiteral("Zahtjev za prijenos")},
+        {60, QStringLiteral(" Zahtjev za pojedinačno odlučivanje mimo procesa"),
+         QStringLiteral(" Pojedinačno odlučivanje"), QStringLiteral("Zahtjev za pojedinačno odlučivanje")},
+        {70, QStringLiteral(" Zahtjev za prekid ili ograničenje obrade podataka"),
+         QStringLiteral(" Prekid ili ograničenje"), QStringLiteral("Zahtjev za prekid")},
+        {80, QStringLiteral(" Podnošenje prigovora na podatke ili proces obrade"),
+         QStringLiteral(" Podnošenje prigovora"), QStringLiteral("Podnošenje prigovora")},
+    };
+    return list;
+}
+
+QString kindText(qint64 code)
+{
+    for (const Kind& k : kinds())
+        if (k.code == code)
+            return k.listText;
+    return QStringLiteral("???");
+}
+
+QString statusText(qint64 code)
+{
+    const Status* s = statusOf(code);
+    return s ? s->text : QStringLiteral("???");
+}
+
+int statusIcon(qint64 code)
+{
+    const Status* s = statusOf(code);
+    return s ? s->icon : 0;
+}
+
+BrowseDecl browseGGZahtjev()
+{
+    // ZAVRSTU: the kind chosen on the "po vrsti" tab, none when the window opens.
+    auto chosen = std::make_shared<quint8>(0);
+
+    BrowseDecl d;
+    d.procedure = QStringLiteral("BrowseGGZahtjev");
+    d.title = QStringLiteral("Pregled zahtjeva");
+    d.icon = QStringLiteral("NOTE14.ICO");
+    d.table = TableId::GGZahtjev;
+    d.columnFormat = QStringLiteral(
+        "22R(2)|M~Broj~C(0)@n13@38R(2)|M~Datum~C(0)@d17@115L(2)|M~Vrsta "
+        "zahtjeva~C(0)@s40@93L(2)|M~Podnositelj~C("
+        "0)@s50@92L(2)|M~Prebivalište~C(0)@s100@109L(2)|M~Razlog~C(0)@s255@80L(2)|MJ~Status~C(0)@s20@");
+    d.columns = {
+        ColumnBinding::of(GGZAH::BROJZAH),
+        ColumnBinding::of(GGZAH::DATUM),
+        ColumnBinding::display(QStringLiteral("vrstazah"),
+                               [](const Record& r) { return kindText(r.get(GGZAH::VRSTA)); }),
+        ColumnBinding::of(GGZAH::PODNOSITELJ),
+        ColumnBinding::of(GGZAH::PREBIVALISTE),
+        ColumnBinding::of(GGZAH::SVRHA),
+        ColumnBinding::display(
+            QStringLiteral("statuszah"), [](const Record& r) { return statusText(r.get(GGZAH::STATUSZAH)); },
+            [](const Record& r) { return statusIcon(r.get(GGZAH::STATUSZAH)); }),
+    };
+    d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
+               QStringLiteral("~neje.ico"), QStringLiteral("~zelena2.ico")};
+
+    TabDecl byKind{QStringLiteral("po vrsti"),
+                   GGZAH::KVRSTABROJZAH,
+                   LocatorDecl::startsWith(GGZAH::BROJZAH.index),
+                   {},
+                   {}};
+    // No kind chosen yet: no request is listed (-1 is no kind's code).
+    byKind.range = [chosen](BrowseWindow&) { return QList<qint64>{*chosen == 0 ? -1 : qint64(*chosen)}; };
+    byKind.extra = [chosen](BrowseWindow& w) { return kindBox(w, chosen); };
+    d.tabs = {
+        TabDecl{QStringLiteral("po broju"),
+                GGZAH::KBROJZAH,
+                LocatorDecl::startsWith(GGZAH::BROJZAH.index),
+                {},
+                {}},
+        byKind,
+    };
+    d.help = helpText();
+    d.select.present = false;
+
+    ButtonDecl copy;
+    copy.text = QStringLiteral("Kopiraj zahtjev");
+    copy.objectName = QStringLiteral("copy");
+    copy.icon = QStringLiteral("Find.ico");
+    copy.needsRow = true;
+    copy.pressed = [](BrowseWindow& w) { copyHighlighted(w, copyDecl()); };
+    d.buttons = {
+        printButton(QStringLiteral("Lista zahtjeva u razdoblju"), QStringLiteral("printPeriod"),
+                    QStringLiteral("PrintGGZAH:Kdatum")),
+        requestDocumentButton(QStringLiteral("Zahtjev (bez rješenja)"), QStringLiteral("printRequest"),
+                              QStringLiteral("PrintGGZAH:ZahtjevBezRjesenja")),
+        requestDocumentButton(QStringLiteral("Zahtjev + rješenje"), QStringLiteral("printResolution"),
+                              QStringLiteral("PrintGGZAH:ZahtjevRjesenje")),
+        copy,
+    };
+
+    d.numbering = NumberingDecl{GGZAH::KBROJZAH, 99999, &ZadnjiBrojZAH};
+    d.form = &updateGGZahtjev;
+    d.designedSize = QSize(560, 300);
+    return d;
+}
+
+} // namespace kalvion::requests

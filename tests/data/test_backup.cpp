@@ -1,0 +1,355 @@
+// Backups: a consistent, verified, private copy while others write; the rotation over a year;
+// restore refuses damaged and foreign files and a file that is open, and keeps the current one.
+#include "data/backup/backup.h"
+#include "data/backup/restore.h"
+#include "store_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include <sys/stat.h>
+
+using namespace kalvion;
+using namespace kalvion::backup;
+using namespace kalvion::test;
+
+namespace {
+
+Outcome addConsent(DataContext& c, quint32 number,
+                   const QString& name = QStringLiteral("Privola za slanje obavijesti"))
+{
+    return add(c, TableId::GGPrivola, [&](Record& r) {
+        r.set(GGPRI::BROJPRI, number);
+        r.set(GGPRI::NAZIV, name);
+        r.set(GGPRI::PREZIMEIME, QStringLiteral("Đurđa Šimić-Čačić"));
+    });
+}
+
+qint64 rowsOf(const RowCounts& rows, const QString& table)
+{
+    for (const auto& [name, n] : rows)
+        if (name == table)
+            return n;
+    return -1;
+}
+
+QFileDevice::Permissions mode(const QString& path)
+{
+    // What the group and others may do.
+    return QFile::permissions(path) &
+           (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+// Consents in a file, read with a plain connection.
+qint64 consentsIn(const QString& file)
+{
+    const QString name = QStringLiteral("count-%1").arg(quintptr(&file));
+    qint64 n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM GGPRIVOL")) && q.next())
+                n = q.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return n;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QDateTime at(int y, int m, int d, int h = 9)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0));
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ::umask(022); }
+
+    void copyIsVerifiedAndPrivate()
+    {
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 30; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+        const QDateTime now = at(2024, 5, 25, 14);
+        const BackupResult r = takeFolderBackup(f.context, now);
+        QVERIFY2(r.ok, qPrintable(r.problem));
+        QCOMPARE(r.file, QDir(f.dir.path()).filePath(QStringLiteral("kopije/kalvion-2024-05-25-140000.db")));
+        QCOMPARE(rowsOf(r.rows, QStringLiteral("GGPRIVOL")), 30);
+        QCOMPARE(consentsIn(r.file), 30);
+        // Private whatever the umask; no journal or unfinished file left beside it.
+        QCOMPARE(mode(r.file), QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(r.file) & (QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(mode(copiesFolder(f.context.databaseFile())), QFileDevice::Permissions());
+        QCOMPARE(QDir(copiesFolder(f.context.databaseFile())).entryList(QDir::Files),
+                 QStringList{r.file.section('/', -1)});
+        QVERIFY(checkCopy(r.file).sound);
+        QVERIFY(!dailyBackupDue(f.context.databaseFile(), now.date()));
+        QVERIFY(dailyBackupDue(f.context.databaseFile(), now.date().addDays(1)));
+
+        // A second copy in the same second gets a name of its own; an existing target is kept.
+        const BackupResult second = takeFolderBackup(f.context, now);
+        QVERIFY2(second.ok, qPrintable(second.problem));
+        QVERIFY(second.file.endsWith(QStringLiteral("kalvion-2024-05-25-140000-2.db")));
+        const BackupResult over = takeBackup(f.context, r.file);
+        QVERIFY(!over.ok);
+        QVERIFY(over.problem.contains(QStringLiteral("već postoji")));
+    }
+
+    // Another connection commits all the time, and holds an uncommitted change: the copy is
+    // one moment of the data, its row counts match that moment, and nothing uncommitted is in it.
+    void copyWhileAnotherConnectionWrites()
+    {
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 2000; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        const QString file = f.context.databaseFile();
+        std::thread writer([&] {
+            ScriptedMessages quiet;
+            DataContext other(quiet, file);
+            if (other.table(TableId::GGPrivola).open() != Outcome::Done)
+                return;
+            for (quint32 n = 100000; !stop; ++n)
+                if (addConsent(other, n) == Outcome::Done)
+                    ++written;
+        });
+        while (written < 50)
+            QThread::msleep(1);
+        QList<BackupResult> copies;
+        for (int i = 0; i < 5; ++i)
+            copies.append(takeBackup(f.context, f.dir.file(QStringLiteral("kopija-%1.db").arg(i))));
+        stop = true;
+        writer.join();
+        for (const BackupResult& r : copies) {
+            QVERIFY2(r.ok, qPrintable(r.problem));
+            QCOMPARE(consentsIn(r.file), rowsOf(r.rows, QStringLiteral("GGPRIVOL")));
+            QVERIFY(rowsOf(r.rows, QStringLiteral("GGPRIVOL")) >= 2050);
+        }
+        QVERIFY(written > 50);
+
+        // An open write transaction of another connection is not in the copy.
+        ScriptedMessages quiet;
+        DataContext other(quiet, file);
+        QCOMPARE(other.table(TableId::GGPrivola).open(), Outcome::Done);
+        const qint64 before = consentsIn(file);
+        {
+            Transaction t(other);
+            QVERIFY(t.begun());
+            QCOMPARE(addConsent(other, 900000), Outcome::Done);
+            const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("mid.db")));
+            QVERIFY2(r.ok, qPrintable(r.problem));
+            QCOMPARE(consentsIn(r.file), before);
+            QVERIFY(t.commit());
+        }
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QByteArray>("damage"); // how the copy is spoiled; empty: a good copy
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("good copy") << QByteArray() << true << QString();
+        QTest::newRow("text typed over the start")
+            << QByteArray("start") << false << QStringLiteral("nije ispravna");
+        QTest::newRow("page in the middle overwritten")
+            << QByteArray("middle") << false << QStringLiteral("nije ispravna");
+        QTest::newRow("plain text file") << QByteArray("text") << false << QStringLiteral("nije ispravna");
+        QTest::newRow("another program's database")
+            << QByteArray("foreign") << false << QStringLiteral("nije kopija");
+        QTest::newRow("missing file") << QByteArray("missing") << false << QStringLiteral("ne postoji");
+    }
+    void restore()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, restored);
+        QFETCH(QString, problem);
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 400; ++i)
+            QCOMPARE(
+                addConsent(f.context, i, QStringLiteral("Privola %1 – obavijesti, čćđšž").arg(i).repeated(3)),
+                Outcome::Done);
+        const QString copy = f.dir.file(QStringLiteral("kopija.db"));
+        QVERIFY(takeBackup(f.context, copy).ok);
+        for (quint32 i = 401; i <= 450; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+
+        QFile file(copy);
+        if (damage == "start" || damage == "middle") {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(damage == "start" ? 0 : file.size() / 2);
+            file.write(QByteArray("Ovo je upisao netko u uređivaču teksta. ").repeated(200));
+            file.close();
+        } else if (damage == "text") {
+            writeFile(copy, "Ovo nije baza.\n");
+        } else if (damage == "foreign") {
+            QFile::remove(copy);
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                db.setDatabaseName(copy);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE contacts (name TEXT)")));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        } else if (damage == "missing") {
+            QFile::remove(copy);
+        }
+
+        const QString data = f.context.databaseFile();
+        // While the program has the file open, nothing is restored.
+        const RestoreResult whileOpen = restoreCopy(data, copy, at(2024, 6, 1));
+        QVERIFY(!whileOpen.ok);
+        if (restored)
+            QVERIFY2(whileOpen.problem.contains(QStringLiteral("upravo koristi")),
+                     qPrintable(whileOpen.problem));
+
+        for (const TableDef* t : allTables())
+            f.context.table(t->id).close();
+        f.context.~DataContext();
+        new (&f.context) DataContext(f.messages);
+        const QByteArray before = checksum(data);
+
+        const RestoreResult r = restoreCopy(data, copy, at(2024, 6, 1));
+        QCOMPARE(r.ok, restored);
+        if (!restored) {
+            QVERIFY2(r.problem.contains(problem), qPrintable(r.problem));
+            QCOMPARE(checksum(data), before);
+            QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("kalvion-prije*")}, QDir::Files),
+                     QStringList());
+            return;
+        }
+        QCOMPARE(consentsIn(data), 400);
+        QCOMPARE(r.keptAside, f.dir.file(QStringLiteral("kalvion-prije-vracanja-2024-06-01-090000.db")));
+        QCOMPARE(consentsIn(r.keptAside), 450);
+        QCOMPARE(mode(data), QFileDevice::Permissions());
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral(".vracanje")));
+        // The restored file is the program's again: it opens and takes changes.
+        QCOMPARE(f.context.table(TableId::GGPrivola).open(), Outcome::Done);
+        QCOMPARE(addConsent(f.context, 401), Outcome::Done);
+    }
+
+    // A copy that never finished (the program stopped, the disk filled) is refused the same way.
+    void restoreRefusesItsOwnFile()
+    {
+        StoreFixture f;
+        f.openAll();
+        const QString data = f.context.databaseFile();
+        f.context.table(TableId::GGPrivola).close();
+        const RestoreResult r = restoreCopy(data, data);
+        QVERIFY(!r.ok);
+    }
+
+    void rotation_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("everyDays"); // a copy every n-th day
+        QTest::addColumn<QStringList>("kept");
+        QStringList daily;
+        for (int d = 11; d <= 20; ++d)
+            daily << QStringLiteral("2024-12-%1").arg(d);
+        for (int m = 11; m >= 1; --m)
+            daily << QDate(2024, m, 1).addMonths(1).addDays(-1).toString(Qt::ISODate);
+        QTest::newRow("a copy every day of 2024") << QDate(2024, 1, 1) << QDate(2024, 12, 20) << 1 << daily;
+        QStringList sparse;
+        for (int d = 0; d < 10; ++d)
+            sparse << QDate(2025, 3, 31).addDays(-3 * 9 + 3 * d).toString(Qt::ISODate);
+        // The last copy of each earlier month.
+        sparse << QStringLiteral("2025-02-26") << QStringLiteral("2025-01-30") << QStringLiteral("2024-12-31")
+               << QStringLiteral("2024-11-28") << QStringLiteral("2024-10-29") << QStringLiteral("2024-09-29")
+               << QStringLiteral("2024-08-30") << QStringLiteral("2024-07-31") << QStringLiteral("2024-06-28")
+               << QStringLiteral("2024-05-29") << QStringLiteral("2024-04-29");
+        QTest::newRow("every third day, over a year end")
+            << QDate(2024, 1, 3) << QDate(2025, 3, 31) << 3 << sparse;
+    }
+    void rotation()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, everyDays);
+        QFETCH(QStringList, kept);
+        // Rotated after each day's copy, as the program does; two copies some days.
+        QList<CopyFile> folder;
+        for (QDate d = first; d <= last; d = d.addDays(everyDays)) {
+            folder.append({copyName(QDateTime(d, QTime(8, 0))), QDateTime(d, QTime(8, 0))});
+            if (d.day() % 7 == 0)
+                folder.append({copyName(QDateTime(d, QTime(16, 30))), QDateTime(d, QTime(16, 30))});
+            for (const CopyFile& gone : copiesToRemove(folder))
+                folder.removeIf([&](const CopyFile& c) { return c.name == gone.name; });
+            QVERIFY(folder.size() <= KeptDays + KeptMonths);
+        }
+        QStringList days;
+        for (const CopyFile& c : folder)
+            days << c.time.date().toString(Qt::ISODate);
+        std::sort(days.begin(), days.end());
+        std::sort(kept.begin(), kept.end());
+        QCOMPARE(days, kept);
+        // The newest copy of a day with two is the one kept.
+        for (const CopyFile& c : folder)
+            if (c.time.date().day() % 7 == 0)
+                QCOMPARE(c.time.time(), QTime(16, 30));
+    }
+
+    void copyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDateTime>("time");
+        QTest::newRow("copy") << "kalvion-2024-05-25-143012.db"
+                              << QDateTime(QDate(2024, 5, 25), QTime(14, 30, 12));
+        QTest::newRow("second in a second")
+            << "kalvion-2024-05-25-143012-2.db" << QDateTime(QDate(2024, 5, 25), QTime(14, 30, 12));
+        QTest::newRow("user's own file") << "kalvion-moja.db" << QDateTime();
+        QTest::newRow("unfinished") << "kalvion-2024-05-25-143012.db.nepotpuna" << QDateTime();
+        QTest::newRow("kept aside") << "kalvion-prije-vracanja-2024-05-25-143012.db" << QDateTime();
+    }
+    void copyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QDateTime, time);
+        QCOMPARE(copyTime(name), time);
+    }
+
+    // The rotation removes only copies: the user's own files in the folder stay.
+    void rotateLeavesOtherFiles()
+    {
+        TempWorkdir dir;
+        QDir().mkdir(QStringLiteral("kopije"));
+        for (int d = 1; d <= 40; ++d)
+            writeFile(dir.file(QStringLiteral("kopije/") + copyName(at(2024, 1, 1).addDays(d))), "x");
+        writeFile(dir.file(QStringLiteral("kopije/moja-kopija.db")), "x");
+        const QStringList removed = rotate(dir.file(QStringLiteral("kopije")));
+        QCOMPARE(removed.size(), 40 - KeptDays - 1); // January's newest copy is kept as a month
+        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("kopije/moja-kopija.db"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"

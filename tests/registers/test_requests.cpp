@@ -1,0 +1,331 @@
+// The requests register: the primed new request, the kind and status texts and icons, the
+// "po vrsti" tab, "Kopiraj zahtjev" (what it keeps and what it resets) and the request documents'
+// buttons on a narrowed list.
+#include "register_fixture.h"
+
+#include "data/dates.h"
+#include "registers/requests/requests.h"
+#include "support/temp_workdir.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QtTest>
+#include <memory>
+
+using namespace kalvion;
+using namespace kalvion::test;
+
+namespace {
+
+const QString Browse = QStringLiteral("BrowseGGZahtjev");
+const QString Form = QStringLiteral("UpdateGGZahtjev");
+constexpr int KindColumn = 2;
+constexpr int StatusColumn = 6;
+
+struct Request
+{
+    quint32 number;
+    int kind = 10;
+    int status = 10;
+};
+
+bool storeRequest(MessageService& s, const Request& q)
+{
+    return storeRecord(s, TableId::GGZahtjev, [&](Record& r) {
+        r.set(GGZAH::BROJZAH, q.number);
+        r.set(GGZAH::DATUM, dates::fromDate(QDate(2019, 9, 2)));
+        r.set(GGZAH::UPISAO, 2);
+        r.set(GGZAH::VRSTA, q.kind);
+        r.set(GGZAH::PODNOSITELJ, QStringLiteral("Kovač Marija %1").arg(q.number));
+        r.set(GGZAH::PREBIVALISTE, QStringLiteral("Riva 5, Split"));
+        r.set(GGZAH::OSOBNIPODACI, QStringLiteral("adresa i telefon"));
+        r.set(GGZAH::SVRHA, QStringLiteral("preselila je"));
+        r.set(GGZAH::PRIJEDLOG, QStringLiteral("ispraviti adresu"));
+        r.set(GGZAH::STATUSZAH, q.status);
+        r.set(GGZAH::OBRAZLOZENJE, QStringLiteral("adresa je ispravljena"));
+        r.set(GGZAH::DATUMRJESENJA, dates::fromDate(QDate(2019, 9, 9)));
+        r.set(GGZAH::OPERATER, QStringLiteral("Ivana Horvat"));
+    });
+}
+
+std::optional<Record> request(MessageService& s, quint32 number)
+{
+    return fetchRecord(s, TableId::GGZahtjev, GGZAH::KBROJZAH,
+                       [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
+}
+
+QList<quint32> listedNumbers(BrowseWindow* b)
+{
+    QList<quint32> numbers;
+    for (int row = 0; row < b->rowCount(); ++row)
+        numbers.append(b->list()->listModel()->index(row, 0).data().toUInt());
+    return numbers;
+}
+
+class RequestLauncher : public DocumentLauncher
+{
+public:
+    bool start(const QString& procedure) override
+    {
+        started.append(procedure);
+        numberAtStart.append(IspisBrojZAH.load());
+        return true;
+    }
+    QStringList started;
+    QList<quint32> numberAtStart;
+};
+
+} // namespace
+
+class TestRequests : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void browseLayout();
+    void newRequestIsPrimed();
+    void listTexts_data();
+    void listTexts();
+    void kindTab();
+    void copyKeepsAndResets();
+    void documentsPrintTheHighlightedRequest();
+    void helpText();
+
+private:
+    BrowseWindow* openBrowse();
+
+    std::unique_ptr<TempWorkdir> m_dir;
+    ScriptedMessages m_messages;
+    RequestLauncher m_launcher;
+};
+
+void TestRequests::init()
+{
+    m_dir = std::make_unique<TempWorkdir>();
+    m_messages.clear();
+    m_messages.fallback = Answer::Yes;
+    m_launcher = RequestLauncher();
+    setDocumentLauncher(&m_launcher);
+    AKTIVNIKORISNIK.store(1);
+    AKTIVNIOVLASTI.store(5);
+}
+
+void TestRequests::cleanup()
+{
+    closeAllWindows();
+    setDocumentLauncher(nullptr);
+    m_dir.reset();
+}
+
+BrowseWindow* TestRequests::openBrowse()
+{
+    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
+    QCoreApplication::processEvents();
+    return b;
+}
+
+void TestRequests::browseLayout()
+{
+    BrowseWindow* b = openBrowse();
+    QVERIFY(b);
+    QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zahtjeva"));
+    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("po vrsti"));
+    const QList<QPair<QString, QString>> buttons{
+        {QStringLiteral("help"), QStringLiteral("Pomoć")},
+        {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+        {QStringLiteral("printPeriod"), QStringLiteral("Lista zahtjeva u razdoblju")},
+        {QStringLiteral("printRequest"), QStringLiteral("Zahtjev (bez rješenja)")},
+        {QStringLiteral("printResolution"), QStringLiteral("Zahtjev + rješenje")},
+        {QStringLiteral("copy"), QStringLiteral("Kopiraj zahtjev")},
+        {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+    };
+    for (const auto& [name, text] : buttons) {
+        QPushButton* p = b->button(name);
+        QVERIFY2(p, qPrintable(name));
+        QCOMPARE(p->text(), text);
+    }
+    QVERIFY(!b->button(QStringLiteral("select")));
+    const QStringList headings{QStringLiteral("Broj"),           QStringLiteral("Datum"),
+                               QStringLiteral("Vrsta zahtjeva"), QStringLiteral("Podnositelj"),
+                               QStringLiteral("Prebivalište"),   QStringLiteral("Razlog"),
+                               QStringLiteral("Status")};
+    for (int c = 0; c < headings.size(); ++c)
+        QCOMPARE(b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 headings[c]);
+
+    // The narrow date column still shows a whole date.
+    QVERIFY(b->list()->horizontalHeader()->sectionSize(1) >
+            b->list()->fontMetrics().horizontalAdvance(QStringLiteral("28.10.2000.")));
+    // The kind box is shown on its own tab only.
+    QVERIFY(!b->findChild<QWidget*>(QStringLiteral("tabExtras"))->isVisibleTo(b));
+
+    // The kind box: eight kinds, focus going across the two columns.
+    auto* box = b->findChild<QGroupBox*>(QStringLiteral("ZAVRSTU"));
+    QVERIFY(box);
+    QCOMPARE(box->title(), QStringLiteral("Vrsta"));
+    QCOMPARE(box->toolTip(), QStringLiteral("Vrsta zahtjeva"));
+    QWidget* w = box->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=10"));
+    QStringList focusOrder;
+    for (int i = 0; i < 8 && w; ++i, w = w->nextInFocusChain())
+        focusOrder.append(static_cast<QRadioButton*>(w)->text());
+    QCOMPARE(focusOrder,
+             (QStringList{QStringLiteral(" Uvid u podatke"), QStringLiteral(" Prijenos podataka"),
+                          QStringLiteral(" Ispravak podataka"), QStringLiteral(" Pojedinačno odlučivanje"),
+                          QStringLiteral(" Zaborav"), QStringLiteral(" Prekid ili ograničenje"),
+                          QStringLiteral(" Brisanje podataka"), QStringLiteral(" Podnošenje prigovora")}));
+}
+
+void TestRequests::newRequestIsPrimed()
+{
+    BrowseWindow* b = openBrowse();
+    click(b, QStringLiteral("insert"));
+    UpdateForm* f = openForm(Form);
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Dodavanje zahtjeva"));
+    QCOMPARE(f->text(QStringLiteral("GGZAH:BROJZAH")), QStringLiteral("1"));
+    QCOMPARE(f->text(QStringLiteral("GGZAH:VRSTA")), QStringLiteral("10"));
+    QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("GGZAH:VRSTA=10"))->text(),
+             QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"));
+    QCOMPARE(f->text(QStringLiteral("GGZAH:STATUSZAH")), QStringLiteral("10"));
+    QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("GGZAH:STATUSZAH=10"))->text(),
+             QStringLiteral(" Sastavljen"));
+    QCOMPARE(f->text(QStringLiteral("GGZAH:DATUM")), QString());
+    QCOMPARE(f->text(QStringLiteral("GGZAH:DATUMRJESENJA")), QString());
+    QCOMPARE(f->text(QStringLiteral("GGZAH:UPISAO")), QStringLiteral("1"));
+}
+
+void TestRequests::listTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("kindText");
+    QTest::addColumn<QString>("statusText");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("10/10") << 10 << 10 << "Zahtjev za uvid"
+                           << "Sastavljen" << 1;
+    QTest::newRow("60/20") << 60 << 20 << "Zahtjev za pojedinačno odlučivanje"
+                           << "Zaprimljen" << 5;
+    QTest::newRow("70/30") << 70 << 30 << "Zahtjev za prekid"
+                           << "Preuzet" << 2;
+    QTest::newRow("80/40") << 80 << 40 << "Podnošenje prigovora"
+                           << "Odbijen" << 4;
+    QTest::newRow("30/50") << 30 << 50 << "Zahtjev na zaborav"
+                           << "Prihvaćen" << 3;
+    QTest::newRow("unknown codes") << 0 << 60 << "???"
+                                   << "???" << 0;
+}
+
+void TestRequests::listTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(QString, kindText);
+    QFETCH(QString, statusText);
+    QFETCH(int, icon);
+    QCOMPARE(requests::kindText(kind), kindText);
+    QCOMPARE(requests::statusText(status), statusText);
+    QCOMPARE(requests::statusIcon(status), icon);
+    {
+        DataContext context(m_messages);
+        QVERIFY(storeRequest(m_messages, {1}));
+        QSqlQuery q(context.database());
+        QVERIFY(
+            q.exec(QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1, STATUSZAH = %2").arg(kind).arg(status)));
+    }
+    BrowseWindow* b = openBrowse();
+    const QModelIndex kindCell = b->list()->listModel()->index(0, KindColumn);
+    const QModelIndex statusCell = b->list()->listModel()->index(0, StatusColumn);
+    QCOMPARE(kindCell.data().toString(), kindText);
+    QCOMPARE(statusCell.data().toString(), statusText);
+    QCOMPARE(statusCell.data(Qt::DecorationRole).value<QIcon>().isNull(), icon == 0);
+    if (icon) {
+        const QStringList names{QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"),
+                                QStringLiteral("~jeje.ico"), QStringLiteral("~neje.ico"),
+                                QStringLiteral("~zelena2.ico")};
+        QCOMPARE(b->decl().icons.value(icon - 1), names[icon - 1]);
+    }
+}
+
+void TestRequests::kindTab()
+{
+    for (const Request& q : {Request{1, 30}, Request{2, 10}, Request{3, 30}, Request{4, 40}, Request{5, 30}})
+        QVERIFY(storeRequest(m_messages, q));
+    BrowseWindow* b = openBrowse();
+    QCOMPARE(b->rowCount(), 5);
+    b->setCurrentTab(1);
+    QCOMPARE(b->rowCount(), 0);
+    QVERIFY(!b->button(QStringLiteral("copy"))->isEnabled());
+    b->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=30"))->click();
+    QCOMPARE(listedNumbers(b), (QList<quint32>{1, 3, 5}));
+    b->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=40"))->click();
+    QCOMPARE(listedNumbers(b), QList<quint32>{4});
+    // Back on the first tab every request is listed again.
+    b->setCurrentTab(0);
+    QCOMPARE(b->rowCount(), 5);
+
+    // A new browse starts with no kind chosen.
+    BrowseWindow* second = openBrowse();
+    second->setCurrentTab(1);
+    QCOMPARE(second->rowCount(), 0);
+}
+
+void TestRequests::copyKeepsAndResets()
+{
+    QVERIFY(storeRequest(m_messages, {3, 40, 50}));
+    QVERIFY(storeRequest(m_messages, {8, 20, 20}));
+    BrowseWindow* b = openBrowse();
+    b->list()->highlightRow(0);
+    click(b, QStringLiteral("copy"));
+    QCOMPARE(texts(m_messages), QStringList{QStringLiteral("Napravljen je zahtjev pod brojem 9.")});
+    QCOMPARE(ZadnjiBrojZAH.load(), 8u);
+    const std::optional<Record> copy = request(m_messages, 9);
+    const std::optional<Record> original = request(m_messages, 3);
+    QVERIFY(copy && original);
+    QCOMPARE(copy->get(GGZAH::VRSTA), quint8(10));
+    QCOMPARE(copy->get(GGZAH::STATUSZAH), quint8(10));
+    QCOMPARE(copy->get(GGZAH::DATUM), dates::today());
+    QCOMPARE(copy->get(GGZAH::UPISAO), 1u);
+    for (const TextField f : {GGZAH::PODNOSITELJ, GGZAH::PREBIVALISTE, GGZAH::OSOBNIPODACI, GGZAH::SVRHA,
+                              GGZAH::PRIJEDLOG, GGZAH::OBRAZLOZENJE, GGZAH::OPERATER})
+        QCOMPARE(copy->get(f), original->get(f));
+    QCOMPARE(copy->get(GGZAH::DATUMRJESENJA), original->get(GGZAH::DATUMRJESENJA));
+    QCOMPARE(b->highlighted()->get(GGZAH::BROJZAH), 9u);
+}
+
+void TestRequests::documentsPrintTheHighlightedRequest()
+{
+    for (const Request& q : {Request{1, 30}, Request{2, 10}, Request{6, 30}})
+        QVERIFY(storeRequest(m_messages, q));
+    BrowseWindow* b = openBrowse();
+    b->setCurrentTab(1);
+    b->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=30"))->click();
+    b->list()->highlightRow(1);
+    click(b, QStringLiteral("printResolution"));
+    click(b, QStringLiteral("printRequest"));
+    QCOMPARE(m_launcher.started, (QStringList{QStringLiteral("PrintGGZAH:ZahtjevRjesenje"),
+                                              QStringLiteral("PrintGGZAH:ZahtjevBezRjesenja")}));
+    QCOMPARE(m_launcher.numberAtStart, (QList<quint32>{6, 6}));
+    // The list stays narrowed to the kind after printing.
+    QCOMPARE(listedNumbers(b), (QList<quint32>{1, 6}));
+    click(b, QStringLiteral("printPeriod"));
+    QCOMPARE(m_launcher.started.last(), QStringLiteral("PrintGGZAH:Kdatum"));
+}
+
+void TestRequests::helpText()
+{
+    BrowseWindow* b = openBrowse();
+    click(b, QStringLiteral("help"));
+    QCOMPARE(m_messages.last().title, QStringLiteral("Pomoć"));
+    QVERIFY(m_messages.last().text.startsWith(QStringLiteral("ZAHTJEVI ISPITANIKA:")));
+    QVERIFY(m_messages.last().text.size() < 2000);
+}
+
+QTEST_MAIN(TestRequests)
+#include "test_requests.moc"

@@ -1,0 +1,58 @@
+#include "backup_commands.h"
+
+#include "data/backup/backup.h"
+#include "data/backup/restore.h"
+#include "data/context.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kalvion::admin {
+
+namespace {
+
+qint64 total(const backup::RowCounts& rows)
+{
+    qint64 n = 0;
+    for (const auto& [table, count] : rows)
+        n += count;
+    return n;
+}
+
+} // namespace
+
+bool backupData(MessageService& service, const QString& databaseFile, const QString& target,
+                QStringList& lines, QString& error)
+{
+    DataContext context(service, databaseFile);
+    const backup::BackupResult r =
+        target.isEmpty() ? backup::takeFolderBackup(context) : backup::takeBackup(context, target);
+    if (!r.ok) {
+        error = r.problem;
+        return false;
+    }
+    lines.append(QStringLiteral("Kopija je spremljena i provjerena: %1 (%2 zapisa).")
+                     .arg(QDir::toNativeSeparators(r.file))
+                     .arg(total(r.rows)));
+    for (const QString& name : r.removed)
+        lines.append(QStringLiteral("Uklonjena starija kopija: %1").arg(name));
+    return true;
+}
+
+bool restoreData(const QString& databaseFile, const QString& copy, QStringList& lines, QString& error)
+{
+    const backup::RestoreResult r = backup::restoreCopy(databaseFile, copy);
+    if (!r.ok) {
+        error = r.problem;
+        return false;
+    }
+    lines.append(QStringLiteral("Podaci su vraćeni iz kopije %1 (%2 zapisa).")
+                     .arg(QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath()))
+                     .arg(total(r.rows)));
+    if (!r.keptAside.isEmpty())
+        lines.append(QStringLiteral("Dosadašnja datoteka je sačuvana kao %1.")
+                         .arg(QDir::toNativeSeparators(r.keptAside)));
+    return true;
+}
+
+} // namespace kalvion::admin

@@ -1,0 +1,28 @@
+// kalvion-admin export --format csv|json [--register NAME] FOLDER
+#pragma once
+
+#include "data/export/register_export.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kalvion {
+class MessageService;
+}
+
+namespace kalvion::admin {
+
+struct ExportRequest
+{
+    exporting::Format format = exporting::Format::Csv;
+    QString only; // one register, or empty for all
+    QString folder;
+};
+
+// The arguments after "export"; `error` is set when they are not usable.
+ExportRequest parseExportArguments(const QStringList& args, QString& error);
+
+bool exportData(MessageService& service, const QString& databaseFile, const ExportRequest& request,
+                QStringList& lines, QString& error);
+
+} // namespace kalvion::admin
