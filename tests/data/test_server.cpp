@@ -5,6 +5,7 @@
 
 #include "data/store/pg_connection.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kalvion;
@@ -28,6 +29,12 @@ void TestServer::unusableServerIsRefused_data()
                                  << "Poslužitelj nije dostupan.";
     QTest::newRow("foreign") << "foreign"
                              << "Baza podataka pripada drugom programu";
+    QTest::newRow("wrong password")
+        << "wrong password"
+        << "Poslužitelj nije prihvatio prijavu: lozinka je pogrešna ili nije navedena.";
+    QTest::newRow("no password")
+        << "no password"
+        << "Poslužitelj nije prihvatio prijavu: lozinka je pogrešna ili nije navedena.";
 }
 
 void TestServer::unusableServerIsRefused()
@@ -39,10 +46,36 @@ void TestServer::unusableServerIsRefused()
     TempWorkdir dir;
     StoreUnderTest store;
     store::Location location = store.location();
-    if (kind == "unreachable")
+    // Neither libpq's password file nor its environment may answer for the test.
+    const QByteArray passFile = qgetenv("PGPASSFILE");
+    const QByteArray password = qgetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", "/nonexistent-kalvion-pgpass");
+    qunsetenv("PGPASSWORD");
+    const auto restore = qScopeGuard([&] {
+        if (passFile.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", passFile);
+        if (!password.isNull())
+            qputenv("PGPASSWORD", password);
+    });
+    const QString role = QStringLiteral(" user=%1").arg(PasswordRole);
+    if (kind == "unreachable") {
         location = store::Location::server("host=/nonexistent-kalvion-socket dbname=ured");
-    else
+    } else if (kind == "foreign") {
         QVERIFY(runOnServer(location, "CREATE TABLE RACUNI (BROJ integer)"));
+    } else {
+        // The role does log in with its own password: what is refused below is the password.
+        QVERIFY(!passwordRolePassword().isEmpty());
+        store::ServerProblem problem = store::ServerProblem::Other;
+        store::StoreError error;
+        QVERIFY(store::PgConnection::open(location.connection + role +
+                                              QStringLiteral(" password=%1").arg(passwordRolePassword()),
+                                          problem, error));
+        location = store::Location::server(
+            location.connection + role +
+            (kind == "wrong password" ? QStringLiteral(" password=pogresna") : QString()));
+    }
     ScriptedMessages messages;
     DataContext c(messages, location);
     QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Fatal);
@@ -51,6 +84,7 @@ void TestServer::unusableServerIsRefused()
     QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(text.contains(store::describeServer(location.connection)), qPrintable(text));
     QVERIFY(text.contains("ništa nije promijenjeno"));
+    QVERIFY2(!text.contains("pogresna"), qPrintable(text)); // a password is never shown
     if (kind == "foreign") {
         // Not one table of the program was created beside the other program's.
         QVERIFY(!runOnServer(location, "SELECT 1 FROM GGZBIRKA"));

@@ -79,6 +79,12 @@ StoreUnderTest::~StoreUnderTest()
         qputenv(store::LocationVariable, m_previous);
 }
 
+QString passwordRolePassword()
+{
+    QFile f(qEnvironmentVariable("KALVION_TEST_PG_DIR") + QStringLiteral("/lozinka"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
 bool runOnServer(const store::Location& location, const QString& sql)
 {
     PGconn* c = PQconnectdb(location.connection.toUtf8().constData());

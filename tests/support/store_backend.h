@@ -29,6 +29,11 @@ private:
     QByteArray m_previous;
 };
 
+// The test cluster's role that logs in only with a password ("user=kalvion_lozinka"), and that
+// password.
+inline constexpr const char* PasswordRole = "kalvion_lozinka";
+QString passwordRolePassword();
+
 // Runs one statement on the server of `location` with a connection of its own, as another
 // program would; false on failure.
 bool runOnServer(const store::Location& location, const QString& sql);
