@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "store/connection.h"
 #include "store/error.h"
+#include "store/statements.h"
 #include "text.h"
 
 #include <QCryptographicHash>
@@ -105,6 +106,13 @@ bool fail(DataContext& context, const store::Query& q)
         e = store::ownError(store::ErrorCode::Error,
                             QStringLiteral("the activity log could not be read or written"));
     context.setLastError(e);
+    return false;
+}
+
+// The connection's error (a statement that could not be prepared) in the context.
+bool failed(DataContext& context)
+{
+    context.setLastError(context.connection()->lastError());
     return false;
 }
 
@@ -210,23 +218,26 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     // The last record gives the next number and the value this record chains to.
     const QString lastSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
                                 .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), t.diskName);
-    auto last = prepare(context, lastSql);
-    if (!last->prepared()) {
+    store::Connection& connection = *context.connection();
+    store::Query* last = connection.cached(lastSql);
+    if (!last) {
         if (!addChainColumn(context))
             return false;
-        last = prepare(context, lastSql);
-        if (!last->prepared())
-            return fail(context, *last);
+        last = connection.cached(lastSql);
+        if (!last)
+            return failed(context);
     }
     qint64 highest = 0;
     QByteArray previous;
-    if (last->step()) {
-        highest = last->int64(0);
-        previous = last->text(1).toLatin1();
-    } else if (last->failed()) {
-        return fail(context, *last);
+    {
+        store::QueryUse use(last);
+        if (last->step()) {
+            highest = last->int64(0);
+            previous = last->text(1).toLatin1();
+        } else if (last->failed()) {
+            return fail(context, *last);
+        }
     }
-    last->reset();
 
     Record log(TableId::GGLog);
     const QDateTime now = QDateTime::currentDateTime();
@@ -242,11 +253,12 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     QStringList marks;
     for (int i = 0; i <= int(t.fields.size()); ++i)
         marks << QStringLiteral("?");
-    const auto insert =
-        prepare(context, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
-    if (!insert->prepared())
-        return fail(context, *insert);
+    store::Query* insert =
+        connection.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
+    if (!insert)
+        return failed(context);
+    store::QueryUse use(insert);
     const int n = int(t.fields.size());
     for (int i = 0; i < n; ++i) {
         if (t.fields.at(i).isText())
@@ -257,7 +269,6 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     insert->bind(n, QVariant(QString::fromLatin1(chain)));
     if (!insert->run())
         return fail(context, *insert);
-    insert->reset();
     context.touch();
     if (!tx.commit())
         return false;

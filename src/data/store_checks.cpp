@@ -29,12 +29,13 @@ StoreChecks::StoreChecks(TableManager& table, StoreKind kind)
     if (kind == StoreKind::Insert || table.id() == TableId::GGLog)
         return;
     DataContext& context = table.context();
-    const std::unique_ptr<store::Query> q = context.connection()->prepare(store::rereadSql(table.def()));
-    if (!q->prepared()) {
-        context.setLastError(q->error());
+    store::Query* q = context.connection()->cached(store::rereadSql(table.def()));
+    if (!q) {
+        context.setLastError(context.connection()->lastError());
         m_readFailed = true;
         return;
     }
+    store::QueryUse use(q);
     q->bind(0, table.record().rowId());
     if (q->step())
         m_stored = q->record(table.id());
@@ -42,7 +43,6 @@ StoreChecks::StoreChecks(TableManager& table, StoreKind kind)
         context.setLastError(q->error());
         m_readFailed = true;
     }
-    q->reset();
 }
 
 Outcome StoreChecks::beforeCommit()

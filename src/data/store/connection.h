@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 namespace kalvion::store {
@@ -84,9 +85,30 @@ public:
     const StoreError& lastError() const { return m_lastError; }
     void setLastError(const StoreError& e) { m_lastError = e; }
 
+    // A statement prepared once and kept while the connection lives, for the data layer's own
+    // statements outside the table managers (the activity log, the check before a store), which
+    // would otherwise be prepared anew for every record stored (on the server a round trip of its
+    // own). nullptr when it cannot be prepared (lastError() tells why). Reset it after each use.
+    Query* cached(const QString& sql)
+    {
+        if (const auto it = m_cached.find(sql); it != m_cached.end())
+            return it->second.get();
+        std::unique_ptr<Query> q = prepare(sql);
+        if (!q->prepared()) {
+            m_lastError = q->error();
+            return nullptr;
+        }
+        return m_cached.emplace(sql, std::move(q)).first->second.get();
+    }
+
 protected:
     Connection() = default;
+    // Back-ends drop the kept statements before they let go of their handle.
+    void dropCached() { m_cached.clear(); }
     StoreError m_lastError;
+
+private:
+    std::map<QString, std::unique_ptr<Query>> m_cached;
 };
 
 } // namespace kalvion::store

@@ -323,6 +323,7 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, Server
 
 PgConnection::~PgConnection()
 {
+    dropCached();
     PQfinish(m_conn);
 }
 

@@ -101,6 +101,7 @@ private:
 
 SqliteConnection::~SqliteConnection()
 {
+    dropCached();
     sqlite3_finalize(m_dataVersion);
 }
 
