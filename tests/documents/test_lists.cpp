@@ -4,7 +4,6 @@
 // numbers above 999, rows flowing over pages, and an empty table.
 #include "list_fixture.h"
 
-#include "data/store_fixture.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/text_measure.h"
@@ -18,6 +17,8 @@
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace kalvion;
@@ -90,8 +91,8 @@ QStringList rawSql(const QStringList& statements)
     context.table(TableId::GGRadnik).open(); // makes the connection
     QStringList failed;
     for (const QString& s : statements)
-        if (!test::sql(context, s))
-            failed.append(s);
+        if (QSqlQuery q(context.database()); !q.exec(s))
+            failed.append(s + QStringLiteral(": ") + q.lastError().text());
     return failed;
 }
 

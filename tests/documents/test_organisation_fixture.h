@@ -7,6 +7,7 @@
 #include "data/dates.h"
 #include "data/dictionary.h"
 #include "support/scripted_messages.h"
+#include "support/valid_record.h"
 
 #include <QDate>
 #include <QTest>
@@ -40,15 +41,6 @@ struct EmployeeData
     QString user;
 };
 
-// Sets every coded field that holds no code of its list to the list's first code.
-inline void makeCodesValid(Record& r)
-{
-    const TableDef& t = r.table();
-    for (auto it = t.valueLists.constBegin(); it != t.valueLists.constEnd(); ++it)
-        if (!it->contains(r.number(it.key())))
-            r.setNumber(it.key(), it->items.first().first);
-}
-
 inline bool store(TableId table, const std::function<void(Record&)>& fill, const QString& databaseFile = {})
 {
     ScriptedMessages messages;
@@ -57,7 +49,7 @@ inline bool store(TableId table, const std::function<void(Record&)>& fill, const
     if (t.open() != Outcome::Done)
         return false;
     t.prime();
-    makeCodesValid(t.record());
+    makeValid(t.record());
     fill(t.record());
     const bool stored = t.insert() == Outcome::Done;
     t.close();
