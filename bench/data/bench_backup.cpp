@@ -3,6 +3,7 @@
 // online copy and its verification); "CheckCopy" is the verification alone (integrity check and
 // row counts), so Backup − CheckCopy is the copy itself. The data is generated once per run.
 #include "generator.h"
+#include "support/bench_support.h"
 
 #include "data/backup/backup.h"
 #include "data/context.h"
@@ -16,18 +17,9 @@
 #include <sqlite3.h>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 QTemporaryDir* g_dir = nullptr;
 PrintedMessages* g_messages = nullptr;
