@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/engine/page_model.h"
+#include "documents/engine/report_writer.h"
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 
@@ -19,6 +20,21 @@ inline RunOutcome runDocument(const QString& name, MessageService& messages)
     if (!info.isValid())
         qWarning() << "no document" << name;
     return DocumentRunner::run(info, messages);
+}
+
+// A model of `pages` pages of the layout `layoutName`, each with "Strana <n>" on it.
+inline PageModel numberedPages(int pages, const QString& layoutName)
+{
+    ReportLayout layout;
+    layout.name = layoutName;
+    layout.body = {250, 600, 7750, 10000};
+    Band& band = layout.detail(QStringLiteral("DETAIL"));
+    band.size = {7740, 9000};
+    band.add(ReportControl::field({100, 100, 4000, 200}, QStringLiteral("naslov")));
+    ReportWriter writer(layout);
+    for (int i = 1; i <= pages; ++i)
+        writer.printBand(QStringLiteral("DETAIL"), {{QStringLiteral("naslov"), QStringLiteral("Strana %1").arg(i)}});
+    return writer.finish();
 }
 
 // The texts of every item of a field, in page order. A field continued on the next page gives
