@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTest>
 #include <functional>
@@ -209,6 +210,12 @@ inline void click(QWidget* parent, const QString& objectName)
     auto* b = parent->findChild<QPushButton*>(objectName);
     QVERIFY2(b, qPrintable(objectName));
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The option button of a field's code (object name "FIELD=code").
+inline QRadioButton* radioButton(QWidget* window, const QString& field, int code)
+{
+    return window->findChild<QRadioButton*>(field + QLatin1Char('=') + QString::number(code));
 }
 
 // The form `form` opened by "Dodaj", or by "Promijeni" on the list's row `row`.

@@ -68,7 +68,7 @@ qint64 contractCount(MessageService& s)
 
 bool checked(UpdateForm* f, const QString& field, int code)
 {
-    auto* r = f->findChild<QRadioButton*>(field + QLatin1Char('=') + QString::number(code));
+    QRadioButton* r = radioButton(f, field, code);
     return r && r->isChecked();
 }
 

@@ -63,11 +63,6 @@ QStringList storedRows(MessageService& s)
     return rows;
 }
 
-QRadioButton* levelButton(UpdateForm* f, int code)
-{
-    return f->findChild<QRadioButton*>(QStringLiteral("GGRAD:RAZINAOVLASTI=%1").arg(code));
-}
-
 enum class Attempt {
     AdministratorsNumber,        // 99001 into the grey "Šifra radnika" of an administrator
     OwnNumber,                   // his own number moved out of the users' numbers
@@ -168,7 +163,7 @@ void TestEmployeeAccess::levelOneUserIsRefused()
     case Attempt::RaiseOwnLevel:
         f = changeRow(b, 2, Form);
         QVERIFY(f);
-        QVERIFY(!levelButton(f, 5)->isEnabled());
+        QVERIFY(!radioButton(f, Level, 5)->isEnabled());
         f->setValue(Level, 5);
         f->markChanged();
         click(f, QStringLiteral("ok"));
@@ -268,18 +263,18 @@ void TestEmployeeAccess::tabIntoTheLevelLandsOnTheCheckedButton()
         next = QApplication::focusWidget();
         QVERIFY(next);
     }
-    QCOMPARE(next, static_cast<QWidget*>(levelButton(f, 2)));
+    QCOMPARE(next, static_cast<QWidget*>(radioButton(f, Level, 2)));
     // Space there changes nothing; the arrow keys move within the group.
     QTest::keyClick(next, Qt::Key_Space);
     QCOMPARE(f->value(Level).toInt(), 2);
     QTest::keyClick(next, Qt::Key_Down);
     next = QApplication::focusWidget();
-    QCOMPARE(next, static_cast<QWidget*>(levelButton(f, 1)));
+    QCOMPARE(next, static_cast<QWidget*>(radioButton(f, Level, 1)));
     QCOMPARE(f->value(Level).toInt(), 1);
     // The next Tab leaves the group.
     QTest::keyClick(next, Qt::Key_Tab);
     QVERIFY(!qobject_cast<QRadioButton*>(QApplication::focusWidget()) ||
-            QApplication::focusWidget()->parentWidget() != levelButton(f, 2)->parentWidget());
+            QApplication::focusWidget()->parentWidget() != radioButton(f, Level, 2)->parentWidget());
 }
 
 QTEST_MAIN(TestEmployeeAccess)

@@ -59,11 +59,6 @@ std::optional<Record> employee(MessageService& s, quint32 number)
                        [&](Record& r) { r.set(GGRAD::SRADNIK, number); });
 }
 
-QRadioButton* levelButton(UpdateForm* f, int code)
-{
-    return f->findChild<QRadioButton*>(QStringLiteral("GGRAD:RAZINAOVLASTI=%1").arg(code));
-}
-
 } // namespace
 
 class TestEmployees : public QObject
@@ -157,7 +152,7 @@ void TestEmployees::browseLayout()
     QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("help1")));
     QCOMPARE(qobject_cast<QLineEdit*>(f->control(Password))->echoMode(), QLineEdit::Password);
     QCOMPARE(qobject_cast<QGroupBox*>(f->control(Level))->title(), QStringLiteral("Razina ovlasti "));
-    QCOMPARE(levelButton(f, 1)->text(), QStringLiteral(" Operater za unos zahtjeva"));
+    QCOMPARE(radioButton(f, Level, 1)->text(), QStringLiteral(" Operater za unos zahtjeva"));
 }
 
 void TestEmployees::numbering_data()
@@ -527,7 +522,7 @@ void TestEmployees::assistiveToolStoresWhatTheFormShows()
     QCOMPARE(QApplication::focusWidget(), f->control(Name));
 
     QVERIFY(setAccessibleText(f->control(Name), QStringLiteral("Ivo Horvat")));
-    QVERIFY(doAccessibleAction(levelButton(f, 2), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(doAccessibleAction(radioButton(f, Level, 2), QAccessibleActionInterface::toggleAction()));
     QVERIFY(doAccessibleAction(f->findChild<QCheckBox*>(QStringLiteral("GGRAD:OSPOSOBLJEN")),
                                QAccessibleActionInterface::toggleAction()));
     QCOMPARE(f->text(Level), QStringLiteral("2"));
@@ -611,10 +606,10 @@ void TestEmployees::nonAdministratorOwnRecord()
     QVERIFY(f->control(User)->isEnabled());
     QVERIFY(f->control(Password)->isEnabled());
     QVERIFY(f->control(Level)->isEnabled());
-    QVERIFY(!levelButton(f, 5)->isEnabled());
-    QVERIFY(!levelButton(f, 4)->isEnabled());
-    QVERIFY(levelButton(f, 3)->isEnabled());
-    QVERIFY(levelButton(f, 1)->isEnabled());
+    QVERIFY(!radioButton(f, Level, 5)->isEnabled());
+    QVERIFY(!radioButton(f, Level, 4)->isEnabled());
+    QVERIFY(radioButton(f, Level, 3)->isEnabled());
+    QVERIFY(radioButton(f, Level, 1)->isEnabled());
 
     f->setValue(Level, 4);
     f->markChanged();
@@ -647,8 +642,8 @@ void TestEmployees::administratorSetsOthersCredentials()
     UpdateForm* f = changeRow(b, 1, Form);
     QVERIFY(f);
     for (int code : {5, 4, 3, 2, 1})
-        QVERIFY(levelButton(f, code)->isEnabled());
-    levelButton(f, 4)->click();
+        QVERIFY(radioButton(f, Level, code)->isEnabled());
+    radioButton(f, Level, 4)->click();
     typeInto(f, User, QStringLiteral("operater"));
     typeInto(f, Password, QStringLiteral("nova"));
     click(f, QStringLiteral("ok"));
@@ -680,7 +675,7 @@ void TestEmployees::lastAdministrator()
     // Demoting himself neither.
     QPointer<UpdateForm> f = changeRow(b, 0, Form);
     QVERIFY(f);
-    levelButton(f, 4)->click();
+    radioButton(f, Level, 4)->click();
     click(f, QStringLiteral("ok"));
     QCOMPARE(m_messages.count(), 2);
     QVERIFY(f && f->isVisible());
@@ -691,7 +686,7 @@ void TestEmployees::lastAdministrator()
     // With a second administrator both are possible; deleting asks first.
     f = changeRow(b, 1, Form);
     QVERIFY(f);
-    levelButton(f, 5)->click();
+    radioButton(f, Level, 5)->click();
     click(f, QStringLiteral("ok"));
     QCOMPARE(employee(m_messages, 2)->get(GGRAD::RAZINAOVLASTI), quint8(5));
     m_messages.clear();
@@ -717,7 +712,7 @@ void TestEmployees::assistiveToolMeetsTheSameRules()
     // entries take is refused when stored.
     QPointer<UpdateForm> f = changeRow(b, 0, Form);
     QVERIFY(f);
-    QVERIFY(!doAccessibleAction(levelButton(f, 1), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!doAccessibleAction(radioButton(f, Level, 1), QAccessibleActionInterface::toggleAction()));
     setAccessibleText(f->control(User), QStringLiteral("preuzeto"));
     setAccessibleText(f->control(Password), QStringLiteral("nova"));
     const bool typed = f->text(User) != QStringLiteral("admin") || !f->text(Password).isEmpty();
@@ -735,7 +730,7 @@ void TestEmployees::assistiveToolMeetsTheSameRules()
     m_messages.clear();
     f = changeRow(b, 1, Form);
     QVERIFY(f);
-    QVERIFY(!doAccessibleAction(levelButton(f, 5), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!doAccessibleAction(radioButton(f, Level, 5), QAccessibleActionInterface::toggleAction()));
     click(f, QStringLiteral("ok"));
     QVERIFY(m_messages.empty());
     QCOMPARE(employee(m_messages, 2)->get(GGRAD::RAZINAOVLASTI), quint8(1));
