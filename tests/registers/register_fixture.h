@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -241,6 +242,16 @@ inline void verifyButtons(BrowseWindow* b, const QList<QPair<QString, QString>>&
         QCOMPARE(p->text(), text);
         QVERIFY2(p->isVisible(), qPrintable(name));
     }
+}
+
+// The browse's tabs are these, in this order.
+inline void verifyTabs(BrowseWindow* b, const QStringList& texts)
+{
+    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(tabs->tabText(i), texts[i]);
 }
 
 // What each register test starts from: a new store in a folder of its own, messages answered Yes,

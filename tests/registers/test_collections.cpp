@@ -80,10 +80,7 @@ void TestCollections::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zbirki"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po broju zbirke"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po nazivu"));
+    verifyTabs(b, {QStringLiteral("sortirano po broju zbirke"), QStringLiteral("sortirano po nazivu")});
     verifyButtons(b, {
                          {QStringLiteral("help"), QStringLiteral("Pomoć")},
                          {QStringLiteral("insert"), QStringLiteral("&Dodaj")},

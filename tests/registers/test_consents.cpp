@@ -118,10 +118,7 @@ void TestConsents::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled privola"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po nazivu"));
+    verifyTabs(b, {QStringLiteral("po broju"), QStringLiteral("po nazivu")});
     verifyButtons(b, {
                          {QStringLiteral("help"), QStringLiteral("Pomoć")},
                          {QStringLiteral("insert"), QStringLiteral("&Dodaj")},

@@ -122,10 +122,7 @@ void TestContracts::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled ugovora"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po int. broju ugovora"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po službenom broju"));
+    verifyTabs(b, {QStringLiteral("po int. broju ugovora"), QStringLiteral("po službenom broju")});
     const QStringList headings{QStringLiteral("Službeni br."),
                                QStringLiteral("Datum"),
                                QStringLiteral("Subjekt izvršitelj"),

@@ -126,10 +126,7 @@ void TestEmployees::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zaposlenika"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po šifri"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po prezimenu i imenu"));
+    verifyTabs(b, {QStringLiteral("sortirano po šifri"), QStringLiteral("sortirano po prezimenu i imenu")});
     verifyButtons(b, {
                          {QStringLiteral("help"), QStringLiteral("Pomoć")},
                          {QStringLiteral("insert"), QStringLiteral("&Dodaj")},

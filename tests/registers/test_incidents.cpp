@@ -77,9 +77,7 @@ void TestIncidents::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled evidencije incidenata"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 1);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
+    verifyTabs(b, {QStringLiteral("po broju")});
     const QStringList headings{QStringLiteral("Broj"), QStringLiteral("Datum"),
                                QStringLiteral("Opis incidenta"), QStringLiteral("Osobni podaci u incidentu"),
                                QStringLiteral("Odgovorne osobe, službe ili institucije")};

@@ -120,10 +120,8 @@ void TestProcesses::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled procesa"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po broju procesa"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po nazivu procesa"));
+    verifyTabs(b,
+               {QStringLiteral("sortirano po broju procesa"), QStringLiteral("sortirano po nazivu procesa")});
     verifyButtons(b, {
                          {QStringLiteral("help"), QStringLiteral("Pomoć")},
                          {QStringLiteral("insert"), QStringLiteral("&Dodaj")},

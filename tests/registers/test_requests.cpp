@@ -118,9 +118,7 @@ void TestRequests::browseLayout()
     BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zahtjeva"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po vrsti"));
+    verifyTabs(b, {QStringLiteral("po broju"), QStringLiteral("po vrsti")});
     verifyButtons(b, {
                          {QStringLiteral("help"), QStringLiteral("Pomoć")},
                          {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
