@@ -23,7 +23,7 @@ DeadlineColumns requestDeadlineColumns()
 {
     const auto due = [](const Record& r) { return deadlines::requestDue(r); };
     DeadlineColumns c;
-    c.format = QStringLiteral("44C(0)|M~Rok odgovora~C(0)@d17@34R(2)|M~Preostalo dana~C(0)@n6@");
+    c.format = QStringLiteral("44C(0)|M~Rok odgovora~C(0)@d17@34R(2)|M~Preostalo dana~C(0)@s6@");
     c.columns = {
         ColumnBinding::display(QStringLiteral("rokzah"), [due](const Record& r) { return dayText(due(r)); })
             .warnedWhen([due](const Record& r) { return overdue(due(r)); }),
