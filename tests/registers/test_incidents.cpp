@@ -166,7 +166,8 @@ void TestIncidents::browseLayout()
     QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
     const QStringList headings{QStringLiteral("Broj"), QStringLiteral("Datum"), QStringLiteral("Opis incidenta"),
                                QStringLiteral("Osobni podaci u incidentu"),
-                               QStringLiteral("Odgovorne osobe, službe ili institucije")};
+                               QStringLiteral("Odgovorne osobe, službe ili institucije"),
+                               QStringLiteral("Rok prijave AZOP-u")};
     QAbstractItemModel* model = b->list()->model();
     QCOMPARE(model->columnCount(), headings.size());
     for (int i = 0; i < headings.size(); ++i)
