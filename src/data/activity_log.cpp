@@ -191,16 +191,15 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     if (!tx.begun())
         return false;
     const TableDef& t = logTable();
-    sqlite3* db = context.handle();
 
     // The last record gives the next number and the value this record chains to.
     const QString lastSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
                                 .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), t.diskName);
-    NativeStatement last(db, lastSql);
+    NativeStatement last = NativeStatement::kept(context, lastSql);
     if (!last.prepared()) {
         if (!addChainColumn(context))
             return false;
-        last = NativeStatement(db, lastSql);
+        last = NativeStatement::kept(context, lastSql);
         if (!last.prepared())
             return last.fail(context);
     }
@@ -228,8 +227,9 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     QStringList marks;
     for (int i = 0; i <= int(t.fields.size()); ++i)
         marks << QStringLiteral("?");
-    NativeStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
+    NativeStatement insert = NativeStatement::kept(
+        context, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
     if (!insert.prepared())
         return insert.fail(context);
     const int n = int(t.fields.size());

@@ -91,8 +91,25 @@ void DataContext::setLockWait(int ms)
         sqlite3_busy_timeout(m_handle, m_lockWait);
 }
 
+sqlite3_stmt* DataContext::keptStatement(const QString& sql)
+{
+    if (sqlite3_stmt* kept = m_kept.value(sql))
+        return kept;
+    sqlite3_stmt* stmt = nullptr;
+    if (!m_handle || sqlite3_prepare_v3(m_handle, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                        nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    m_kept.insert(sql, stmt);
+    return stmt;
+}
+
 void DataContext::dropConnection()
 {
+    for (sqlite3_stmt* kept : std::as_const(m_kept))
+        sqlite3_finalize(kept);
+    m_kept.clear();
     if (m_dataVersion) {
         sqlite3_finalize(m_dataVersion);
         m_dataVersion = nullptr;

@@ -8,6 +8,7 @@
 #include "table_manager.h"
 #include "types.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -86,6 +87,17 @@ public:
     // Marks this context's own write (called by the table managers).
     void touch() { ++m_generation; }
 
+    // Whether stores through this context's table managers write their activity-log record (on
+    // by default). Only generated bulk data (benchmarks) is stored with it off; the program and
+    // its tools never turn it off.
+    void setActivityLogged(bool on) { m_activityLogged = on; }
+    bool activityLogged() const { return m_activityLogged; }
+
+    // A statement of the data layer's own SQL on the native connection, prepared on first use
+    // and kept until the connection closes (NativeStatement::kept resets it after each use);
+    // nullptr when it cannot be prepared (nothing is kept then).
+    sqlite3_stmt* keptStatement(const QString& sql);
+
     // The native SQLite connection (nullptr until connected); used on this context's thread only.
     sqlite3* handle() const { return m_handle; }
 
@@ -108,10 +120,12 @@ private:
     bool m_damaged = false;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_dataVersion = nullptr;
+    QHash<QString, sqlite3_stmt*> m_kept;
     qint64 m_lastDataVersion = -1;
     quint64 m_generation = 0;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
+    bool m_activityLogged = true;
     store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };

@@ -22,12 +22,25 @@ public:
         if (db)
             sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_stmt, nullptr);
     }
-    ~NativeStatement() { sqlite3_finalize(m_stmt); }
-    NativeStatement(NativeStatement&& o) noexcept : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)) {}
+    // A statement the context keeps prepared (DataContext::keptStatement), for SQL run on every
+    // write: reset and cleared for its next use when this goes, never finalized here.
+    static NativeStatement kept(DataContext& context, const QString& sql)
+    {
+        NativeStatement s(context.handle());
+        s.m_stmt = context.keptStatement(sql);
+        s.m_kept = true;
+        return s;
+    }
+    ~NativeStatement() { release(); }
+    NativeStatement(NativeStatement&& o) noexcept
+        : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)), m_kept(o.m_kept)
+    {
+    }
     NativeStatement& operator=(NativeStatement&& o) noexcept
     {
         std::swap(m_db, o.m_db);
         std::swap(m_stmt, o.m_stmt);
+        std::swap(m_kept, o.m_kept);
         return *this;
     }
 
@@ -56,8 +69,21 @@ public:
     }
 
 private:
+    explicit NativeStatement(sqlite3* db) : m_db(db) {}
+    void release()
+    {
+        if (m_kept && m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        } else {
+            sqlite3_finalize(m_stmt);
+        }
+        m_stmt = nullptr;
+    }
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_kept = false;
 };
 
 } // namespace kalvion

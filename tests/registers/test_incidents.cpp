@@ -78,9 +78,10 @@ void TestIncidents::browseLayout()
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled evidencije incidenata"));
     verifyTabs(b, {QStringLiteral("po broju")});
-    const QStringList headings{QStringLiteral("Broj"), QStringLiteral("Datum"),
-                               QStringLiteral("Opis incidenta"), QStringLiteral("Osobni podaci u incidentu"),
-                               QStringLiteral("Odgovorne osobe, službe ili institucije")};
+    const QStringList headings{QStringLiteral("Broj"), QStringLiteral("Datum"), QStringLiteral("Opis incidenta"),
+                               QStringLiteral("Osobni podaci u incidentu"),
+                               QStringLiteral("Odgovorne osobe, službe ili institucije"),
+                               QStringLiteral("Rok prijave AZOP-u")};
     QAbstractItemModel* model = b->list()->model();
     QCOMPARE(model->columnCount(), headings.size());
     for (int i = 0; i < headings.size(); ++i)

@@ -1,6 +1,7 @@
 #include "incidents.h"
 
 #include "data/globals.h"
+#include "registers/obligations/deadline_columns.h"
 #include "windows/browse_window.h"
 
 namespace kalvion::incidents {
@@ -47,6 +48,7 @@ BrowseDecl browseGGIncident()
         ColumnBinding::of(GGINC::BROJINC), ColumnBinding::of(GGINC::DATUM),      ColumnBinding::of(GGINC::OPIS),
         ColumnBinding::of(GGINC::PODACI),  ColumnBinding::of(GGINC::ODGOVORNOST),
     };
+    obligations::incidentDeadlineColumns().appendTo(d);
     d.tabs = {TabDecl{QStringLiteral("po broju"),
                       GGINC::KBROJINC,
                       LocatorDecl::startsWith(GGINC::BROJINC.index),

@@ -2,6 +2,7 @@
 
 #include "data/dates.h"
 #include "data/globals.h"
+#include "registers/obligations/deadline_columns.h"
 #include "windows/browse_window.h"
 #include "windows/record_copy.h"
 
@@ -211,6 +212,7 @@ BrowseDecl browseGGZahtjev()
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
                QStringLiteral("~neje.ico"), QStringLiteral("~zelena2.ico")};
+    obligations::requestDeadlineColumns().appendTo(d);
 
     TabDecl byKind{QStringLiteral("po vrsti"),
                    GGZAH::KVRSTABROJZAH,
