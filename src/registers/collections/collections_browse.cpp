@@ -1,6 +1,7 @@
 #include "collections.h"
 
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 
 namespace kalvion::collections {
@@ -29,15 +30,6 @@ QStringList helpText()
         QStringLiteral("|- evidencija ulazaka na portirnici,"),
         QStringLiteral("|- video nadzor."),
     };
-}
-
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
 }
 
 } // namespace
@@ -87,14 +79,9 @@ BrowseDecl browseGGZbirka()
     };
     d.help = helpText();
 
-    ButtonDecl sheet = printButton(QStringLiteral("Ispis zbirke"), QStringLiteral("printCollection"),
-                                   QStringLiteral("PrintGGZB:IspisZbirke"));
-    sheet.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojZB.store(r ? r->get(GGZB::BROJZB) : 0);
-    };
     d.buttons = {
-        sheet,
+        printHighlighted(QStringLiteral("Ispis zbirke"), QStringLiteral("printCollection"),
+                         QStringLiteral("PrintGGZB:IspisZbirke"), GGZB::BROJZB, IspisBrojZB),
         printButton(QStringLiteral("Ispis liste zbirki"), QStringLiteral("printCollectionList"),
                     QStringLiteral("PrintGGZB:Kbrojzb")),
     };

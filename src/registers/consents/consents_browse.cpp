@@ -2,6 +2,7 @@
 
 #include "data/dates.h"
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/icons.h"
 #include "windows/record_copy.h"
@@ -53,15 +54,6 @@ QStringList helpText()
         QStringLiteral("||U Kalvionu ispitaniku možete dati jednostavan pisani obrazac s najmanjim potrebnim "
                        "sadržajem privole. Kad ga ispitanik potpiše, dao je potpunu privolu."),
     };
-}
-
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
 }
 
 CopyButtonDecl copyDecl()
@@ -130,24 +122,16 @@ BrowseDecl browseGGPrivola()
     d.help = helpText();
     d.select.present = false;
 
-    ButtonDecl consent = printButton(QStringLiteral("Ispis privole"), QStringLiteral("printConsent"),
-                                     QStringLiteral("PrintGGPRI:IspisPrivole"));
-    consent.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojPRI.store(r ? r->get(GGPRI::BROJPRI) : 0);
-    };
+    ButtonDecl consent =
+        printHighlighted(QStringLiteral("Ispis privole"), QStringLiteral("printConsent"),
+                         QStringLiteral("PrintGGPRI:IspisPrivole"), GGPRI::BROJPRI, IspisBrojPRI);
     consent.needsRow = true;
     ButtonDecl period = printButton(QStringLiteral("Lista privola u razdoblju"),
                                     QStringLiteral("printPeriod"), QStringLiteral("PrintGGPRI:Kdatum"));
     ButtonDecl blank = printButton(QStringLiteral("Ispis prazne privole"), QStringLiteral("printBlank"),
                                    QStringLiteral("PrintGGPRI:IspisPraznePrivole"));
-    ButtonDecl copy;
-    copy.text = QStringLiteral("Kopiraj privolu");
-    copy.objectName = QStringLiteral("copy");
-    copy.icon = QStringLiteral("Find.ico");
-    copy.needsRow = true;
-    copy.pressed = [](BrowseWindow& w) { copyHighlighted(w, copyDecl()); };
-    d.buttons = {consent, period, blank, copy};
+    d.buttons = {consent, period, blank,
+                 copyButton(QStringLiteral("Kopiraj privolu"), QStringLiteral("copy"), &copyDecl)};
 
     d.numbering = NumberingDecl{GGPRI::KBROJPRI, 99999, &ZadnjiBrojPRI};
     d.form = &updateGGPrivola;

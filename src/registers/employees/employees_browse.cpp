@@ -4,6 +4,7 @@
 
 #include "data/globals.h"
 #include "data/table_manager.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 
 namespace kalvion::employees {
@@ -89,19 +90,12 @@ BrowseDecl browseGGRadnik()
     d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};
     d.selectVisibility = SelectVisibility::Always;
 
-    ButtonDecl trained;
-    trained.text = QStringLiteral("Zaposlenici s obukom");
-    trained.objectName = QStringLiteral("printTrained");
-    trained.procedure = QStringLiteral("PrintGGRAD:Ksradnik");
-    ButtonDecl certificate;
-    certificate.text = QStringLiteral("Uvjerenje o osposobljavanju");
-    certificate.objectName = QStringLiteral("printCertificate");
-    certificate.procedure = QStringLiteral("IspisUvjerenja");
-    certificate.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojRAD.store(r ? r->get(GGRAD::SRADNIK) : 0);
+    d.buttons = {
+        printButton(QStringLiteral("Zaposlenici s obukom"), QStringLiteral("printTrained"),
+                    QStringLiteral("PrintGGRAD:Ksradnik")),
+        printHighlighted(QStringLiteral("Uvjerenje o osposobljavanju"), QStringLiteral("printCertificate"),
+                         QStringLiteral("IspisUvjerenja"), GGRAD::SRADNIK, IspisBrojRAD),
     };
-    d.buttons = {trained, certificate};
 
     d.numbering = NumberingDecl{GGRAD::KSRADNIK, 250, &ZadnjiBrojRAD};
     d.form = &updateGGRadnik;

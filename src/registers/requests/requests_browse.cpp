@@ -2,6 +2,7 @@
 
 #include "data/dates.h"
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/record_copy.h"
 
@@ -65,23 +66,10 @@ QStringList helpText()
     };
 }
 
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
-}
-
 // The request documents print the highlighted request, whichever tab narrows the list.
 ButtonDecl requestDocumentButton(const QString& text, const QString& objectName, const QString& procedure)
 {
-    ButtonDecl b = printButton(text, objectName, procedure);
-    b.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojZAH.store(r ? r->get(GGZAH::BROJZAH) : 0);
-    };
+    ButtonDecl b = printHighlighted(text, objectName, procedure, GGZAH::BROJZAH, IspisBrojZAH);
     b.needsRow = true;
     return b;
 }
@@ -231,12 +219,6 @@ BrowseDecl browseGGZahtjev()
     d.help = helpText();
     d.select.present = false;
 
-    ButtonDecl copy;
-    copy.text = QStringLiteral("Kopiraj zahtjev");
-    copy.objectName = QStringLiteral("copy");
-    copy.icon = QStringLiteral("Find.ico");
-    copy.needsRow = true;
-    copy.pressed = [](BrowseWindow& w) { copyHighlighted(w, copyDecl()); };
     d.buttons = {
         printButton(QStringLiteral("Lista zahtjeva u razdoblju"), QStringLiteral("printPeriod"),
                     QStringLiteral("PrintGGZAH:Kdatum")),
@@ -244,7 +226,7 @@ BrowseDecl browseGGZahtjev()
                               QStringLiteral("PrintGGZAH:ZahtjevBezRjesenja")),
         requestDocumentButton(QStringLiteral("Zahtjev + rješenje"), QStringLiteral("printResolution"),
                               QStringLiteral("PrintGGZAH:ZahtjevRjesenje")),
-        copy,
+        copyButton(QStringLiteral("Kopiraj zahtjev"), QStringLiteral("copy"), &copyDecl),
     };
 
     d.numbering = NumberingDecl{GGZAH::KBROJZAH, 99999, &ZadnjiBrojZAH};
