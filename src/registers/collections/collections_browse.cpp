@@ -3,10 +3,17 @@
 #include "data/globals.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 
 namespace kalvion::collections {
 
 namespace {
+
+const CodedTexts& statuszbTexts()
+{
+    static const CodedTexts list{{1, QStringLiteral("Aktivna")}, {2, QStringLiteral("Neaktivna")}};
+    return list;
+}
 
 QStringList helpText()
 {
@@ -36,14 +43,7 @@ QStringList helpText()
 
 QString statuszbText(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Aktivna");
-    case 2:
-        return QStringLiteral("Neaktivna");
-    default:
-        return QStringLiteral("???");
-    }
+    return statuszbTexts().text(code);
 }
 
 BrowseDecl browseGGZbirka()
@@ -62,8 +62,7 @@ BrowseDecl browseGGZbirka()
         ColumnBinding::of(GGZB::DATUMPOC),
         ColumnBinding::of(GGZB::KATEGORIJAOSOBA),
         ColumnBinding::of(GGZB::POPIS),
-        ColumnBinding::display(QStringLiteral("statuszb"),
-                               [](const Record& r) { return statuszbText(r.get(GGZB::STATUSZB)); }),
+        codedColumn(QStringLiteral("statuszb"), GGZB::STATUSZB.index, statuszbTexts()),
     };
     d.tabs = {
         TabDecl{QStringLiteral("sortirano po broju zbirke"),

@@ -4,6 +4,7 @@
 #include "data/globals.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 #include "windows/icons.h"
 #include "windows/record_copy.h"
 
@@ -11,30 +12,15 @@ namespace kalvion::consents {
 
 namespace {
 
-struct Status
+const CodedTexts& statuses()
 {
-    int code;
-    QString text;
-    int icon;
-};
-
-const QList<Status>& statuses()
-{
-    static const QList<Status> list{
+    static const CodedTexts list{
         {10, QStringLiteral("Sastavljena"), 1},
         {20, QStringLiteral("Predana"), 4},
         {30, QStringLiteral("Odbijena"), 3},
         {40, QStringLiteral("Prihvaćena"), 2},
     };
     return list;
-}
-
-const Status* statusOf(qint64 code)
-{
-    for (const Status& s : statuses())
-        if (s.code == code)
-            return &s;
-    return nullptr;
 }
 
 QStringList helpText()
@@ -77,14 +63,12 @@ CopyButtonDecl copyDecl()
 
 QString statusText(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->text : QStringLiteral("???");
+    return statuses().text(code);
 }
 
 int statusIcon(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->icon : 0;
+    return statuses().icon(code);
 }
 
 BrowseDecl browseGGPrivola()
@@ -104,9 +88,7 @@ BrowseDecl browseGGPrivola()
         ColumnBinding::of(GGPRI::PREZIMEIME),
         ColumnBinding::of(GGPRI::PREBIVALISTE),
         ColumnBinding::of(GGPRI::SVRHA),
-        ColumnBinding::display(
-            QStringLiteral("statuspri"), [](const Record& r) { return statusText(r.get(GGPRI::STATUSPRI)); },
-            [](const Record& r) { return statusIcon(r.get(GGPRI::STATUSPRI)); }),
+        codedColumn(QStringLiteral("statuspri"), GGPRI::STATUSPRI.index, statuses()),
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~jeje.ico"), QStringLiteral("~neje.ico"),
                QStringLiteral("~zelena2.ico")};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/numbered_copy.h"
+#include "windows/coded_column.h"
 #include "windows/declarations.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ BrowseDecl browseGGUgovor();
 FormDecl updateGGUgovor();
 
 // The list's display text "statusugo" and its icon number (1 "~Dyplus.ico", 2 "~Find.ico",
-// 3 "~jeje.ico", 4 "~neje.ico"; 0 no icon) for a stored status.
+// 3 "~jeje.ico", 4 "~neje.ico"; 0 no icon) for a stored status, from one table.
+const CodedTexts& statusugoTexts();
 QString statusugoText(qint64 status);
 int statusugoIcon(qint64 status);
 

@@ -61,9 +61,7 @@ BrowseDecl browseGGUgovor()
         ColumnBinding::of(GGUGO::UGOSUBJEKT),
         ColumnBinding::of(GGUGO::UGOADRESA),
         ColumnBinding::of(GGUGO::UGOZASTUP),
-        ColumnBinding::display(
-            QStringLiteral("statusugo"), [](const Record& r) { return statusugoText(r.get(GGUGO::STATUSUGO)); },
-            [](const Record& r) { return statusugoIcon(r.get(GGUGO::STATUSUGO)); }),
+        codedColumn(QStringLiteral("statusugo"), GGUGO::STATUSUGO.index, statusugoTexts()),
         ColumnBinding::of(GGUGO::BROJUGO),
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),

@@ -6,10 +6,23 @@
 #include "data/table_manager.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 
 namespace kalvion::employees {
 
 namespace {
+
+const CodedTexts& osposobljenTexts()
+{
+    static const CodedTexts list{{1, QStringLiteral("Da")}, {2, QStringLiteral("Ne")}};
+    return list;
+}
+
+const CodedTexts& statusradTexts()
+{
+    static const CodedTexts list{{1, QStringLiteral("Aktivni")}, {2, QStringLiteral("Neaktivni")}};
+    return list;
+}
 
 QStringList helpText()
 {
@@ -32,26 +45,12 @@ QStringList helpText()
 
 QString osposobljenText(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Da");
-    case 2:
-        return QStringLiteral("Ne");
-    default:
-        return QStringLiteral("???");
-    }
+    return osposobljenTexts().text(code);
 }
 
 QString statusradText(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Aktivni");
-    case 2:
-        return QStringLiteral("Neaktivni");
-    default:
-        return QStringLiteral("???");
-    }
+    return statusradTexts().text(code);
 }
 
 BrowseDecl browseGGRadnik()
@@ -69,10 +68,8 @@ BrowseDecl browseGGRadnik()
         ColumnBinding::of(GGRAD::PREZIMEIME),
         ColumnBinding::of(GGRAD::PREBIVALISTE),
         ColumnBinding::of(GGRAD::OBUKADATUM),
-        ColumnBinding::display(QStringLiteral("osposobljen"),
-                               [](const Record& r) { return osposobljenText(r.get(GGRAD::OSPOSOBLJEN)); }),
-        ColumnBinding::display(QStringLiteral("statusrad"),
-                               [](const Record& r) { return statusradText(r.get(GGRAD::STATUSRAD)); }),
+        codedColumn(QStringLiteral("osposobljen"), GGRAD::OSPOSOBLJEN.index, osposobljenTexts()),
+        codedColumn(QStringLiteral("statusrad"), GGRAD::STATUSRAD.index, statusradTexts()),
     };
     d.tabs = {
         TabDecl{QStringLiteral("sortirano po šifri"),

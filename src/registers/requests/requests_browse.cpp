@@ -4,6 +4,7 @@
 #include "data/globals.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 #include "windows/record_copy.h"
 
 #include <QButtonGroup>
@@ -16,29 +17,14 @@ namespace kalvion::requests {
 
 namespace {
 
-struct Status
+const CodedTexts& statuses()
 {
-    int code;
-    QString text;
-    int icon;
-};
-
-const QList<Status>& statuses()
-{
-    static const QList<Status> list{
+    static const CodedTexts list{
         {10, QStringLiteral("Sastavljen"), 1}, {20, QStringLiteral("Zaprimljen"), 5},
         {30, QStringLiteral("Preuzet"), 2},    {40, QStringLiteral("Odbijen"), 4},
         {50, QStringLiteral("Prihvaćen"), 3},
     };
     return list;
-}
-
-const Status* statusOf(qint64 code)
-{
-    for (const Status& s : statuses())
-        if (s.code == code)
-            return &s;
-    return nullptr;
 }
 
 QStringList helpText()
@@ -161,14 +147,12 @@ QString kindText(qint64 code)
 
 QString statusText(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->text : QStringLiteral("???");
+    return statuses().text(code);
 }
 
 int statusIcon(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->icon : 0;
+    return statuses().icon(code);
 }
 
 BrowseDecl browseGGZahtjev()
@@ -193,9 +177,7 @@ BrowseDecl browseGGZahtjev()
         ColumnBinding::of(GGZAH::PODNOSITELJ),
         ColumnBinding::of(GGZAH::PREBIVALISTE),
         ColumnBinding::of(GGZAH::SVRHA),
-        ColumnBinding::display(
-            QStringLiteral("statuszah"), [](const Record& r) { return statusText(r.get(GGZAH::STATUSZAH)); },
-            [](const Record& r) { return statusIcon(r.get(GGZAH::STATUSZAH)); }),
+        codedColumn(QStringLiteral("statuszah"), GGZAH::STATUSZAH.index, statuses()),
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
                QStringLiteral("~neje.ico"), QStringLiteral("~zelena2.ico")};
