@@ -196,8 +196,7 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojZB"));
-        const Record& r =
-            run.fetchOrEmpty(GGZB::KBROJZB, [&](Record& rec) { rec.set(GGZB::BROJZB, number); });
+        const Record& r = run.fetchByNumber(GGZB::KBROJZB, number);
         QVariantHash values = recordValues(r);
         values.insert(locals(r));
         for (const char* band : {"DETAIL", "OPIS", "TEMELJ", "MEDIJ", "PRAVA"})

@@ -52,19 +52,14 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojINC"));
-        const Record incident =
-            run.fetchOrEmpty(GGINC::KBROJINC, [&](Record& r) { r.set(GGINC::BROJINC, number); });
+        const Record incident = run.fetchByNumber(GGINC::KBROJINC, number);
         QVariantHash values = recordValues(incident);
-        values.insert(recordValues(
-            run.fetchOrEmpty(GGPR::KBROJPR, [&](Record& r) { r.set(GGPR::BROJPR, incident.get(GGINC::BROJPR)); })));
-        values.insert(recordValues(
-            run.fetchOrEmpty(GGZB::KBROJZB, [&](Record& r) { r.set(GGZB::BROJZB, incident.get(GGINC::BROJZB)); })));
-        values.insert(recordValues(
-            run.fetchOrEmpty(GGR::KBROJRIZ, [&](Record& r) { r.set(GGR::BROJRIZ, incident.get(GGINC::BROJRIZ)); })));
+        values.insert(recordValues(run.fetchByNumber(GGPR::KBROJPR, incident.get(GGINC::BROJPR))));
+        values.insert(recordValues(run.fetchByNumber(GGZB::KBROJZB, incident.get(GGINC::BROJZB))));
+        values.insert(recordValues(run.fetchByNumber(GGR::KBROJRIZ, incident.get(GGINC::BROJRIZ))));
         values.insert(QStringLiteral("RAZINAINC"), levelText(incident.get(GGINC::RAZINAINC)));
         values.insert(QStringLiteral("PRIJAVA"), reportText(incident.get(GGINC::PRIJAVAAZOP)));
-        const Record& author =
-            run.fetchOrEmpty(GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, incident.get(GGINC::UPISAO)); });
+        const Record& author = run.fetchByNumber(GGRAD::KSRADNIK, incident.get(GGINC::UPISAO));
         values.insert(QStringLiteral("PREZIMEIME"), text::cut(text::rtrim(author.get(GGRAD::PREZIMEIME)), 30));
         // Each table's fields under their own names; the incident's own come last, so that no
         // related record's field of the same name hides them.

@@ -58,8 +58,7 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojZAH"));
-        const Record& request =
-            run.fetchOrEmpty(GGZAH::KBROJZAH, [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
+        const Record& request = run.fetchByNumber(GGZAH::KBROJZAH, number);
         QVariantHash values = recordValues(request);
         values.insert(Kind, kindText(request.get(GGZAH::VRSTA)));
         if (m_resolution)

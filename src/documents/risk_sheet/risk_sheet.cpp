@@ -192,20 +192,16 @@ public:
     bool init(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojRIZ"));
-        m_values =
-            recordValues(run.fetchOrEmpty(GGR::KBROJRIZ, [&](Record& r) { r.set(GGR::BROJRIZ, number); }));
+        m_values = recordValues(run.fetchByNumber(GGR::KBROJRIZ, number));
         const quint32 process = m_values.value(QStringLiteral("GGR:BROJPR")).toUInt();
         const quint32 collection = m_values.value(QStringLiteral("GGR:BROJZB")).toUInt();
         const quint32 author = m_values.value(QStringLiteral("GGR:UPISAO")).toUInt();
         m_danger = m_values.value(QStringLiteral("GGR:OPASNOST")).toInt();
         m_probability = m_values.value(QStringLiteral("GGR:VJEROJATNOST")).toInt();
 
-        m_values.insert(
-            recordValues(run.fetchOrEmpty(GGPR::KBROJPR, [&](Record& r) { r.set(GGPR::BROJPR, process); })));
-        m_values.insert(recordValues(
-            run.fetchOrEmpty(GGZB::KBROJZB, [&](Record& r) { r.set(GGZB::BROJZB, collection); })));
-        const Record& employee =
-            run.fetchOrEmpty(GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, author); });
+        m_values.insert(recordValues(run.fetchByNumber(GGPR::KBROJPR, process)));
+        m_values.insert(recordValues(run.fetchByNumber(GGZB::KBROJZB, collection)));
+        const Record& employee = run.fetchByNumber(GGRAD::KSRADNIK, author);
         // The whole name, not cut: it is the signature line of the sheet.
         m_values.insert(QStringLiteral("PREZIMEIME"), text::rtrim(employee.get(GGRAD::PREZIMEIME)));
         return true;
