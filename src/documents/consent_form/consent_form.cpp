@@ -25,8 +25,7 @@ constexpr Mils LineLength = 4781;
 
 void addBox(Band& band, Mils y, const QString& title, const QColor& fill)
 {
-    for (const ReportControl& c : headingBox(QRect(BoxX, y, BoxWidth, BoxHeight), title, 11, fill))
-        band.add(c);
+    addHeadingBox(band, QRect(BoxX, y, BoxWidth, BoxHeight), title, 11, fill);
 }
 
 void addSignature(Band& band, Mils labelX, Mils y, QPoint lineAt, Mils length)

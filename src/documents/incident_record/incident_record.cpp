@@ -31,17 +31,13 @@ void addLabel(Band& band, Mils y, const QString& label, const QStringList& notes
 // A value that may be long: it wraps within the value column and grows when it must.
 void addValue(Band& band, Mils y, Mils bottom, const QString& name, const QString& picture = {})
 {
-    ReportControl value = ReportControl::textBlock(QRect(ValueX, y, ValueWidth, bottom - y), name);
-    value.picture = picture;
-    band.add(value);
+    band.add(ReportControl::textBlock(QRect(ValueX, y, ValueWidth, bottom - y), name, picture));
 }
 
 // A one-line value (a name) that shrinks before it wraps.
 void addName(Band& band, Mils y, const QString& name, const QString& picture)
 {
-    ReportControl value = ReportControl::textBlock(QRect(ValueX, y, ValueWidth, 180), name);
-    value.picture = picture;
-    band.add(value.shrinking());
+    band.add(ReportControl::textBlock(QRect(ValueX, y, ValueWidth, 180), name, picture).shrinking());
 }
 
 class IncidentRecord : public Document
@@ -109,8 +105,7 @@ ReportLayout layout()
     Band& o = layout.detail(QStringLiteral("OPIS"));
     o.size = {BandWidth, 4146};
     o.font = Body;
-    for (const ReportControl& c : headingBox(QRect(21, 73, 7667, 240), QStringLiteral("OPIS INCIDENTA"), 11))
-        o.add(c);
+    addHeadingBox(o, QRect(21, 73, 7667, 240), QStringLiteral("OPIS INCIDENTA"), 11);
     addLabel(o, 625, QStringLiteral("Opis incidenta :"), {QStringLiteral("(što se dogodilo? kada? gdje?)")});
     addValue(o, 625, 1169, QStringLiteral("GGINC:OPIS"));
     addLabel(o, 1219, QStringLiteral("Vezano uz proces :"));
@@ -129,8 +124,7 @@ ReportLayout layout()
     Band& r = layout.detail(QStringLiteral("RJESAVANJE"));
     r.size = {BandWidth, 3229};
     r.font = Body;
-    for (const ReportControl& c : headingBox(QRect(21, 31, 7667, 240), QStringLiteral("POSTUPAK RJEŠAVANJA INCIDENTA"), 11))
-        r.add(c);
+    addHeadingBox(r, QRect(21, 31, 7667, 240), QStringLiteral("POSTUPAK RJEŠAVANJA INCIDENTA"), 11);
     addLabel(r, 552, QStringLiteral("Razina incidenta :"));
     addName(r, 552, QStringLiteral("RAZINAINC"), QStringLiteral("s100"));
     addLabel(r, 896, QStringLiteral("Potrebna prijava AZOP-u ?"));

@@ -37,21 +37,13 @@ QColor colourOf(rm::Rgb c)
 
 void heading(Band& band, Mils y, const QString& title)
 {
-    for (const C& c : headingBox(QRect(BoxX, y, BoxWidth, BoxHeight), title, std::nullopt, BoxGrey))
-        band.add(c);
+    addHeadingBox(band, QRect(BoxX, y, BoxWidth, BoxHeight), title, std::nullopt, BoxGrey);
 }
 
 void label(Band& band, Mils y, const QString& text, const QString& note = {})
 {
     // Bold 10-point in every band, also where the band's values are 11-point.
     doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, LabelFont, note);
-}
-
-C value(Mils x, Mils y, Mils width, Mils planned, const QString& field, const QString& picture)
-{
-    C c = C::textBlock(QRect(x, y, width, planned), field);
-    c.picture = picture;
-    return c;
 }
 
 void detailBand(ReportLayout& layout)
@@ -140,15 +132,18 @@ void descriptionBand(ReportLayout& layout, const QPoint& mark)
     b.font = FontSpec{QStringLiteral("Arial CE"), 10};
     heading(b, 229, QStringLiteral("DETALJI RIZIKA "));
     label(b, 615, QStringLiteral("Naziv rizika :"));
-    b.add(value(1760, 615, WideValue, 320, QStringLiteral("GGR:NAZIV"), QStringLiteral("s150"))
+    b.add(C::textBlock(QRect(1760, 615, WideValue, 320), QStringLiteral("GGR:NAZIV"), QStringLiteral("s150"))
               .size(11)
               .bold());
     label(b, 969, QStringLiteral("Opis rizika :"));
-    b.add(value(ValueX, 969, TextValue, 600, QStringLiteral("GGR:OPIS"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(ValueX, 969, TextValue, 600), QStringLiteral("GGR:OPIS"),
+                       QStringLiteral("s1000")));
     label(b, 1604, QStringLiteral("U procesu :"));
-    b.add(value(ValueX, 1604, WideValue, 320, QStringLiteral("GGPR:NAZIV"), QStringLiteral("s150")));
+    b.add(C::textBlock(QRect(ValueX, 1604, WideValue, 320), QStringLiteral("GGPR:NAZIV"),
+                       QStringLiteral("s150")));
     label(b, 1948, QStringLiteral("Nad zbirkom :"));
-    b.add(value(ValueX, 1948, WideValue, 330, QStringLiteral("GGZB:NAZIV"), QStringLiteral("s200")));
+    b.add(C::textBlock(QRect(ValueX, 1948, WideValue, 330), QStringLiteral("GGZB:NAZIV"),
+                       QStringLiteral("s200")));
 
     heading(b, 2313, QStringLiteral("PROCJENA RIZIKA"));
     label(b, 2698, QStringLiteral("Razina opasnosti :"));
@@ -174,11 +169,13 @@ void strategiesBand(ReportLayout& layout)
     b.font = FontSpec{QStringLiteral("Arial CE"), 11};
     heading(b, 125, QStringLiteral("STRATEGIJE RJEŠAVANJA"));
     label(b, 573, QStringLiteral("Izbjegavanja :"), QStringLiteral("(kako umanjiti vjerojatnost)"));
-    b.add(value(ValueX, 573, TextValue, 590, QStringLiteral("GGR:SIZBJEGAVANJE"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(ValueX, 573, TextValue, 590), QStringLiteral("GGR:SIZBJEGAVANJE"),
+                       QStringLiteral("s1000")));
     label(b, 1188, QStringLiteral("Strategija rješavanja :"), QStringLiteral("(što kada se dogodi)"));
-    b.add(value(ValueX, 1188, TextValue, 620, QStringLiteral("GGR:SRJESAVANJE"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(ValueX, 1188, TextValue, 620), QStringLiteral("GGR:SRJESAVANJE"),
+                       QStringLiteral("s1000")));
     label(b, 1833, QStringLiteral("Sastavio :"));
-    b.add(value(ValueX, 1833, TextValue, 240, QStringLiteral("PREZIMEIME"), QString()));
+    b.add(C::textBlock(QRect(ValueX, 1833, TextValue, 240), QStringLiteral("PREZIMEIME"), QString()));
     label(b, 2094, QStringLiteral("Datum dokumenta :"));
     b.add(C::field(QRect(ValueX, 2094, 0, 0), QStringLiteral("GGR:DATUM"), QStringLiteral("d17")));
 }
