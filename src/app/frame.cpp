@@ -370,6 +370,12 @@ void Main::showEvent(QShowEvent* event)
     mapKeypadDecimalToFullStop();
 }
 
+void Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitToolbarCaptions(m_toolbar, width());
+}
+
 void Main::closeEvent(QCloseEvent* event)
 {
     if (m_closed) {

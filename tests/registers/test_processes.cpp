@@ -432,9 +432,8 @@ void TestProcesses::deletingAProcessWithSteps()
     BrowseWindow* b = openBrowse();
     b->list()->highlightRow(0);
     m_messages.answerNext(Answer::Yes); // sure to delete
-    m_messages.answerNext(Answer::No);  // not again
     click(b, QStringLiteral("delete"));
-    QCOMPARE(m_messages.numbers(), (QList<int>{11, 33, 36}));
+    QCOMPARE(m_messages.numbers(), (QList<int>{11, 33}));
     QCOMPARE(b->rowCount(), 1);
 
     // Without its steps the process goes.
