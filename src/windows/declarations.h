@@ -281,6 +281,9 @@ FormItem line();
 // A related record's name by this form's number field `field`, e.g.
 // display("GGR:UPISAO", GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index).
 FormItem display(const QString& field, KeyRef key, int nameField);
+// The employee who entered the record ("GGPRI:UPISAO"): the number, with the employee's name
+// beside it, read-only when viewing.
+FormItem authorEntry(const QString& field);
 FormItem customItem(std::function<QWidget*(UpdateForm&)> make, const QString& prompt = {});
 
 struct FormTab
