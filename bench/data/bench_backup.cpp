@@ -1,8 +1,11 @@
 // A backup of a store with 100,000 consents against copying the file: "FileCopy" copies the
-// checkpointed kalvion.db with QFile::copy; "Backup" is takeBackup() as the menu runs it (the
-// online copy and its verification); "CheckCopy" is the verification alone (integrity check and
-// row counts), so Backup − CheckCopy is the copy itself. The data is generated once per run.
+// checkpointed kalvion.db with QFile::copy, which writes it in the kernel (sendfile) and puts
+// it on the disk (fdatasync) before it names it, as a copy must be; "Backup" is takeBackup() as
+// the menu runs it (the online copy, its sync with the check meanwhile, the rename); "CheckCopy"
+// is that check alone (quick check and figures) and "FullCheck" the integrity check a restore
+// runs. The data is generated once per run; at the end the backup is set against the file copy.
 #include "generator.h"
+#include "support/bench_support.h"
 
 #include "data/backup/backup.h"
 #include "data/context.h"
@@ -13,21 +16,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <sqlite3.h>
+#include <string>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 QTemporaryDir* g_dir = nullptr;
 PrintedMessages* g_messages = nullptr;
@@ -63,14 +59,28 @@ void onlineBackup(benchmark::State& state)
     }
 }
 
-void checkCopy(benchmark::State& state)
+void checkCopy(benchmark::State& state, backup::CheckDepth depth)
 {
     const backup::BackupResult r = backup::takeBackup(*g_context, nextTarget());
     for (auto _ : state)
-        if (!backup::checkCopy(r.file, r.rows).sound)
+        if (!backup::checkCopy(r.file, depth).sound)
             state.SkipWithError("check failed");
     QFile::remove(r.file);
 }
+
+// Mean wall time per benchmark, by name, for the comparison printed at the end.
+class Figures : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0 && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
 
 } // namespace
 
@@ -97,10 +107,23 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Backup100kConsents/Backup", onlineBackup)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::RegisterBenchmark("Backup100kConsents/CheckCopy", checkCopy)
+    benchmark::RegisterBenchmark("Backup100kConsents/CheckCopy", checkCopy, backup::CheckDepth::Quick)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RegisterBenchmark("Backup100kConsents/FullCheck", checkCopy, backup::CheckDepth::Full)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    Figures figures;
+    benchmark::RunSpecifiedBenchmarks(&figures);
+    const auto time = [&](const char* name) {
+        const auto it = figures.times.find(std::string("Backup100kConsents/") + name);
+        return it == figures.times.end() ? 0.0 : it->second;
+    };
+    const double backupTime = time("Backup");
+    const double copyTime = time("FileCopy");
+    if (backupTime > 0 && copyTime > 0)
+        std::fprintf(stderr, "Backup %.0f ms against FileCopy %.0f ms: %.2f× (limit 2×, %s)\n", backupTime,
+                     copyTime, backupTime / copyTime, backupTime <= 2 * copyTime ? "met" : "missed");
     benchmark::Shutdown();
     return 0;
 }

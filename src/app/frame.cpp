@@ -14,6 +14,7 @@
 #include "data/settings.h"
 #include "documents/ui/printer_choice.h"
 #include "registers/activity_log/activity_log.h"
+#include "registers/obligations/overview_window.h"
 #include "windows/icons.h"
 #include "windows/update_form.h"
 #include "windows/window_fit.h"
@@ -186,6 +187,11 @@ void Main::buildMenus()
         const QString procedure = entry.procedure;
         connect(action, &QAction::triggered, this, [this, procedure] { openRegister(procedure); });
     }
+    // What is due or overdue across the registers: it belongs with the data, for every user.
+    data->addSeparator();
+    QAction* due = data->addAction(obligations::Title);
+    due->setObjectName(QStringLiteral("actionObligations"));
+    connect(due, &QAction::triggered, this, [this] { obligations::openOverview(m_service, m_area); });
 
     // Documents are printed from the registers; the menu stays, empty, with its tip.
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Ispisi     "));
@@ -308,6 +314,8 @@ bool Main::open(const GateRunner& gate)
     }
     mapKeypadDecimalToFullStop();
     showAsLeft();
+    // What is due or overdue opens at once, with a word on how much is overdue.
+    obligations::showAtLogin(m_service, m_area);
     return true;
 }
 
@@ -368,6 +376,12 @@ void Main::showEvent(QShowEvent* event)
     ODDATUM = dates::fromDate(QDate(year, 1, 1));
     DODATUM = dates::fromDate(QDate(year, 12, 31));
     mapKeypadDecimalToFullStop();
+}
+
+void Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitToolbarCaptions(m_toolbar, width());
 }
 
 void Main::closeEvent(QCloseEvent* event)

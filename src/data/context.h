@@ -10,6 +10,7 @@
 #include "table_manager.h"
 #include "types.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -94,6 +95,12 @@ public:
     // Marks this context's own write (called by the table managers).
     void touch() { ++m_generation; }
 
+    // Whether stores through this context's table managers write their activity-log record (on
+    // by default). Only generated bulk data (benchmarks) is stored with it off; the program and
+    // its tools never turn it off.
+    void setActivityLogged(bool on) { m_activityLogged = on; }
+    bool activityLogged() const { return m_activityLogged; }
+
     // The store connection the table managers run their statements on (nullptr until connected).
     store::Connection* connection() const { return m_connection.get(); }
     // The native SQLite connection of the embedded store (nullptr until connected, and on the
@@ -126,6 +133,7 @@ private:
     quint64 m_generation = 0;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
+    bool m_activityLogged = true;
     store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };

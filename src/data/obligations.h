@@ -14,6 +14,9 @@ class DataContext;
 
 namespace obligations {
 
+// The printed overview's document procedure.
+inline const QString DocumentName = QStringLiteral("IspisObveza");
+
 enum class Category {
     Request,           // an open request whose answer is due soon or overdue
     Incident,          // an incident to be reported that has no report date
@@ -44,6 +47,15 @@ struct Overview
     QList<Line> lines;   // by category in the order above; within one, the most urgent first
     int overdue = 0;     // lines past their deadline
     int dueOrOverdue() const { return int(lines.size()); }
+    // Lines with a deadline (requests due soon or overdue, incidents to report); the other
+    // kinds wait without one. The overview opens at login only when there is such a line.
+    int withDeadline() const
+    {
+        int n = 0;
+        for (const Line& l : lines)
+            n += l.due != 0 ? 1 : 0;
+        return n;
+    }
 };
 
 // The overview on `today` (a day number).

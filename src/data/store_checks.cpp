@@ -57,7 +57,7 @@ Outcome StoreChecks::beforeCommit()
         return kept;
     const Record& buffer = m_table.record();
     bool written = !m_readFailed;
-    if (written) {
+    if (written && context.activityLogged()) {
         const Record* before = m_stored ? &*m_stored : nullptr;
         const Record* after = m_kind == StoreKind::Delete ? nullptr : &buffer;
         const Record& concerned = after ? *after : (before ? *before : buffer);

@@ -6,6 +6,7 @@
 #include "contract/contract.h"
 #include "incident_record/incident_record.h"
 #include "lists/register_lists.h"
+#include "obligations/obligations_document.h"
 #include "organisation/organisation_documents.h"
 #include "process_sheet/process_sheet.h"
 #include "request_form/request_form.h"
@@ -25,6 +26,7 @@ void registerAllDocuments(DocumentRegistry& registry)
     registerIncidentRecord(registry);
     registerConsentForms(registry);
     registerRequestForms(registry);
+    registerObligationsDocument(registry);
 }
 
 } // namespace kalvion

@@ -416,6 +416,8 @@ void BrowseWindow::pressClose()
 {
     if (m_close && !m_close->isEnabled())
         return;
+    if (!closeWaitingWindows(this))
+        return;
     complete(Response::Cancelled);
     closeWindow(this);
 }
@@ -506,6 +508,11 @@ void BrowseWindow::finish(Response response)
 
 void BrowseWindow::closeEvent(QCloseEvent* event)
 {
+    // Its open form asks about its changes first; keeping them keeps the browse open too.
+    if (!m_finished && !closeWaitingWindows(this)) {
+        event->ignore();
+        return;
+    }
     complete(Response::Cancelled);
     event->accept();
 }

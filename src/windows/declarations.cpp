@@ -1,5 +1,7 @@
 #include "declarations.h"
 
+#include "data/dictionary.h"
+
 namespace kalvion {
 
 namespace {
@@ -79,6 +81,11 @@ FormItem hintLine(const QString& text)
 FormItem line()
 {
     return item(FormItem::Kind::Line);
+}
+
+FormItem authorEntry(const QString& field)
+{
+    return entry(field, QStringLiteral("n13")).shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index).viewReadOnly();
 }
 
 FormItem display(const QString& field, KeyRef key, int nameField)

@@ -34,15 +34,17 @@ struct FormDecl;
 
 // What one list column shows: a field of the browse's table, or a display text computed from
 // the row (bound under its fixed name, e.g. "statusrad"), optionally with an icon number into
-// BrowseDecl::icons (0 = no icon) for a "J" column.
+// BrowseDecl::icons (0 = no icon) for a "J" column. A column may show a row's value as a
+// warning (in red, e.g. a deadline that has passed).
 struct ColumnBinding
 {
     int field = -1;            // field index of the browse table; -1 for a display text
     QString displayName;       // the display text's name, e.g. "statuszb"
     std::function<QString(const Record&)> text; // display text (required when field == -1)
     std::function<int(const Record&)> icon;     // icon number for a "J" column
+    std::function<bool(const Record&)> warning = {}; // true: this row's value shows in red
 
-    static ColumnBinding ofField(int fieldIndex) { return {fieldIndex, {}, {}, {}}; }
+    static ColumnBinding ofField(int fieldIndex) { return {fieldIndex, {}, {}, {}, {}}; }
     template <FieldType T>
     static ColumnBinding of(Field<T> f)
     {
@@ -51,7 +53,12 @@ struct ColumnBinding
     static ColumnBinding display(const QString& name, std::function<QString(const Record&)> text,
                                  std::function<int(const Record&)> icon = {})
     {
-        return {-1, name, std::move(text), std::move(icon)};
+        return {-1, name, std::move(text), std::move(icon), {}};
+    }
+    ColumnBinding& warnedWhen(std::function<bool(const Record&)> when)
+    {
+        warning = std::move(when);
+        return *this;
     }
 };
 
@@ -274,6 +281,9 @@ FormItem line();
 // A related record's name by this form's number field `field`, e.g.
 // display("GGR:UPISAO", GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index).
 FormItem display(const QString& field, KeyRef key, int nameField);
+// The employee who entered the record ("GGPRI:UPISAO"): the number, with the employee's name
+// beside it, read-only when viewing.
+FormItem authorEntry(const QString& field);
 FormItem customItem(std::function<QWidget*(UpdateForm&)> make, const QString& prompt = {});
 
 struct FormTab

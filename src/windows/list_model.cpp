@@ -12,6 +12,9 @@ namespace kalvion {
 
 namespace {
 
+// A warning's red: dark enough to read on white and on a column's own light background.
+constexpr QRgb WarningRed = 0xc00000;
+
 // The buffer of a table is shared by the window and its form: list reads that need the buffer
 // (rowsBefore) put it back as it was.
 class BufferGuard
@@ -266,8 +269,14 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::Alignment(f.alignment | Qt::AlignVCenter));
     case Qt::BackgroundRole:
         return f.background.isValid() ? QVariant(f.background) : QVariant();
-    case Qt::ForegroundRole:
+    case Qt::ForegroundRole: {
+        if (index.column() < m_bindings.size() && m_bindings[index.column()].warning) {
+            const auto rec = recordAt(index.row());
+            if (rec && m_bindings[index.column()].warning(*rec))
+                return QColor(WarningRed);
+        }
         return f.foreground.isValid() ? QVariant(f.foreground) : QVariant();
+    }
     case Qt::DecorationRole: {
         if (!f.icon || index.column() >= m_bindings.size() || !m_bindings[index.column()].icon)
             return {};

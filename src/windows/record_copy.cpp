@@ -18,7 +18,8 @@ quint32 copyHighlighted(BrowseWindow& browse, const CopyButtonDecl& decl)
     if (decl.lastNumber && (result.outcome == Outcome::Done || result.highest != 0))
         decl.lastNumber->store(result.highest);
     if (result.sourceMissing)
-        browse.messages().notice(decl.missing);
+        browse.messages().notice(decl.missing.contains(QLatin1String("%1")) ? decl.missing.arg(source)
+                                                                            : decl.missing);
     if (result.outcome != Outcome::Done) {
         // Whatever failed, the list shows what is stored now.
         browse.refresh();
@@ -27,6 +28,17 @@ quint32 copyHighlighted(BrowseWindow& browse, const CopyButtonDecl& decl)
     browse.messages().notice(decl.confirmation + QString::number(result.number) + QLatin1Char('.'));
     browse.refreshAt(browse.table().record());
     return result.number;
+}
+
+ButtonDecl copyButton(const QString& text, const QString& objectName, std::function<CopyButtonDecl()> decl)
+{
+    ButtonDecl b;
+    b.text = text;
+    b.objectName = objectName;
+    b.icon = QStringLiteral("Find.ico");
+    b.needsRow = true;
+    b.pressed = [decl = std::move(decl)](BrowseWindow& w) { copyHighlighted(w, decl()); };
+    return b;
 }
 
 } // namespace kalvion

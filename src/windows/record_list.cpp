@@ -273,8 +273,20 @@ void RecordList::applyColumnWidths()
     h->setMinimumSectionSize(4);
     for (int i = 0; i < formats.size(); ++i) {
         h->setSectionResizeMode(i, formats[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        h->resizeSection(i, std::max({4, du.x(formats[i].width), fullDateWidth(formats[i])}));
+        h->resizeSection(i, std::max({4, du.x(formats[i].width), fullDateWidth(formats[i]), headerWidth(i)}));
     }
+}
+
+// A column is never narrower than its heading: the designed widths were made for a smaller font,
+// and at a larger one (or at 150 %) the heading would lose its ends.
+int RecordList::headerWidth(int column) const
+{
+    const QHeaderView* h = horizontalHeader();
+    const QString text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    return h->fontMetrics().horizontalAdvance(text) + 2 * margin + 4;
 }
 
 // A date column is never narrower than a whole date ("02.09.2019.") with its indent: the designed

@@ -99,6 +99,7 @@ private:
     void locateDigitStep(int digit);
     void locateStartsWith(QChar c);
     void applyColumnWidths();
+    int headerWidth(int column) const;
     int fullDateWidth(const ColumnFormat& format) const;
     void setOffset(int offset);
     void syncWindow();

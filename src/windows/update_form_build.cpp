@@ -108,6 +108,12 @@ void UpdateForm::build()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     for (const FormTab& t : m_decl.tabs)
         m_tabs->addTab(buildTab(t), t.caption);
+    // Wrapped hint lines need more height the narrower their column is: the scrolling frame
+    // asks the tabs for the height their width needs, so that a squeezed form scrolls instead of
+    // laying its rows over one another.
+    QSizePolicy tabsPolicy = m_tabs->sizePolicy();
+    tabsPolicy.setHeightForWidth(true);
+    m_tabs->setSizePolicy(tabsPolicy);
     // Where the MDI area is smaller than the designed form the tabs scroll; OK and Cancel stay
     // in view below them.
     main->addWidget(scrollingFrame(m_tabs, this), 1);

@@ -1,6 +1,7 @@
 // How the form ends: OK validates and stores the record, Cancel, Esc and the close box ask
 // before dropping changes (Poruka10); each answers the caller once. Delete mode opens no window:
-// Poruka11 asks, then the record is removed, and Poruka36 offers a retry after a failure.
+// Poruka11 asks, then the record is removed; Poruka36 offers a retry only where a retry can
+// succeed (the store was locked or busy), never after a rule refused the delete.
 #include "update_form.h"
 
 #include "window_relations.h"
@@ -74,6 +75,11 @@ void UpdateForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        // A lookup browse opened from the form goes with it.
+        if (!closeWaitingWindows(this)) {
+            event->ignore();
+            return;
+        }
         complete(Response::Cancelled);
     }
     event->accept();
@@ -115,14 +121,19 @@ void UpdateForm::runDelete(TableManager& table, Messages& messages, const Done& 
             done(Response::Cancelled);
         return;
     }
+    DataContext& context = table.context();
     for (;;) {
+        context.setLastError({});
         const Outcome o = table.remove();
         if (ok(o)) {
             if (done)
                 done(Response::Completed);
             return;
         }
-        if (o == Outcome::Fatal || messages.raise(36) != Answer::Yes) {
+        // A refusal by a rule (Poruka33, Poruka7, a check of the register) answers the same way
+        // however often it is asked; only a lock held past the wait may be gone next time.
+        const bool passing = context.lastError().busy();
+        if (o == Outcome::Fatal || !passing || messages.raise(36) != Answer::Yes) {
             if (done)
                 done(Response::Cancelled);
             return;

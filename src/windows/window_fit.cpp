@@ -1,10 +1,12 @@
 #include "window_fit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kalvion {
@@ -127,6 +129,42 @@ void fitIntoArea(QMdiSubWindow* sub, QMdiArea* area)
 
     const QSize wanted = window->size().expandedTo(designedMinimum).expandedTo(window->sizeHint());
     sub->resize(fittedSize(wanted, room) + decoration);
+}
+
+QString inTwoLines(const QString& caption)
+{
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best <= 0 || best >= caption.size() - 1)
+        return caption;
+    QString lines = caption;
+    lines[best] = QLatin1Char('\n');
+    return lines;
+}
+
+void fitToolbarCaptions(QToolBar* toolbar, int width)
+{
+    if (!toolbar)
+        return;
+    const QList<QAction*> actions = toolbar->actions();
+    // The button shows the icon text; the action's own text (and the button's accessible
+    // name) keeps the caption on one line.
+    auto show = [&](bool twoLines) {
+        for (QAction* a : actions) {
+            if (a->isSeparator())
+                continue;
+            const QString caption = twoLines ? inTwoLines(a->text()) : a->text();
+            if (a->iconText() != caption)
+                a->setIconText(caption);
+        }
+    };
+    show(false);
+    if (toolbar->sizeHint().width() > width)
+        show(true);
 }
 
 } // namespace kalvion

@@ -6,10 +6,12 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QMdiArea;
 class QMdiSubWindow;
 class QScrollArea;
+class QToolBar;
 class QWidget;
 
 namespace kalvion {
@@ -39,5 +41,11 @@ QWidget* scrollingBody(QWidget* window);
 // viewport of `area`: designed size where it fits, else as large as the viewport allows, with
 // the window's minimum lowered to match (its contents then scroll).
 void fitIntoArea(QMdiSubWindow* sub, QMdiArea* area);
+
+// `caption` on two lines, broken at the space nearest its middle; one word stays as it is.
+QString inTwoLines(const QString& caption);
+// The captions of a toolbar's buttons on one line where the toolbar fits `width`, else the
+// captions of several words on two, so that no button goes behind the overflow arrow.
+void fitToolbarCaptions(QToolBar* toolbar, int width);
 
 } // namespace kalvion

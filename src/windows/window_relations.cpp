@@ -2,6 +2,7 @@
 
 #include "window_fit.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
@@ -12,6 +13,7 @@ namespace kalvion {
 namespace {
 
 const char* const DisabledBy = "kalvionDisabledBy";
+const char* const ReleaseName = "kalvionCallerRelease";
 
 // Lives as a child of the child window: re-enables the caller's frame window when the child
 // goes away (or when released early).
@@ -20,7 +22,7 @@ class CallerRelease : public QObject
 public:
     CallerRelease(QWidget* frameWindow, QObject* parent) : QObject(parent), m_window(frameWindow)
     {
-        setObjectName(QStringLiteral("kalvionCallerRelease"));
+        setObjectName(QLatin1String(ReleaseName));
         if (m_window) {
             const int n = m_window->property(DisabledBy).toInt() + 1;
             m_window->setProperty(DisabledBy, n);
@@ -39,6 +41,8 @@ public:
             m_window->setEnabled(true);
         m_window.clear();
     }
+
+    QWidget* window() const { return m_window; }
 
 private:
     QPointer<QWidget> m_window;
@@ -90,17 +94,41 @@ void releaseCaller(QWidget* child)
     if (!child)
         return;
     for (QObject* o : child->children()) {
-        if (o->objectName() == QLatin1String("kalvionCallerRelease"))
+        if (o->objectName() == QLatin1String(ReleaseName))
             static_cast<CallerRelease*>(o)->release();
     }
 }
 
-void closeWindow(QWidget* window)
+bool closeWindow(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
+        return sub->close();
+    return window->close();
+}
+
+bool closeWaitingWindows(QWidget* caller)
+{
+    QWidget* frameWindow = frameWindowOf(caller);
+    if (!frameWindow)
+        return true;
+    // A waiting window carries the release of the window it disabled; it lives in the MDI area
+    // of the caller's frame, or on its own at the top.
+    QList<QPointer<QWidget>> waiting;
+    const QList<QWidget*> tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        const QList<QObject*> releases = top->findChildren<QObject*>(QLatin1String(ReleaseName));
+        for (QObject* o : releases) {
+            auto* release = static_cast<CallerRelease*>(o);
+            auto* child = qobject_cast<QWidget*>(release->parent());
+            if (child && release->window() == frameWindow && !waiting.contains(child))
+                waiting.append(child);
+        }
+    }
+    for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
+        if (*it && !closeWindow(*it))
+            return false;
+    }
+    return true;
 }
 
 } // namespace kalvion

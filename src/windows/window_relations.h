@@ -26,7 +26,12 @@ void disableUntilClosed(QWidget* caller, QWidget* child);
 // Enables the caller of `child` again at once (the child is closing).
 void releaseCaller(QWidget* child);
 
-// Closes a window shown by showWindow (its subwindow, when it has one).
-void closeWindow(QWidget* window);
+// Closes a window shown by showWindow (its subwindow, when it has one); false when the window
+// kept itself open (a form whose changes the user chose to keep).
+bool closeWindow(QWidget* window);
+
+// Closes the windows that `caller` waits for (its open form, a lookup browse), newest first,
+// each asking what it asks on its own; false, with the rest left open, as soon as one stays.
+bool closeWaitingWindows(QWidget* caller);
 
 } // namespace kalvion

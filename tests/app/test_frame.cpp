@@ -117,8 +117,10 @@ private slots:
                                                                 "Pregled privola ispitanika",
                                                                 "Pregled zahtjeva ispitanika",
                                                                 "Pregled ugovora",
-                                                                "Pregled incidenti"}
-                                << QStringList{"", "", "", "", "", "", "", "", ""};
+                                                                "Pregled incidenti",
+                                                                "-",
+                                                                "Pregled obveza"}
+                                << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
         QTest::newRow("Ispisi") << "Ispisi     " << QStringList{} << QStringList{};
     }
 

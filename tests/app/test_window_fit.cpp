@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryFile>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -137,6 +139,47 @@ private slots:
         QCOMPARE(again->geometry(), QRect(working.topLeft() + QPoint(30, 40), QSize(700, 450)));
     }
 
+    void captionsInTwoLines_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("one word stays") << "Zaposlenici" << "Zaposlenici";
+        QTest::newRow("two words") << "Procesi obrade" << "Procesi\nobrade";
+        QTest::newRow("the space nearest the middle") << "Zbirke osobnih podataka" << "Zbirke osobnih\npodataka";
+        QTest::newRow("three words, middle space") << "Izlaz iz programa" << "Izlaz iz\nprograma";
+        QTest::newRow("a space at an end breaks nothing") << "Privole " << "Privole ";
+    }
+
+    void captionsInTwoLines()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, lines);
+        QCOMPARE(inTwoLines(caption), lines);
+    }
+
+    // Every toolbar button in view, none behind the overflow arrow; the captions stay whole.
+    void toolbarShowsEveryButton_data()
+    {
+        screens();
+        QTest::newRow("1366x768 at 150 %") << QStringLiteral("laptop150logical");
+    }
+
+    void toolbarShowsEveryButton()
+    {
+        QFETCH(QString, screen);
+        auto frame = openFrame(screen);
+        QToolBar* toolbar = frame->toolbar();
+        QTRY_VERIFY(toolbar->isVisible());
+        for (QAction* a : toolbar->actions()) {
+            QWidget* button = toolbar->widgetForAction(a);
+            QVERIFY2(button && button->isVisible(), qPrintable(a->text()));
+            QVERIFY2(toolbar->rect().contains(button->geometry()), qPrintable(a->text()));
+            QCOMPARE(a->iconText().replace(QLatin1Char('\n'), QLatin1Char(' ')), a->text());
+        }
+        auto* overflow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(!overflow || !overflow->isVisible());
+    }
+
     void keptRectangleOffTheScreensIsNotUsed()
     {
         SettingsFile settings;
@@ -236,8 +279,8 @@ private slots:
     }
 };
 
-// Three screens of the offscreen platform: a 1366x768 laptop, a 1920x1080 screen at 150 %, and
-// the laptop at 150 %.
+// Screens of the offscreen platform: a 1366x768 laptop, a 1920x1080 screen at 150 %, the laptop
+// at 150 %, and the laptop at 150 % as the program sees it (910x512 device-independent pixels).
 int main(int argc, char** argv)
 {
     QTemporaryFile config(QDir::tempPath() + QStringLiteral("/kalvion-screens-XXXXXX.json"));
@@ -246,7 +289,8 @@ int main(int argc, char** argv)
     config.write(R"({"screens": [
         {"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768, "dpr": 1},
         {"name": "scaled", "x": 1366, "y": 0, "width": 1920, "height": 1080, "dpr": 1.5},
-        {"name": "laptop150", "x": 6000, "y": 0, "width": 1366, "height": 768, "dpr": 1.5}]})");
+        {"name": "laptop150", "x": 6000, "y": 0, "width": 1366, "height": 768, "dpr": 1.5},
+        {"name": "laptop150logical", "x": 8000, "y": 0, "width": 910, "height": 512, "dpr": 1.5}]})");
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication application(argc, argv);

@@ -2,6 +2,7 @@
 // restore refuses damaged and foreign files and a file that is open, and keeps the current one.
 #include "data/backup/backup.h"
 #include "data/backup/restore.h"
+#include "data/store/collation.h"
 #include "store_fixture.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <atomic>
+#include <cstring>
+#include <sqlite3.h>
 #include <thread>
 
 #include <sys/stat.h>
@@ -73,6 +76,39 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Builds a case-insensitive index of the consents again under a collation of the opposite
+// order, as a tool without ours might: the pages are sound, the index disagrees with its table.
+bool reorderIndex(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const auto backwards = [](void*, int n1, const void* a, int n2, const void* b) {
+        const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
+        return c != 0 ? -c : n2 - n1;
+    };
+    bool ok =
+        sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
+        sqlite3_create_collation(db, store::CollationName, SQLITE_UTF8, nullptr, backwards) == SQLITE_OK;
+    QByteArray name, sql;
+    sqlite3_stmt* s = nullptr;
+    if (ok &&
+        sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND "
+                           "tbl_name = 'GGPRIVOL' AND sql LIKE '%COLLATE%'",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    }
+    sqlite3_finalize(s);
+    ok = ok && !sql.isEmpty() &&
+         sqlite3_exec(db, ("DROP INDEX " + name).constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        qWarning("%s", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok;
+}
+
 QDateTime at(int y, int m, int d, int h = 9)
 {
     return QDateTime(QDate(y, m, d), QTime(h, 0));
@@ -106,7 +142,11 @@ private slots:
         QCOMPARE(mode(copiesFolder(f.context.databaseFile())), QFileDevice::Permissions());
         QCOMPARE(QDir(copiesFolder(f.context.databaseFile())).entryList(QDir::Files),
                  QStringList{r.file.section('/', -1)});
-        QVERIFY(checkCopy(r.file).sound);
+        QVERIFY(checkCopy(r.file, CheckDepth::Full).sound);
+        // A file on its own: rollback journal (header bytes 18 and 19), not the data's log.
+        QFile written(r.file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(20).mid(18), QByteArray("\x01\x01", 2));
         QVERIFY(!dailyBackupDue(f.context.databaseFile(), now.date()));
         QVERIFY(dailyBackupDue(f.context.databaseFile(), now.date().addDays(1)));
 
@@ -170,6 +210,40 @@ private slots:
         }
     }
 
+    // A copy is checked against the moment it was taken from: any figure that differs fails it.
+    void copyFigures_data()
+    {
+        QTest::addColumn<int>("figure"); // which figure is off by one; -1: none
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("all the same") << -1 << QString();
+        QTest::newRow("schema version") << 0 << QStringLiteral("nema istu inačicu sheme kao podaci");
+        QTest::newRow("pages") << 1 << QStringLiteral("nema isti broj stranica kao podaci");
+        QTest::newRow("rows of one table") << 2 << QStringLiteral("nema isti broj zapisa kao podaci");
+    }
+    void copyFigures()
+    {
+        QFETCH(int, figure);
+        QFETCH(QString, problem);
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 20; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+        const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("kopija.db")));
+        QVERIFY2(r.ok, qPrintable(r.problem));
+        CopyFigures expected = checkCopy(r.file, CheckDepth::Quick).figures;
+        QCOMPARE(expected.rows, r.rows);
+        QVERIFY(expected.pages > 1);
+        if (figure == 0)
+            ++expected.schemaVersion;
+        else if (figure == 1)
+            ++expected.pages;
+        else if (figure == 2)
+            ++expected.rows.last().second;
+        const CopyCheck check = checkCopy(r.file, CheckDepth::Quick, expected);
+        QCOMPARE(check.sound, figure < 0);
+        QVERIFY2(check.problem.contains(problem), qPrintable(check.problem));
+    }
+
     void restore_data()
     {
         QTest::addColumn<QByteArray>("damage"); // how the copy is spoiled; empty: a good copy
@@ -180,6 +254,10 @@ private slots:
             << QByteArray("start") << false << QStringLiteral("nije ispravna");
         QTest::newRow("page in the middle overwritten")
             << QByteArray("middle") << false << QStringLiteral("nije ispravna");
+        // The pages are sound, but an index no longer agrees with its table: only the full
+        // check finds it.
+        QTest::newRow("index out of step with its table")
+            << QByteArray("index") << false << QStringLiteral("nije ispravna");
         QTest::newRow("plain text file") << QByteArray("text") << false << QStringLiteral("nije ispravna");
         QTest::newRow("another program's database")
             << QByteArray("foreign") << false << QStringLiteral("nije kopija");
@@ -207,6 +285,9 @@ private slots:
             file.seek(damage == "start" ? 0 : file.size() / 2);
             file.write(QByteArray("Ovo je upisao netko u uređivaču teksta. ").repeated(200));
             file.close();
+        } else if (damage == "index") {
+            QVERIFY(reorderIndex(copy));
+            QVERIFY(checkCopy(copy, CheckDepth::Quick).sound);
         } else if (damage == "text") {
             writeFile(copy, "Ovo nije baza.\n");
         } else if (damage == "foreign") {

@@ -342,15 +342,31 @@ void TestForm::deleteAsksAndRetries()
     QCOMPARE(answer, std::optional<Response>(Response::Cancelled));
     QCOMPARE(f.count(TableId::GGZbirka), 2);
 
-    // A refused delete asks whether to try again: yes tries again, no gives up.
+    // A delete the relation rule refuses is refused again on every try: no retry is offered.
     f.messages.clear();
     f.messages.answerNext(Answer::Yes);
-    f.messages.answerNext(Answer::Yes);
-    f.messages.answerNext(Answer::No);
     removeHighlighted();
-    QCOMPARE(f.messages.numbers(), (QList<int>{11, 33, 36, 33, 36}));
-    QCOMPARE(f.messages.shown().at(2).text, QStringLiteral("Nastala je greška kod brisanja podataka. Želite li pokušati ponovo ?"));
+    QCOMPARE(f.messages.numbers(), (QList<int>{11, 33}));
     QCOMPARE(answer, std::optional<Response>(Response::Cancelled));
+    QCOMPARE(f.count(TableId::GGZbirka), 2);
+
+    // A store locked by another user may be free next time: the retry is offered, yes tries
+    // again, no gives up.
+    b->list()->highlightRow(1);
+    b->context().setLockWait(20);
+    {
+        Transaction held(f.seed);
+        QVERIFY(held.begun());
+        f.messages.clear();
+        f.messages.answerNext(Answer::Yes);
+        f.messages.answerNext(Answer::Yes);
+        f.messages.answerNext(Answer::No);
+        removeHighlighted();
+        QCOMPARE(f.messages.numbers(), (QList<int>{11, 24, 36, 24, 36}));
+        QCOMPARE(f.messages.shown().at(2).text,
+                 QStringLiteral("Nastala je greška kod brisanja podataka. Želite li pokušati ponovo ?"));
+        QCOMPARE(answer, std::optional<Response>(Response::Cancelled));
+    }
     QCOMPARE(f.count(TableId::GGZbirka), 2);
 
     // Yes on a free record deletes it.

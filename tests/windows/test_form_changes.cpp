@@ -92,6 +92,8 @@ private slots:
     void loadingMarksNothingChanged();
     void opensInTheFirstEditableEntry_data();
     void opensInTheFirstEditableEntry();
+    void closingTheBrowseAsksAboutItsForm_data();
+    void closingTheBrowseAsksAboutItsForm();
 };
 
 void TestFormChanges::okStoresWhatTheFormShows_data()
@@ -261,6 +263,48 @@ void TestFormChanges::opensInTheFirstEditableEntry()
     QCoreApplication::processEvents();
     QVERIFY(!openSelectBrowse(QStringLiteral("BrowseGGZbirka")));
     QVERIFY(f.messages.empty());
+}
+
+void TestFormChanges::closingTheBrowseAsksAboutItsForm_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer"); // to Poruka10, when it is asked
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("unchanged form: both close at once") << false << int(Answer::Yes) << true;
+    QTest::newRow("changes dropped: both close") << true << int(Answer::Yes) << true;
+    QTest::newRow("changes kept: both stay") << true << int(Answer::No) << false;
+}
+
+void TestFormChanges::closingTheBrowseAsksAboutItsForm()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    WindowFixture f;
+    QVERIFY(f.addRisk(3, QStringLiteral("staro ime")));
+    QPointer<BrowseWindow> browse = BrowseWindow::open(riskBrowse(), f.env());
+    QVERIFY(browse);
+    browse->list()->highlightRow(0);
+    std::optional<Response> formAnswer;
+    QVERIFY(browse->loadHighlighted());
+    QPointer<UpdateForm> form = UpdateForm::open(riskForm(), RequestMode::Change, browse->environment(),
+                                                 browse->session(), browse, [&](Response r) { formAnswer = r; });
+    QVERIFY(form);
+    if (edited)
+        child<QLineEdit>(form, Name)->setText(QStringLiteral("novo ime"));
+    f.messages.answerNext(Answer(answer));
+
+    const bool closed = browse->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(closed, closes);
+    QCOMPARE(f.messages.numbers(), edited ? QList<int>{10} : QList<int>{});
+    QCOMPARE(browse.isNull(), closes);
+    QCOMPARE(form.isNull(), closes);
+    if (closes)
+        QCOMPARE(formAnswer, std::optional<Response>(Response::Cancelled));
+    else
+        QCOMPARE(child<QLineEdit>(form, Name)->text(), QStringLiteral("novo ime"));
+    QCOMPARE(f.risk(3)->get(GGR::NAZIV), QStringLiteral("staro ime"));
 }
 
 QTEST_MAIN(TestFormChanges)

@@ -141,6 +141,8 @@ private slots:
     void rowScrollBarInItsPlace();
     void rowScrollBarWithTheMouse();
     void draggedColumnWidthsStay();
+    void headingsShowWhole_data();
+    void headingsShowWhole();
 };
 
 // The window of rows grows, shrinks and moves under a reader that looks at every cell it is
@@ -337,6 +339,36 @@ void TestRecordList::draggedColumnWidthsStay()
     BrowseWindow* second = shownBrowse(f, QSize(900, 600));
     QVERIFY(second);
     QCOMPARE(second->list()->horizontalHeader()->sectionSize(1), designed);
+}
+
+void TestRecordList::headingsShowWhole_data()
+{
+    QTest::addColumn<qreal>("scale"); // of the list's font
+    QTest::newRow("designed font") << 1.0;
+    QTest::newRow("font half as large again") << 1.5;
+}
+
+// Columns narrower than their headings (as designed for a smaller font) open wide enough to show
+// each heading whole.
+void TestRecordList::headingsShowWhole()
+{
+    QFETCH(qreal, scale);
+    WindowFixture f;
+    BrowseDecl decl = riskBrowse();
+    decl.columnFormat = QStringLiteral("8R(6)|M~Broj~C(0)@n13@20L(1)|M~Naziv rizika~C(0)@s150@"
+                                       "26R(10)|M~Interni broj procesa~C(0)@s255@27R(2)|M~Int. broj~C(0)@d17@");
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * scale);
+    QApplication::setFont(larger);
+    BrowseWindow* b = BrowseWindow::open(decl, f.env());
+    QApplication::setFont(before);
+    QVERIFY(b);
+    QHeaderView* h = b->list()->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+        QVERIFY2(h->sectionSize(i) >= h->fontMetrics().horizontalAdvance(text) + 4, qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestRecordList)

@@ -41,8 +41,8 @@ QString usage()
         "                    pa se oni zadaju punim nazivom (PrintGGPRI:Kdatum, PrintGGZAH:Kdatum)\n"
         "  --broj N          broj zapisa za dokument o jednom zapisu (npr. šifra radnika za IspisUvjerenja)\n"
         "  --naziv TEKST     naziv organizacije za dokumente organizacije (bez njega: prva organizacija)\n"
-        "  --od DD.MM.GGGG   početak razdoblja popisa privola i zahtjeva (bez njega: 1. siječnja tekuće godine)\n"
-        "  --do DD.MM.GGGG   kraj razdoblja popisa privola i zahtjeva (bez njega: 31. prosinca tekuće godine)\n"
+        "  --od DD.MM.GGGG   početak razdoblja popisa privola, zahtjeva i dnevnika aktivnosti (bez njega: 1. siječnja tekuće godine)\n"
+        "  --do DD.MM.GGGG   kraj razdoblja popisa privola, zahtjeva i dnevnika aktivnosti (bez njega: 31. prosinca tekuće godine)\n"
         "  --pdf DATOTEKA    snimi dokument u PDF datoteku umjesto ispisa na zadani pisač\n"
         "  --list            popis svih dokumenata s njihovim naslovima, jedan u retku\n"
         "  --help            ovaj opis\n");

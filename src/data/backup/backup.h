@@ -38,9 +38,10 @@ QDateTime copyTime(const QString& fileName);
 // The copies in a folder, by the names above; other files are not copies and are left alone.
 QList<CopyFile> copiesIn(const QString& folder);
 
-// Copies the context's store into `target`, which must not exist yet, and verifies the copy
-// (integrity check, the same rows per table as the data had at the moment of the copy). A copy
-// that fails the check is removed. A store found damaged at open is not copied.
+// Copies the context's store into `target`, which must not exist yet, puts it on the disk and
+// verifies it (the quick check, every table and column, and the same schema version, pages and
+// rows per table as the data had at the moment of the copy). A copy that fails the check is
+// removed. A store found damaged at open is not copied.
 BackupResult takeBackup(DataContext& context, const QString& target);
 
 // A copy named by `now` in the copies folder of the context's file, then the rotation.

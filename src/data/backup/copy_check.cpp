@@ -2,7 +2,6 @@
 
 #include "../dictionary.h"
 #include "../store/collation.h"
-#include "../store/guard.h"
 #include "../store/schema.h"
 #include "sqlite_file.h"
 
@@ -27,9 +26,30 @@ QSet<QString> columnsOf(sqlite3* db, const QString& table)
     return columns;
 }
 
+// SQLite's own check of the pages, to `depth`. A file SQLite cannot read as a database at all
+// is the check's finding, not an error of the check.
+std::optional<QString> pageProblem(sqlite3* db, CheckDepth depth)
+{
+    const char* pragma = depth == CheckDepth::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(s);
+    std::optional<QString> problem;
+    if (rc == SQLITE_ROW) {
+        const QString finding = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        if (finding != QLatin1String("ok"))
+            problem = finding;
+    } else {
+        problem = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(s);
+    return problem;
+}
+
 } // namespace
 
-CopyCheck checkCopy(const QString& file, const std::optional<RowCounts>& expected)
+CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected)
 {
     CopyCheck r;
     const QFileInfo info(file);
@@ -48,15 +68,20 @@ CopyCheck checkCopy(const QString& file, const std::optional<RowCounts>& expecte
     }
     // The collation of the case-insensitive keys is needed to check their indexes.
     store::registerCollation(copy.handle());
-    const store::IntegrityResult integrity = store::checkIntegrity(copy.handle());
-    if (!integrity.checked || !integrity.sound) {
-        const QString why = integrity.checked ? integrity.problem : integrity.error.text;
+    if (const std::optional<QString> why = pageProblem(copy.handle(), depth)) {
         r.problem =
-            QStringLiteral("Datoteka %1 nije ispravna baza podataka programa Kalvion (%2).").arg(file, why);
+            QStringLiteral("Datoteka %1 nije ispravna baza podataka programa Kalvion (%2).").arg(file, *why);
         return r;
     }
     const std::optional<qint64> version = copy.number("PRAGMA user_version");
-    if (!version || *version > store::SchemaVersion) {
+    const std::optional<qint64> pages = copy.number("PRAGMA page_count");
+    if (!version || !pages) {
+        r.problem = QStringLiteral("Datoteka %1 se ne može pročitati: %2").arg(file, copy.error());
+        return r;
+    }
+    r.figures.schemaVersion = *version;
+    r.figures.pages = *pages;
+    if (*version > store::SchemaVersion) {
         r.problem =
             QStringLiteral("Datoteka %1 je iz novije inačice programa; ova je inačica ne može vratiti.")
                 .arg(file);
@@ -82,11 +107,20 @@ CopyCheck checkCopy(const QString& file, const std::optional<RowCounts>& expecte
                 QStringLiteral("Tablica %1 u datoteci %2 se ne može pročitati.").arg(t->diskName, file);
             return r;
         }
-        r.rows.append({t->diskName, *rows});
+        r.figures.rows.append({t->diskName, *rows});
     }
-    if (expected && *expected != r.rows) {
-        r.problem = QStringLiteral("Kopija %1 nema isti broj zapisa kao podaci.").arg(file);
-        return r;
+    if (expected) {
+        QString differs;
+        if (expected->schemaVersion != r.figures.schemaVersion)
+            differs = QStringLiteral("istu inačicu sheme");
+        else if (expected->pages != r.figures.pages)
+            differs = QStringLiteral("isti broj stranica");
+        else if (expected->rows != r.figures.rows)
+            differs = QStringLiteral("isti broj zapisa");
+        if (!differs.isEmpty()) {
+            r.problem = QStringLiteral("Kopija %1 nema %2 kao podaci.").arg(file, differs);
+            return r;
+        }
     }
     r.sound = true;
     return r;

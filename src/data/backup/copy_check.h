@@ -1,7 +1,8 @@
 // Whether a file is a sound copy of this program's data: a SQLite file that passes the
 // integrity check, holds every table of the dictionary with all its columns, is not of a newer
-// schema than this program's, and (when asked) holds the expected number of rows per table.
-// Taking a copy checks what it wrote; restoring checks the copy before it touches anything.
+// schema than this program's, and (when asked) is the same moment of the data as the copy was
+// taken from: the same schema version, pages and rows per table. Taking a copy checks what it
+// wrote; restoring checks the copy before it touches anything.
 #pragma once
 
 #include <QList>
@@ -14,14 +15,28 @@ namespace kalvion::backup {
 // Rows per table, by disk name, in the dictionary's order.
 using RowCounts = QList<QPair<QString, qint64>>;
 
+// What a copy is compared with: the data at the moment of the copy.
+struct CopyFigures
+{
+    RowCounts rows;
+    qint64 schemaVersion = 0; // PRAGMA user_version
+    qint64 pages = 0;         // PRAGMA page_count
+};
+
 struct CopyCheck
 {
     bool sound = false;
     QString problem; // in Croatian, for the user: why the file is not a usable copy
-    RowCounts rows;
+    CopyFigures figures;
 };
 
-// Reads `file` without changing it. With `expected`, the copy's row counts must equal them.
-CopyCheck checkCopy(const QString& file, const std::optional<RowCounts>& expected = std::nullopt);
+// How deep the check of the pages goes. Quick: SQLite's quick_check, every page and every
+// record, but the indexes are not compared with their tables. Full: SQLite's integrity_check,
+// which compares them too (about three times as long).
+enum class CheckDepth { Quick, Full };
+
+// Reads `file` without changing it. With `expected`, the copy's figures must equal them.
+CopyCheck checkCopy(const QString& file, CheckDepth depth,
+                    const std::optional<CopyFigures>& expected = std::nullopt);
 
 } // namespace kalvion::backup

@@ -1,6 +1,7 @@
 #include "restore.h"
 
 #include "../private_files.h"
+#include "durable.h"
 #include "file_lock.h"
 #include "sqlite_file.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 
 #include <filesystem>
-#include <sqlite3.h>
 #include <system_error>
 
 namespace kalvion::backup {
@@ -30,8 +30,9 @@ std::filesystem::path fsPath(const QString& file)
     return std::filesystem::path(file.toStdU16String());
 }
 
-// Writes the copy's pages into `temp` (a new private file beside the data) and checks it.
-bool writeTemporary(const QString& copy, const QString& temp, const RowCounts& rows, QString& problem)
+// Writes the copy's pages into `temp` (a new private file beside the data), puts it on the disk
+// and checks it again: it must be the copy that was checked, page for page.
+bool writeTemporary(const QString& copy, const QString& temp, const CopyFigures& figures, QString& problem)
 {
     removeWithJournals(temp);
     QString error;
@@ -43,16 +44,13 @@ bool writeTemporary(const QString& copy, const QString& temp, const RowCounts& r
     {
         SqliteFile source;
         SqliteFile dest;
-        if (source.openForReading(copy) && dest.openForWriting(temp)) {
-            if (sqlite3_backup* b = sqlite3_backup_init(dest.handle(), "main", source.handle(), "main")) {
-                const int step = sqlite3_backup_step(b, -1);
-                written = sqlite3_backup_finish(b) == SQLITE_OK && step == SQLITE_DONE;
-            }
-            written = written && dest.exec("PRAGMA journal_mode=DELETE");
+        written = source.openForReading(copy) && dest.openForWriting(temp) && dest.copyFrom(source.handle());
+        if (!written)
             error = dest.error().isEmpty() ? source.error() : dest.error();
-        }
     }
-    const CopyCheck check = written ? checkCopy(temp, rows) : CopyCheck{};
+    const CopyCheck check =
+        written ? syncWhileChecking(temp, [&] { return checkCopy(temp, CheckDepth::Full, figures); })
+                : CopyCheck{};
     if (!written || !check.sound) {
         removeWithJournals(temp);
         problem = written ? check.problem
@@ -80,7 +78,8 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         r.problem = QStringLiteral("Kopija i podaci su ista datoteka.");
         return r;
     }
-    const CopyCheck check = checkCopy(source);
+    // Where a damaged copy would do harm: the full check, indexes against their tables.
+    const CopyCheck check = checkCopy(source, CheckDepth::Full);
     if (!check.sound) {
         r.problem = check.problem + QStringLiteral(" Podaci nisu promijenjeni.");
         return r;
@@ -105,7 +104,7 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
     }
 
     const QString temp = data + QStringLiteral(".vracanje");
-    if (!writeTemporary(source, temp, check.rows, r.problem))
+    if (!writeTemporary(source, temp, check.figures, r.problem))
         return r;
     // The restored file is shared as the file it replaces was (a group's 0660 stays 0660).
     if (existed)
@@ -143,7 +142,14 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
             QFile::rename(r.keptAside, data);
         return r;
     }
-    r.rows = check.rows;
+    r.rows = check.figures.rows;
+    QString error;
+    if (!syncFolder(QFileInfo(data).absolutePath(), &error)) {
+        r.problem = QStringLiteral("Podaci su vraćeni, ali mapa s podacima se ne može zapisati na disk (%1); "
+                                   "provjerite disk prije daljnjeg rada.")
+                        .arg(error);
+        return r;
+    }
     r.ok = true;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "../context.h"
 #include "../dictionary.h"
 #include "../private_files.h"
+#include "durable.h"
 #include "sqlite_file.h"
 
 #include <QDir>
@@ -15,23 +16,35 @@ namespace kalvion::backup {
 
 namespace {
 
-// Rows per table on the source connection (inside the snapshot of the copy).
-std::optional<RowCounts> countRows(sqlite3* db)
+std::optional<qint64> numberOf(sqlite3* db, const QByteArray& sql)
 {
-    RowCounts rows;
+    sqlite3_stmt* s = nullptr;
+    std::optional<qint64> n;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+}
+
+// The figures of the source connection's data (inside the snapshot of the copy).
+std::optional<CopyFigures> figuresOf(sqlite3* db)
+{
+    CopyFigures figures;
+    const std::optional<qint64> version = numberOf(db, "PRAGMA user_version");
+    const std::optional<qint64> pages = numberOf(db, "PRAGMA page_count");
+    if (!version || !pages)
+        return std::nullopt;
+    figures.schemaVersion = *version;
+    figures.pages = *pages;
     for (const TableDef* t : allTables()) {
-        const QByteArray sql = QStringLiteral("SELECT count(*) FROM %1").arg(t->diskName).toUtf8();
-        sqlite3_stmt* s = nullptr;
-        std::optional<qint64> n;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
+        const std::optional<qint64> n =
+            numberOf(db, QStringLiteral("SELECT count(*) FROM %1").arg(t->diskName).toUtf8());
         if (!n)
             return std::nullopt;
-        rows.append({t->diskName, *n});
+        figures.rows.append({t->diskName, *n});
     }
-    return rows;
+    return figures;
 }
 
 void removeCopy(const QString& file)
@@ -42,8 +55,8 @@ void removeCopy(const QString& file)
 }
 
 // Copies every page of `source` into `dest` in one step, so the copy is one snapshot of the
-// source, and counts the source's rows in that same snapshot.
-bool copyPages(sqlite3* source, sqlite3* dest, RowCounts& rows, QString& error)
+// source, and takes the source's figures in that same snapshot.
+bool copyPages(sqlite3* source, SqliteFile& dest, CopyFigures& figures, QString& error)
 {
     // A read transaction of our own holds the snapshot; inside the caller's transaction the
     // caller's snapshot is copied.
@@ -53,17 +66,11 @@ bool copyPages(sqlite3* source, sqlite3* dest, RowCounts& rows, QString& error)
         return false;
     }
     bool done = false;
-    if (const std::optional<RowCounts> counted = countRows(source)) {
-        rows = *counted;
-        if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main")) {
-            const int step = sqlite3_backup_step(b, -1);
-            const int finish = sqlite3_backup_finish(b);
-            done = step == SQLITE_DONE && finish == SQLITE_OK;
-            if (!done)
-                error = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
-        } else {
-            error = QString::fromUtf8(sqlite3_errmsg(dest));
-        }
+    if (const std::optional<CopyFigures> taken = figuresOf(source)) {
+        figures = *taken;
+        done = dest.copyFrom(source);
+        if (!done)
+            error = dest.error();
     } else {
         error = QString::fromUtf8(sqlite3_errmsg(source));
     }
@@ -103,13 +110,10 @@ BackupResult copySqliteStore(DataContext& context, const QString& target)
         r.problem = QStringLiteral("Kopija %1 se ne može zapisati: %2.").arg(shown, error);
         return r;
     }
+    CopyFigures figures;
     {
         SqliteFile dest;
-        RowCounts rows;
-        bool copied = dest.openForWriting(part) && copyPages(context.handle(), dest.handle(), rows, error);
-        // The copy is a file on its own: a rollback journal, not the source's write-ahead log.
-        copied = copied && dest.exec("PRAGMA journal_mode=DELETE");
-        if (!copied) {
+        if (!dest.openForWriting(part) || !copyPages(context.handle(), dest, figures, error)) {
             if (error.isEmpty())
                 error = dest.error();
             dest.close();
@@ -117,9 +121,12 @@ BackupResult copySqliteStore(DataContext& context, const QString& target)
             r.problem = QStringLiteral("Kopija %1 nije napravljena: %2.").arg(shown, error);
             return r;
         }
-        r.rows = rows;
     }
-    const CopyCheck check = checkCopy(part, r.rows);
+    // The pages are the source's, checked when it was opened: the quick check of the copy finds
+    // what has gone wrong since, the figures that it is the moment copied (docs/schema.md,
+    // "Backups"). It runs while the copy goes to the disk.
+    const CopyCheck check =
+        syncWhileChecking(part, [&] { return checkCopy(part, CheckDepth::Quick, figures); });
     if (!check.sound) {
         removeCopy(part);
         r.problem = QStringLiteral("Kopija nije prošla provjeru i uklonjena je: %1").arg(check.problem);
@@ -128,6 +135,13 @@ BackupResult copySqliteStore(DataContext& context, const QString& target)
     if (!QFile::rename(part, target)) {
         removeCopy(part);
         r.problem = QStringLiteral("Kopija %1 se ne može spremiti pod svojim imenom.").arg(shown);
+        return r;
+    }
+    r.rows = figures.rows;
+    if (!syncFolder(QFileInfo(target).absolutePath(), &error)) {
+        // Whole and checked, but its name may not survive a power cut: not a copy to rotate by.
+        r.problem = QStringLiteral("Kopija %1 je spremljena, ali mapa se ne može zapisati na disk: %2.")
+                        .arg(shown, error);
         return r;
     }
     r.ok = true;

@@ -39,6 +39,38 @@ bool SqliteFile::openForWriting(const QString& file)
     return open(file, SQLITE_OPEN_READWRITE);
 }
 
+bool SqliteFile::copyFrom(sqlite3* source)
+{
+    m_error.clear();
+    if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF"))
+        return false;
+    // The new file takes the source's page size with its first page.
+    sqlite3_backup* b = sqlite3_backup_init(m_db, "main", source, "main");
+    if (!b) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (step != SQLITE_DONE || finish != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
+        return false;
+    }
+    // The first page came with the source's mark of the write-ahead log; this turns it back.
+    // The pragma answers with the mode it left the file in, which is not always the one asked.
+    sqlite3_stmt* s = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=DELETE", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    else
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_finalize(s);
+    if (mode != QLatin1String("delete") && m_error.isEmpty())
+        m_error = QStringLiteral("journal_mode=%1").arg(mode);
+    return mode == QLatin1String("delete");
+}
+
 bool SqliteFile::exec(const char* sql)
 {
     char* message = nullptr;

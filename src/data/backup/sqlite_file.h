@@ -27,6 +27,13 @@ public:
     sqlite3* handle() const { return m_db; }
     QString error() const { return m_error; }
 
+    // Writes every page of `source`, as its connection sees them now, into this file (open for
+    // writing, empty) in one step, and leaves the file in rollback-journal mode: a file on its
+    // own, not a part of the source's write-ahead log. The file is written without a journal
+    // and without syncs, which is safe only for a new file under a temporary name that is
+    // checked and synced before it takes its name (durable.h); half written, it is removed.
+    bool copyFrom(sqlite3* source);
+
     bool exec(const char* sql);
     // The first column of the first row, or nothing when the statement fails.
     std::optional<qint64> number(const QByteArray& sql);

@@ -1,7 +1,6 @@
 #include "certificate.h"
 
 #include "data/context.h"
-#include "data/text.h"
 #include "documents/engine/page_frame.h"
 #include "documents/organisation/layout_helpers.h"
 #include "documents/runner/document.h"
@@ -26,11 +25,8 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojRAD"));
-        QVariantHash values = recordValues(
-            run.fetchOrEmpty(GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, number); }));
-        // The organisation is found by its OIB, not by its name.
-        const QString oib = text::rtrim(run.text(QStringLiteral("AKTIVNIOIB")));
-        values.insert(recordValues(run.fetchOrEmpty(GGPOD::KOIB, [&](Record& r) { r.set(GGPOD::OIB, oib); })));
+        QVariantHash values = recordValues(run.fetchByNumber(GGRAD::KSRADNIK, number));
+        values.insert(recordValues(run.fetchOwnOrganisation()));
         run.print(QStringLiteral("DETAIL"), values);
     }
 };

@@ -54,19 +54,9 @@ void label(Band& band, Mils y, const QString& text, const QString& note = {})
     doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, BandFont, note);
 }
 
-// A value the user typed: wraps within its width and grows (pushing the rows below it down)
-// rather than being cut; `planned` is the room the layout keeps for it.
-C value(Mils x, Mils y, Mils width, Mils planned, const QString& field, const QString& picture)
-{
-    C c = C::textBlock(QRect(x, y, width, planned), field);
-    c.picture = picture;
-    return c;
-}
-
 void heading(Band& band, Mils y, const QString& title)
 {
-    for (const C& c : headingBox(QRect(BoxX, y, BoxWidth, BoxHeight), title))
-        band.add(c);
+    addHeadingBox(band, QRect(BoxX, y, BoxWidth, BoxHeight), title);
 }
 
 void detailBand(ReportLayout& layout)
@@ -93,18 +83,21 @@ void descriptionBand(ReportLayout& layout)
     b.font = BandFont;
     heading(b, 73, QStringLiteral("OPIS I TEMELJNI PODACI ZBIRKE"));
     label(b, 531, QStringLiteral("Naziv zbirke :"));
-    b.add(
-        value(ValueX, 531, 5125, 330, QStringLiteral("GGZB:NAZIV"), QStringLiteral("s200")).size(11).bold());
+    b.add(C::textBlock(QRect(ValueX, 531, 5125, 330), QStringLiteral("GGZB:NAZIV"), QStringLiteral("s200"))
+              .size(11)
+              .bold());
     label(b, 896, QStringLiteral("Opis zbirke :"));
-    b.add(value(ValueX, 896, 5052, 376, QStringLiteral("GGZB:OPIS"), QStringLiteral("s250")));
+    b.add(C::textBlock(QRect(ValueX, 896, 5052, 376), QStringLiteral("GGZB:OPIS"), QStringLiteral("s250")));
     label(b, 1292, QStringLiteral("Kategorija osoba :"));
-    b.add(value(ValueX, 1292, 5052, 344, QStringLiteral("GGZB:KATEGORIJAOSOBA"), QStringLiteral("s100")));
+    b.add(C::textBlock(QRect(ValueX, 1292, 5052, 344), QStringLiteral("GGZB:KATEGORIJAOSOBA"),
+                       QStringLiteral("s100")));
     label(b, 1656, QStringLiteral("Popis podataka :"), QStringLiteral("(osovni podaci koje sadrži)"));
-    b.add(value(ValueX, 1656, 5052, 428, QStringLiteral("GGZB:POPIS"), QStringLiteral("s1000")));
+    b.add(
+        C::textBlock(QRect(ValueX, 1656, 5052, 428), QStringLiteral("GGZB:POPIS"), QStringLiteral("s1000")));
     label(b, 2104, QStringLiteral("Primarna svrha :"));
-    b.add(value(ValueX, 2104, 5052, 418, QStringLiteral("GGZB:SVRHA"), QStringLiteral("s250")));
+    b.add(C::textBlock(QRect(ValueX, 2104, 5052, 418), QStringLiteral("GGZB:SVRHA"), QStringLiteral("s250")));
     label(b, 2542, QStringLiteral("Izvor podataka :"), QStringLiteral("(kako su prikupljeni)"));
-    b.add(value(ValueX, 2542, 5052, 460, QStringLiteral("GGZB:IZVOR"), QStringLiteral("s250")));
+    b.add(C::textBlock(QRect(ValueX, 2542, 5052, 460), QStringLiteral("GGZB:IZVOR"), QStringLiteral("s250")));
 }
 
 void basisBand(ReportLayout& layout)
@@ -118,17 +111,17 @@ void basisBand(ReportLayout& layout)
     b.add(C::text(QRect(5135, 521, 0, 0), QStringLiteral("Potrebna privola osobe ?")).bold());
     b.add(C::field(QRect(6938, 521, 0, 0), QStringLiteral("PRIVOLA"), QStringLiteral("s3")));
     label(b, 875, QStringLiteral("Opis pravnog temelja :"));
-    b.add(value(BasisValueX, 875, ValueRight - BasisValueX, 397, QStringLiteral("GGZB:PTEMELJOPIS"),
-                QStringLiteral("s100")));
+    b.add(C::textBlock(QRect(BasisValueX, 875, ValueRight - BasisValueX, 397),
+                       QStringLiteral("GGZB:PTEMELJOPIS"), QStringLiteral("s100")));
     label(b, 1292, QStringLiteral("Način informiranja :"), QStringLiteral("(kako je ispitanik informiran)"));
-    b.add(value(BasisValueX, 1292, ValueRight - BasisValueX, 386, QStringLiteral("GGZB:NACININF"),
-                QStringLiteral("s100")));
+    b.add(C::textBlock(QRect(BasisValueX, 1292, ValueRight - BasisValueX, 386),
+                       QStringLiteral("GGZB:NACININF"), QStringLiteral("s100")));
     label(b, 1698, QStringLiteral("Rok čuvanja :"));
-    b.add(value(BasisValueX, 1698, ValueRight - BasisValueX, 345, QStringLiteral("GGZB:ROKCUVANJA"),
-                QStringLiteral("s100")));
+    b.add(C::textBlock(QRect(BasisValueX, 1698, ValueRight - BasisValueX, 345),
+                       QStringLiteral("GGZB:ROKCUVANJA"), QStringLiteral("s100")));
     label(b, 2063, QStringLiteral("Minimizacija :"), QStringLiteral("(da li su potrebni baš svi podaci)"));
-    b.add(value(BasisValueX, 2063, ValueRight - BasisValueX, 480, QStringLiteral("GGZB:MINIMIZACIJA"),
-                QStringLiteral("s250")));
+    b.add(C::textBlock(QRect(BasisValueX, 2063, ValueRight - BasisValueX, 480),
+                       QStringLiteral("GGZB:MINIMIZACIJA"), QStringLiteral("s250")));
 }
 
 void mediumBand(ReportLayout& layout)
@@ -139,15 +132,20 @@ void mediumBand(ReportLayout& layout)
     heading(b, 115, QStringLiteral("NAČIN POHRANE I ZAŠTITA PODATAKA"));
     const Mils w = ValueRight - BasisValueX;
     label(b, 500, QStringLiteral("Medij pohrane :"));
-    b.add(value(BasisValueX, 500, w, 324, QStringLiteral("GGZB:MEDIJ"), QStringLiteral("s100")));
+    b.add(
+        C::textBlock(QRect(BasisValueX, 500, w, 324), QStringLiteral("GGZB:MEDIJ"), QStringLiteral("s100")));
     label(b, 844, QStringLiteral("Kopije medija :"));
-    b.add(value(BasisValueX, 844, w, 344, QStringLiteral("GGZB:KOPIJE"), QStringLiteral("s200")));
+    b.add(
+        C::textBlock(QRect(BasisValueX, 844, w, 344), QStringLiteral("GGZB:KOPIJE"), QStringLiteral("s200")));
     label(b, 1208, QStringLiteral("Zaštita :"));
-    b.add(value(BasisValueX, 1208, w, 407, QStringLiteral("GGZB:ZASTITA"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(BasisValueX, 1208, w, 407), QStringLiteral("GGZB:ZASTITA"),
+                       QStringLiteral("s1000")));
     label(b, 1635, QStringLiteral("Smjernice :"), QStringLiteral("(procedura za baratanje)"));
-    b.add(value(BasisValueX, 1635, w, 439, QStringLiteral("GGZB:SMJERNICE"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(BasisValueX, 1635, w, 439), QStringLiteral("GGZB:SMJERNICE"),
+                       QStringLiteral("s1000")));
     label(b, 2094, QStringLiteral("Odgovoran :"), QStringLiteral("(za pohranu i čuvanje)"));
-    b.add(value(BasisValueX, 2094, w, 355, QStringLiteral("GGZB:ODGOVORAN"), QStringLiteral("s200")));
+    b.add(C::textBlock(QRect(BasisValueX, 2094, w, 355), QStringLiteral("GGZB:ODGOVORAN"),
+                       QStringLiteral("s200")));
 }
 
 void rightsBand(ReportLayout& layout)
@@ -174,18 +172,19 @@ void rightsBand(ReportLayout& layout)
     // The contact and the fee stay left of the transfer column.
     constexpr Mils LeftColumnRight = 5000;
     label(b, 1656, QStringLiteral("Kontakt za prava :"));
-    b.add(value(BasisValueX, 1656, LeftColumnRight - BasisValueX, 250, QStringLiteral("GGZB:PKONTAKT"),
-                QStringLiteral("s100")));
+    b.add(C::textBlock(QRect(BasisValueX, 1656, LeftColumnRight - BasisValueX, 250),
+                       QStringLiteral("GGZB:PKONTAKT"), QStringLiteral("s100")));
     label(b, 1927, QStringLiteral("Naknada za ostvarenje :"));
-    b.add(value(BasisValueX, 1927, LeftColumnRight - BasisValueX, 210, QStringLiteral("GGZB:PNAKNADA"),
-                QStringLiteral("s100")));
+    b.add(C::textBlock(QRect(BasisValueX, 1927, LeftColumnRight - BasisValueX, 210),
+                       QStringLiteral("GGZB:PNAKNADA"), QStringLiteral("s100")));
 
     b.add(C::text(QRect(5052, 448, 0, 0), QStringLiteral("Podaci se daju drugima ?")).bold());
     b.add(C::field(QRect(6906, 448, 0, 0), QStringLiteral("DRUGIMA"), QStringLiteral("s3")));
     b.add(C::text(QRect(5052, 740, 0, 0), QStringLiteral("Međunarodna razmjena ?")).bold());
     b.add(C::field(QRect(6906, 740, 0, 0), QStringLiteral("MEDUNARODNO"), QStringLiteral("s3")));
     b.add(C::text(QRect(5052, 1021, 0, 0), QStringLiteral("Obrazloženje :")).bold());
-    b.add(value(5052, 1208, 2542, 667, QStringLiteral("GGZB:DRUGIMAOPIS"), QStringLiteral("s250")));
+    b.add(C::textBlock(QRect(5052, 1208, 2542, 667), QStringLiteral("GGZB:DRUGIMAOPIS"),
+                       QStringLiteral("s250")));
 }
 
 class CollectionSheet : public Document
@@ -196,8 +195,7 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojZB"));
-        const Record& r =
-            run.fetchOrEmpty(GGZB::KBROJZB, [&](Record& rec) { rec.set(GGZB::BROJZB, number); });
+        const Record& r = run.fetchByNumber(GGZB::KBROJZB, number);
         QVariantHash values = recordValues(r);
         values.insert(locals(r));
         for (const char* band : {"DETAIL", "OPIS", "TEMELJ", "MEDIJ", "PRAVA"})

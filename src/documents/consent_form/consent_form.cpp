@@ -25,8 +25,7 @@ constexpr Mils LineLength = 4781;
 
 void addBox(Band& band, Mils y, const QString& title, const QColor& fill)
 {
-    for (const ReportControl& c : headingBox(QRect(BoxX, y, BoxWidth, BoxHeight), title, 11, fill))
-        band.add(c);
+    addHeadingBox(band, QRect(BoxX, y, BoxWidth, BoxHeight), title, 11, fill);
 }
 
 void addSignature(Band& band, Mils labelX, Mils y, QPoint lineAt, Mils length)
@@ -58,14 +57,11 @@ public:
         QVariantHash values;
         if (m_filled) {
             const quint32 number = run.number(QStringLiteral("IspisBrojPRI"));
-            const Record consent =
-                run.fetchOrEmpty(GGPRI::KBROJPRI, [&](Record& r) { r.set(GGPRI::BROJPRI, number); });
+            const Record consent = run.fetchByNumber(GGPRI::KBROJPRI, number);
             values = recordValues(consent);
             // A deleted collection or process prints its name empty.
-            values.insert(recordValues(run.fetchOrEmpty(
-                GGPR::KBROJPR, [&](Record& r) { r.set(GGPR::BROJPR, consent.get(GGPRI::BROJPR)); })));
-            values.insert(recordValues(run.fetchOrEmpty(
-                GGZB::KBROJZB, [&](Record& r) { r.set(GGZB::BROJZB, consent.get(GGPRI::BROJZB)); })));
+            values.insert(recordValues(run.fetchByNumber(GGPR::KBROJPR, consent.get(GGPRI::BROJPR))));
+            values.insert(recordValues(run.fetchByNumber(GGZB::KBROJZB, consent.get(GGPRI::BROJZB))));
         }
         run.print(QStringLiteral("DETAIL"), values);
         run.print(QStringLiteral("OPIS"), values);

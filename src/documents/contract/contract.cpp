@@ -1,7 +1,6 @@
 #include "contract.h"
 
 #include "data/context.h"
-#include "data/text.h"
 #include "documents/engine/page_frame.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"
@@ -38,15 +37,14 @@ public:
     bool init(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojUGO"));
-        const Record& c = run.fetchOrEmpty(GGUGO::KBROJUGO, [&](Record& r) { r.set(GGUGO::BROJUGO, number); });
+        const Record& c = run.fetchByNumber(GGUGO::KBROJUGO, number);
         m_values = recordValues(c);
         m_values.insert(QStringLiteral("IZVRSITELJ"), processor(c));
         m_values.insert(QStringLiteral("VRSTA"), title(c.get(GGUGO::VRSTA)));
         m_values.insert(QStringLiteral("CLANAK3"), article3());
         m_values.insert(QStringLiteral("CLANAK6"), article6());
-        // The client is the organisation with the program's OIB.
-        const QString oib = text::rtrim(run.text(QStringLiteral("AKTIVNIOIB")));
-        const Record& o = run.fetchOrEmpty(GGPOD::KOIB, [&](Record& r) { r.set(GGPOD::OIB, oib); });
+        // The client is the program's own organisation.
+        const Record& o = run.fetchOwnOrganisation();
         m_values.insert(QStringLiteral("NARUCITELJ"), client(o));
         return true;
     }

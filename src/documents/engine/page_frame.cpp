@@ -78,4 +78,11 @@ QList<ReportControl> headingBox(const QRect& rect, const QString& title, std::op
     return {box, text};
 }
 
+void addHeadingBox(Band& band, const QRect& rect, const QString& title, std::optional<qreal> pointSize,
+                   const QColor& fill)
+{
+    for (const ReportControl& c : headingBox(rect, title, pointSize, fill))
+        band.add(c);
+}
+
 } // namespace kalvion

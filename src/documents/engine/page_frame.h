@@ -67,5 +67,8 @@ void applyListFrame(ReportLayout& layout, const ListFrame& frame);
 // controls (box first): `for (auto& c : headingBox(...)) band.add(c);`
 QList<ReportControl> headingBox(const QRect& rect, const QString& title, std::optional<qreal> pointSize = {},
                                 const QColor& fill = frame::HeadingGrey);
+// The same box and title added to `band`.
+void addHeadingBox(Band& band, const QRect& rect, const QString& title, std::optional<qreal> pointSize = {},
+                   const QColor& fill = frame::HeadingGrey);
 
 } // namespace kalvion

@@ -32,9 +32,9 @@ ReportControl ReportControl::field(const QRect& rect, const QString& name, const
     return c;
 }
 
-ReportControl ReportControl::textBlock(const QRect& rect, const QString& name)
+ReportControl ReportControl::textBlock(const QRect& rect, const QString& name, const QString& picture)
 {
-    return field(rect, name).wrapping();
+    return field(rect, name, picture).wrapping();
 }
 
 ReportControl ReportControl::pageNumber(const QRect& rect, const QString& picture)

@@ -94,7 +94,7 @@ struct ReportControl
     static ReportControl paragraph(const QRect& rect, const QString& text);
     static ReportControl field(const QRect& rect, const QString& name, const QString& picture = {});
     // A value shown as a wrapping text block.
-    static ReportControl textBlock(const QRect& rect, const QString& name);
+    static ReportControl textBlock(const QRect& rect, const QString& name, const QString& picture = {});
     static ReportControl pageNumber(const QRect& rect, const QString& picture);
     static ReportControl line(const QPoint& from, const QPoint& to, Mils width);
     static ReportControl hline(Mils x, Mils y, Mils length, Mils width);

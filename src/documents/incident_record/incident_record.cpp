@@ -31,17 +31,13 @@ void addLabel(Band& band, Mils y, const QString& label, const QStringList& notes
 // A value that may be long: it wraps within the value column and grows when it must.
 void addValue(Band& band, Mils y, Mils bottom, const QString& name, const QString& picture = {})
 {
-    ReportControl value = ReportControl::textBlock(QRect(ValueX, y, ValueWidth, bottom - y), name);
-    value.picture = picture;
-    band.add(value);
+    band.add(ReportControl::textBlock(QRect(ValueX, y, ValueWidth, bottom - y), name, picture));
 }
 
 // A one-line value (a name) that shrinks before it wraps.
 void addName(Band& band, Mils y, const QString& name, const QString& picture)
 {
-    ReportControl value = ReportControl::textBlock(QRect(ValueX, y, ValueWidth, 180), name);
-    value.picture = picture;
-    band.add(value.shrinking());
+    band.add(ReportControl::textBlock(QRect(ValueX, y, ValueWidth, 180), name, picture).shrinking());
 }
 
 class IncidentRecord : public Document
@@ -52,19 +48,14 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojINC"));
-        const Record incident =
-            run.fetchOrEmpty(GGINC::KBROJINC, [&](Record& r) { r.set(GGINC::BROJINC, number); });
+        const Record incident = run.fetchByNumber(GGINC::KBROJINC, number);
         QVariantHash values = recordValues(incident);
-        values.insert(recordValues(
-            run.fetchOrEmpty(GGPR::KBROJPR, [&](Record& r) { r.set(GGPR::BROJPR, incident.get(GGINC::BROJPR)); })));
-        values.insert(recordValues(
-            run.fetchOrEmpty(GGZB::KBROJZB, [&](Record& r) { r.set(GGZB::BROJZB, incident.get(GGINC::BROJZB)); })));
-        values.insert(recordValues(
-            run.fetchOrEmpty(GGR::KBROJRIZ, [&](Record& r) { r.set(GGR::BROJRIZ, incident.get(GGINC::BROJRIZ)); })));
+        values.insert(recordValues(run.fetchByNumber(GGPR::KBROJPR, incident.get(GGINC::BROJPR))));
+        values.insert(recordValues(run.fetchByNumber(GGZB::KBROJZB, incident.get(GGINC::BROJZB))));
+        values.insert(recordValues(run.fetchByNumber(GGR::KBROJRIZ, incident.get(GGINC::BROJRIZ))));
         values.insert(QStringLiteral("RAZINAINC"), levelText(incident.get(GGINC::RAZINAINC)));
         values.insert(QStringLiteral("PRIJAVA"), reportText(incident.get(GGINC::PRIJAVAAZOP)));
-        const Record& author =
-            run.fetchOrEmpty(GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, incident.get(GGINC::UPISAO)); });
+        const Record& author = run.fetchByNumber(GGRAD::KSRADNIK, incident.get(GGINC::UPISAO));
         values.insert(QStringLiteral("PREZIMEIME"), text::cut(text::rtrim(author.get(GGRAD::PREZIMEIME)), 30));
         // Each table's fields under their own names; the incident's own come last, so that no
         // related record's field of the same name hides them.
@@ -114,8 +105,7 @@ ReportLayout layout()
     Band& o = layout.detail(QStringLiteral("OPIS"));
     o.size = {BandWidth, 4146};
     o.font = Body;
-    for (const ReportControl& c : headingBox(QRect(21, 73, 7667, 240), QStringLiteral("OPIS INCIDENTA"), 11))
-        o.add(c);
+    addHeadingBox(o, QRect(21, 73, 7667, 240), QStringLiteral("OPIS INCIDENTA"), 11);
     addLabel(o, 625, QStringLiteral("Opis incidenta :"), {QStringLiteral("(što se dogodilo? kada? gdje?)")});
     addValue(o, 625, 1169, QStringLiteral("GGINC:OPIS"));
     addLabel(o, 1219, QStringLiteral("Vezano uz proces :"));
@@ -134,8 +124,7 @@ ReportLayout layout()
     Band& r = layout.detail(QStringLiteral("RJESAVANJE"));
     r.size = {BandWidth, 3229};
     r.font = Body;
-    for (const ReportControl& c : headingBox(QRect(21, 31, 7667, 240), QStringLiteral("POSTUPAK RJEŠAVANJA INCIDENTA"), 11))
-        r.add(c);
+    addHeadingBox(r, QRect(21, 31, 7667, 240), QStringLiteral("POSTUPAK RJEŠAVANJA INCIDENTA"), 11);
     addLabel(r, 552, QStringLiteral("Razina incidenta :"));
     addName(r, 552, QStringLiteral("RAZINAINC"), QStringLiteral("s100"));
     addLabel(r, 896, QStringLiteral("Potrebna prijava AZOP-u ?"));

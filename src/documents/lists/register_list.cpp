@@ -1,5 +1,6 @@
 #include "register_list.h"
 
+#include "data/dates.h"
 #include "data/dictionary.h"
 #include "data/record.h"
 #include "documents/engine/page_frame.h"
@@ -47,6 +48,7 @@ ReportControl rowControl(const ListDecl& list, const ListColumn& column)
         c.align = column.align;
         return c;
     }
+    case ListColumn::Kind::Time:
     case ListColumn::Kind::Text:
         break;
     }
@@ -61,9 +63,14 @@ class RegisterList : public Document
 public:
     explicit RegisterList(std::shared_ptr<const ListDecl> list) : m_list(std::move(list))
     {
-        for (const ListColumn& column : m_list->columns)
-            if (column.field >= 0)
+        for (const ListColumn& column : m_list->columns) {
+            if (column.field < 0)
+                continue;
+            if (column.kind == ListColumn::Kind::Time)
+                m_times.append({column.field, valueName(*m_list, column)});
+            else
                 m_values.append({column.field, valueName(*m_list, column)});
+        }
     }
 
     ReportLayout layout() const override { return listLayout(*m_list); }
@@ -84,6 +91,10 @@ public:
         values.reserve(m_values.size() + 1);
         for (const auto& [field, name] : m_values)
             values.insert(name, r.value(field));
+        for (const auto& [field, name] : m_times) {
+            const QTime time = dates::toTime(qint32(r.number(field)));
+            values.insert(name, time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString());
+        }
         if (m_list->codeText) {
             const ListCodeText& code = *m_list->codeText;
             values.insert(code.local, code.textOf(r.number(code.field), m_list->table));
@@ -109,6 +120,7 @@ private:
 
     std::shared_ptr<const ListDecl> m_list;
     QList<QPair<int, QString>> m_values;
+    QList<QPair<int, QString>> m_times; // printed as texts
     qint32 m_from = 0;
     qint32 m_to = 0;
 };
@@ -118,6 +130,16 @@ private:
 ListColumn ListColumn::number(const QString& heading, Mils headingX, U32Field f, Mils x, Mils width)
 {
     return ListColumn{heading, headingX, Kind::Number, f.index, {}, x, width, Align::Right};
+}
+
+ListColumn ListColumn::number(const QString& heading, Mils headingX, I32Field f, Mils x, Mils width)
+{
+    return ListColumn{heading, headingX, Kind::Number, f.index, {}, x, width, Align::Right};
+}
+
+ListColumn ListColumn::time(const QString& heading, Mils headingX, TimeField f, Mils x, Mils width)
+{
+    return ListColumn{heading, headingX, Kind::Time, f.index, {}, x, width, Align::Left};
 }
 
 ListColumn ListColumn::date(const QString& heading, Mils headingX, DateField f, Mils x, Mils width,

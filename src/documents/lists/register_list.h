@@ -15,7 +15,7 @@
 //   - numbers are right-aligned in a column at least NumberColumnWidth wide (five digits, the
 //     registers' highest number 99999), starting at the declared x; a longer number prints in a
 //     smaller size, so no number is cut or shown as "###";
-//   - dates print through "d17";
+//   - dates print through "d17", times of day as "HH:mm:ss";
 //   - texts wrap inside their column and grow the row (the row line moves down with them); a
 //     row that no longer fits the page moves to the next one. Nothing a user typed is cut.
 #pragma once
@@ -42,7 +42,7 @@ inline const QString RowBand = QStringLiteral("DETAIL");
 
 struct ListColumn
 {
-    enum class Kind { Number, Date, Text };
+    enum class Kind { Number, Date, Time, Text };
 
     QString heading;
     Mils headingX = 0; // where the heading starts on the bar, band-relative
@@ -54,8 +54,11 @@ struct ListColumn
     Align align = Align::Left;
 
     static ListColumn number(const QString& heading, Mils headingX, U32Field f, Mils x, Mils width);
+    static ListColumn number(const QString& heading, Mils headingX, I32Field f, Mils x, Mils width);
     static ListColumn date(const QString& heading, Mils headingX, DateField f, Mils x, Mils width,
                            Align align = Align::Left);
+    // A time of day, printed as "HH:mm:ss".
+    static ListColumn time(const QString& heading, Mils headingX, TimeField f, Mils x, Mils width);
     static ListColumn text(const QString& heading, Mils headingX, TextField f, const QString& picture, Mils x,
                            Mils width);
     // The list's code text (ListDecl::codeText).

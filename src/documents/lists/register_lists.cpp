@@ -174,6 +174,35 @@ ListDecl processes()
     return d;
 }
 
+// Who did what and when, in the order it happened, over a period.
+ListDecl activityLog()
+{
+    ListDecl d;
+    d.name = ActivityLog;
+    d.caption = QStringLiteral("Ispis dnevnika aktivnosti");
+    d.table = TableId::GGLog;
+    d.key = GGLOG::KDATUMSATBROJLOG;
+    d.condition = ListCondition::InPeriod;
+    d.conditionField = GGLOG::DATUM.index;
+    d.title = QStringLiteral("DNEVNIK AKTIVNOSTI");
+    d.titleRect = {42, 708, 7615, 229};
+    d.periodY = 958;
+    d.barY = 1302;
+    d.body = {250, 1802, 7750, 9250};
+    d.columns = {
+        Col::number(QStringLiteral("Broj"), 104, GGLOG::BROJLOG, 0, 0),
+        Col::date(QStringLiteral("Datum"), 490, GGLOG::DATUM, 430, 698),
+        Col::time(QStringLiteral("Sat"), 1170, GGLOG::SAT, 1170, 600),
+        Col::number(QStringLiteral("Radnik"), 1790, GGLOG::SRADNIK, 1790, 0),
+        Col::codeText(QStringLiteral("Vrsta aktivnosti"), 2250, {}, 2250, 1250),
+        Col::number(QStringLiteral("Broj ent."), 3530, GGLOG::BROJDOK, 3560, 0),
+        Col::text(QStringLiteral("Opis aktivnosti"), 4000, GGLOG::OPIS, {}, 4000, 3740),
+    };
+    // The texts of the kind's value list ("Upis", "Prijava", ...).
+    d.codeText = ListCodeText{QStringLiteral("VK"), GGLOG::VK.index, {}};
+    return d;
+}
+
 } // namespace
 
 } // namespace lists
@@ -182,7 +211,8 @@ void registerRegisterLists(DocumentRegistry& registry)
 {
     using namespace lists;
     for (const ListDecl& d :
-         {collections(), trainedEmployees(), risks(), consents(), requests(), incidents(), processes()})
+         {collections(), trainedEmployees(), risks(), consents(), requests(), incidents(), processes(),
+          activityLog()})
         registerList(registry, d);
 }
 

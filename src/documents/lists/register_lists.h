@@ -1,6 +1,6 @@
-// The seven register lists: collections, trained employees, risk assessments, consents,
-// data-subject requests, incidents and processes. Each is a declaration for the list machinery
-// (register_list.h); the consent and request lists ask for a period first.
+// The register lists: collections, trained employees, risk assessments, consents, data-subject
+// requests, incidents, processes, and the activity log. Each is a declaration for the list
+// machinery (register_list.h); the consent, request and log lists ask for a period first.
 #pragma once
 
 #include <QString>
@@ -17,9 +17,10 @@ inline const QString Consents = QStringLiteral("PrintGGPRI:Kdatum");
 inline const QString Requests = QStringLiteral("PrintGGZAH:Kdatum");
 inline const QString Incidents = QStringLiteral("PrintGGINC:Kbrojinc");
 inline const QString Processes = QStringLiteral("PrintGGPR:Kbrojpr");
+inline const QString ActivityLog = QStringLiteral("PrintGGLOG:Kdatumsatbrojlog");
 } // namespace lists
 
-// Registers the seven lists.
+// Registers the lists.
 void registerRegisterLists(DocumentRegistry& registry);
 
 } // namespace kalvion

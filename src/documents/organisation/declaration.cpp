@@ -22,8 +22,7 @@ constexpr Mils AfterBox = 365; // from a heading box's top to the first line of 
 
 void addHeading(Band& band, Mils y, const QString& title)
 {
-    for (const ReportControl& c : headingBox(QRect(QPoint(BoxX, y), Box), title, 11))
-        band.add(c);
+    addHeadingBox(band, QRect(QPoint(BoxX, y), Box), title, 11);
 }
 
 void addParagraph(Band& band, Mils y, const QString& text)

@@ -1,8 +1,28 @@
 #include "layout_parts.h"
 
+#include "documents/engine/page_frame.h"
 #include "documents/organisation/layout_helpers.h"
 
 namespace kalvion::process_sheet {
+
+LabelledValue ValueColumn::value(Mils y, const QString& label, const QString& field, Mils height,
+                                 QStringList notes) const
+{
+    LabelledValue v;
+    v.y = y;
+    v.label = label;
+    v.notes = std::move(notes);
+    v.field = field;
+    v.valueX = x;
+    v.width = width;
+    v.height = height;
+    return v;
+}
+
+void addSection(Band& band, Mils y, const QString& title, const QColor& fill)
+{
+    addHeadingBox(band, QRect(21, y, 7667, 240), title, {}, fill);
+}
 
 void addLabelledValue(Band& band, const LabelledValue& v)
 {

@@ -29,6 +29,20 @@ struct LabelledValue
 };
 void addLabelledValue(Band& band, const LabelledValue& v);
 
+// Where a document puts its values: from `x`, `width` wide.
+struct ValueColumn
+{
+    Mils x = 0;
+    Mils width = 0;
+
+    // The labelled value at `y` in this column, planned `height` high.
+    LabelledValue value(Mils y, const QString& label, const QString& field, Mils height,
+                        QStringList notes = {}) const;
+};
+
+// A grey section heading across the band.
+void addSection(Band& band, Mils y, const QString& title, const QColor& fill = SectionGrey);
+
 // "Korak :" at labelX and the step's ordinal followed by a full stop, right-aligned from numberX
 // to the band's right edge (shrinking rather than cut when a typed ordinal is long).
 void addStepNumber(Band& band, Mils y, Mils labelX, Mils numberX);

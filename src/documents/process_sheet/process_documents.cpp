@@ -23,8 +23,7 @@ public:
     {
         const quint32 wanted = run.number(QStringLiteral("IspisBrojPR"));
         // Not found: the process prints empty, and the steps of process 0 follow.
-        const Record process =
-            run.fetchOrEmpty(GGPR::KBROJPR, [&](Record& r) { r.set(GGPR::BROJPR, wanted); });
+        const Record process = run.fetchByNumber(GGPR::KBROJPR, wanted);
         QVariantHash values = recordValues(process);
         if (m_sheet) {
             values.insert(QStringLiteral("STATUSGDPR"), complianceText(process.get(GGPR::STATUSGDPR)));

@@ -8,27 +8,7 @@ namespace kalvion::process_sheet {
 
 namespace {
 
-constexpr Mils ValueX = 2230;
-constexpr Mils ValueWidth = 5510;
-
-LabelledValue value(Mils y, const QString& label, const QString& field, Mils height, QStringList notes = {})
-{
-    LabelledValue v;
-    v.y = y;
-    v.label = label;
-    v.notes = std::move(notes);
-    v.field = field;
-    v.valueX = ValueX;
-    v.width = ValueWidth;
-    v.height = height;
-    return v;
-}
-
-void addSection(Band& band, Mils y, const QString& title)
-{
-    for (const ReportControl& c : headingBox(QRect(21, y, 7667, 240), title))
-        band.add(c);
-}
+constexpr ValueColumn Column{2230, 5510};
 
 } // namespace
 
@@ -47,35 +27,41 @@ ReportLayout proceduresLayout()
     d.add(ReportControl::field(QRect(4958, 396, 0, 0), QStringLiteral("GGPR:BROJPR"), QStringLiteral("n5"))
               .size(14)
               .bold());
-    addSection(d, 1094, QStringLiteral("PROCEDURA PROCESA"));
-    LabelledValue name = value(1510, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), 330);
+    addSection(d, 1094, QStringLiteral("PROCEDURA PROCESA"), frame::HeadingGrey);
+    LabelledValue name =
+        Column.value(1510, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), 330);
     name.size = 11;
     name.boldValue = true;
     addLabelledValue(d, name);
-    LabelledValue description = value(1875, QStringLiteral("Opis procesa :"), QStringLiteral("GGPR:OPIS"), 490);
+    LabelledValue description =
+        Column.value(1875, QStringLiteral("Opis procesa :"), QStringLiteral("GGPR:OPIS"), 490);
     description.size = 11;
     addLabelledValue(d, description);
-    LabelledValue procedure = value(2396, QStringLiteral("Opis procedure :"), QStringLiteral("GGPR:SMJERNICE"), 680,
-                                    {QStringLiteral("(Smjernice za proces u cjelini)")});
+    LabelledValue procedure =
+        Column.value(2396, QStringLiteral("Opis procedure :"), QStringLiteral("GGPR:SMJERNICE"), 680,
+                     {QStringLiteral("(Smjernice za proces u cjelini)")});
     procedure.size = 11;
     addLabelledValue(d, procedure);
 
     Band& heading = layout.detail(QStringLiteral("KORACI"));
     heading.size = {7740, 323};
     heading.font = body;
-    addSection(heading, 63, QStringLiteral("PROCEDURE KORAKA PROCESA"));
+    addSection(heading, 63, QStringLiteral("PROCEDURE KORAKA PROCESA"), frame::HeadingGrey);
 
     Band& step = layout.detail(QStringLiteral("KORACIRBR"));
     step.size = {7740, 1521};
     step.font = body;
-    LabelledValue stepName = value(198, QStringLiteral("Naziv koraka :"), QStringLiteral("GGKO:NAZIV"), 300);
+    LabelledValue stepName =
+        Column.value(198, QStringLiteral("Naziv koraka :"), QStringLiteral("GGKO:NAZIV"), 300);
     stepName.width = 4500;
     stepName.boldValue = true;
     addLabelledValue(step, stepName);
     addStepNumber(step, 198, 6854, 7365);
-    addLabelledValue(step, value(531, QStringLiteral("Opis koraka :"), QStringLiteral("GGKO:OPIS"), 360));
-    addLabelledValue(step, value(917, QStringLiteral("Opis procedure :"), QStringLiteral("GGKO:SMJERNICE"), 560,
-                                 {QStringLiteral("(Smjernice za korak)")}));
+    addLabelledValue(step,
+                     Column.value(531, QStringLiteral("Opis koraka :"), QStringLiteral("GGKO:OPIS"), 360));
+    addLabelledValue(step,
+                     Column.value(917, QStringLiteral("Opis procedure :"), QStringLiteral("GGKO:SMJERNICE"),
+                                  560, {QStringLiteral("(Smjernice za korak)")}));
     step.add(ReportControl::hline(21, 1510, 7667, 5));
     return layout;
 }

@@ -8,28 +8,7 @@ namespace kalvion::process_sheet {
 
 namespace {
 
-constexpr Mils ValueX = 2260;
-constexpr Mils ValueWidth = 5440;
-
-// A grey section heading across the band.
-void addSection(Band& band, Mils y, const QString& title, const QColor& fill = SectionGrey)
-{
-    for (const ReportControl& c : headingBox(QRect(21, y, 7667, 240), title, {}, fill))
-        band.add(c);
-}
-
-LabelledValue value(Mils y, const QString& label, const QString& field, Mils height, QStringList notes = {})
-{
-    LabelledValue v;
-    v.y = y;
-    v.label = label;
-    v.notes = std::move(notes);
-    v.field = field;
-    v.valueX = ValueX;
-    v.width = ValueWidth;
-    v.height = height;
-    return v;
-}
+constexpr ValueColumn Column{2260, 5440};
 
 } // namespace
 
@@ -65,13 +44,18 @@ ReportLayout sheetLayout()
               .size(14)
               .bold());
     addSection(d, 802, QStringLiteral("OSNOVNI PODACI PROCESA "));
-    d.add(ReportControl::text(QRect(LabelX, 1198, ValueX - LabelX - 40, 0), QStringLiteral("Datum dokumenta :")).bold());
-    d.add(ReportControl::field(QRect(ValueX, 1198, 0, 0), QStringLiteral("GGPR:DATUM"), QStringLiteral("d17")));
-    LabelledValue name = value(1500, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), 260);
+    d.add(ReportControl::text(QRect(LabelX, 1198, Column.x - LabelX - 40, 0),
+                              QStringLiteral("Datum dokumenta :"))
+              .bold());
+    d.add(ReportControl::field(QRect(Column.x, 1198, 0, 0), QStringLiteral("GGPR:DATUM"),
+                               QStringLiteral("d17")));
+    LabelledValue name =
+        Column.value(1500, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), 260);
     name.width = 5375;
     name.boldValue = true;
     addLabelledValue(d, name);
-    LabelledValue description = value(1802, QStringLiteral("Opis procesa :"), QStringLiteral("GGPR:OPIS"), 440);
+    LabelledValue description =
+        Column.value(1802, QStringLiteral("Opis procesa :"), QStringLiteral("GGPR:OPIS"), 440);
     description.width = 5260;
     addLabelledValue(d, description);
 
@@ -79,26 +63,34 @@ ReportLayout sheetLayout()
     who.size = {7740, 2271};
     who.font = body;
     addSection(who, 104, QStringLiteral("TKO OBAVLJA PROCES, ZAŠTO I KAKO"));
-    addLabelledValue(who, value(542, QStringLiteral("Voditelj obrade :"), QStringLiteral("GGPR:VODITELJOBRADE"), 320));
-    addLabelledValue(who,
-                     value(885, QStringLiteral("Ovlašteni izvršitelji :"), QStringLiteral("GGPR:OVLASTENIIZV"), 350));
-    addLabelledValue(who, value(1260, QStringLiteral("Svrha procesa :"), QStringLiteral("GGPR:SVRHA"), 490));
-    addLabelledValue(who, value(1771, QStringLiteral("Način obrade :"), QStringLiteral("GGPR:NACINOBRADE"), 480));
+    addLabelledValue(who, Column.value(542, QStringLiteral("Voditelj obrade :"),
+                                       QStringLiteral("GGPR:VODITELJOBRADE"), 320));
+    addLabelledValue(who, Column.value(885, QStringLiteral("Ovlašteni izvršitelji :"),
+                                       QStringLiteral("GGPR:OVLASTENIIZV"), 350));
+    addLabelledValue(
+        who, Column.value(1260, QStringLiteral("Svrha procesa :"), QStringLiteral("GGPR:SVRHA"), 490));
+    addLabelledValue(
+        who, Column.value(1771, QStringLiteral("Način obrade :"), QStringLiteral("GGPR:NACINOBRADE"), 480));
 
     Band& compliance = layout.detail(QStringLiteral("USKLADENOST"));
     compliance.size = {7740, 2542};
     compliance.font = body;
     addSection(compliance, 104, QStringLiteral("GDPR USKLAĐENOST"));
-    compliance.add(
-        ReportControl::text(QRect(LabelX, 542, ValueX - LabelX - 40, 0), QStringLiteral("Status usklađenosti :")).bold());
-    compliance.add(ReportControl::field(QRect(ValueX, 542, 4167, 0), QStringLiteral("STATUSGDPR"), QStringLiteral("s50")));
-    addLabelledValue(compliance,
-                     value(906, QStringLiteral("Učinak na ZOP :"), QStringLiteral("GGPR:UCINAKNAZOP"), 490,
-                           {QStringLiteral("(Procjena učinka na"), QStringLiteral("Zaštitu osobnih podataka)")}));
-    addLabelledValue(compliance, value(1417, QStringLiteral("Prijedlozi poboljšanja :"), QStringLiteral("GGPR:PRIJEDLOZI"),
-                                       510, {QStringLiteral("(kako još bolje uskladiti s GDPR-om)")}));
-    addLabelledValue(compliance, value(1948, QStringLiteral("Procedura procesa :"), QStringLiteral("GGPR:SMJERNICE"), 560,
-                                       {QStringLiteral("(smjernice za proces u cjelini)")}));
+    compliance.add(ReportControl::text(QRect(LabelX, 542, Column.x - LabelX - 40, 0),
+                                       QStringLiteral("Status usklađenosti :"))
+                       .bold());
+    compliance.add(ReportControl::field(QRect(Column.x, 542, 4167, 0), QStringLiteral("STATUSGDPR"),
+                                        QStringLiteral("s50")));
+    addLabelledValue(
+        compliance,
+        Column.value(906, QStringLiteral("Učinak na ZOP :"), QStringLiteral("GGPR:UCINAKNAZOP"), 490,
+                     {QStringLiteral("(Procjena učinka na"), QStringLiteral("Zaštitu osobnih podataka)")}));
+    addLabelledValue(compliance, Column.value(1417, QStringLiteral("Prijedlozi poboljšanja :"),
+                                              QStringLiteral("GGPR:PRIJEDLOZI"), 510,
+                                              {QStringLiteral("(kako još bolje uskladiti s GDPR-om)")}));
+    addLabelledValue(compliance, Column.value(1948, QStringLiteral("Procedura procesa :"),
+                                              QStringLiteral("GGPR:SMJERNICE"), 560,
+                                              {QStringLiteral("(smjernice za proces u cjelini)")}));
 
     Band& heading = layout.detail(QStringLiteral("KORACI"));
     heading.size = {7740, 344};
@@ -108,16 +100,20 @@ ReportLayout sheetLayout()
     Band& step = layout.detail(QStringLiteral("KORACIRBR"));
     step.size = {7740, 1781};
     step.font = body;
-    LabelledValue stepName = value(146, QStringLiteral("Naziv koraka :"), QStringLiteral("GGKO:NAZIV"), 260);
+    LabelledValue stepName =
+        Column.value(146, QStringLiteral("Naziv koraka :"), QStringLiteral("GGKO:NAZIV"), 260);
     stepName.width = 4229;
     addLabelledValue(step, stepName);
     addStepNumber(step, 146, 6938, 7385);
-    addLabelledValue(step, value(427, QStringLiteral("Opis koraka :"), QStringLiteral("GGKO:OPIS"), 280));
-    addLabelledValue(step, value(729, QStringLiteral("Izvršitelj :"), QStringLiteral("GGKO:IZVRSITELJ"), 280));
     addLabelledValue(step,
-                     value(1031, QStringLiteral("Prijedlozi poboljšanja :"), QStringLiteral("GGKO:PRIJEDLOZI"), 300));
-    addLabelledValue(step, value(1354, QStringLiteral("Procedura koraka :"), QStringLiteral("GGKO:SMJERNICE"), 370,
-                                 {QStringLiteral("(smjernice za korak)")}));
+                     Column.value(427, QStringLiteral("Opis koraka :"), QStringLiteral("GGKO:OPIS"), 280));
+    addLabelledValue(
+        step, Column.value(729, QStringLiteral("Izvršitelj :"), QStringLiteral("GGKO:IZVRSITELJ"), 280));
+    addLabelledValue(step, Column.value(1031, QStringLiteral("Prijedlozi poboljšanja :"),
+                                        QStringLiteral("GGKO:PRIJEDLOZI"), 300));
+    addLabelledValue(step, Column.value(1354, QStringLiteral("Procedura koraka :"),
+                                        QStringLiteral("GGKO:SMJERNICE"), 370,
+                                        {QStringLiteral("(smjernice za korak)")}));
     step.add(ReportControl::hline(21, 1750, 7667, 5));
     return layout;
 }

@@ -21,8 +21,7 @@ constexpr int Signature = 1; // keep group of the signature line and "(potpis)"
 
 void addBox(Band& band, Mils y, const QString& title)
 {
-    for (const ReportControl& c : headingBox(QRect(21, y, 7667, 240), title, 11))
-        band.add(c);
+    addHeadingBox(band, QRect(21, y, 7667, 240), title, 11);
 }
 
 void addTitle(Band& band, Mils y)
@@ -37,9 +36,10 @@ void addTitle(Band& band, Mils y)
 void addKind(Band& band, Mils y)
 {
     band.add(ReportControl::text(QRect(LabelX, y, 0, 0), QStringLiteral("Vrsta zahtjeva :")).bold());
-    ReportControl kind = ReportControl::textBlock(QRect(ValueX, y, ValueRight - ValueX, 0), Kind);
-    kind.picture = QStringLiteral("s100");
-    band.add(kind.size(11).bold().shrinking());
+    band.add(ReportControl::textBlock(QRect(ValueX, y, ValueRight - ValueX, 0), Kind, QStringLiteral("s100"))
+                 .size(11)
+                 .bold()
+                 .shrinking());
 }
 
 void addDate(Band& band, Mils y, const QString& label, const QString& name)
@@ -58,8 +58,7 @@ public:
     void endOfPass(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojZAH"));
-        const Record& request =
-            run.fetchOrEmpty(GGZAH::KBROJZAH, [&](Record& r) { r.set(GGZAH::BROJZAH, number); });
+        const Record& request = run.fetchByNumber(GGZAH::KBROJZAH, number);
         QVariantHash values = recordValues(request);
         values.insert(Kind, kindText(request.get(GGZAH::VRSTA)));
         if (m_resolution)

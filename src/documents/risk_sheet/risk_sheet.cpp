@@ -37,21 +37,13 @@ QColor colourOf(rm::Rgb c)
 
 void heading(Band& band, Mils y, const QString& title)
 {
-    for (const C& c : headingBox(QRect(BoxX, y, BoxWidth, BoxHeight), title, std::nullopt, BoxGrey))
-        band.add(c);
+    addHeadingBox(band, QRect(BoxX, y, BoxWidth, BoxHeight), title, std::nullopt, BoxGrey);
 }
 
 void label(Band& band, Mils y, const QString& text, const QString& note = {})
 {
     // Bold 10-point in every band, also where the band's values are 11-point.
     doclayout::addLabel(band, QRect(LabelX, y, LabelRight - LabelX, 0), text, LabelFont, note);
-}
-
-C value(Mils x, Mils y, Mils width, Mils planned, const QString& field, const QString& picture)
-{
-    C c = C::textBlock(QRect(x, y, width, planned), field);
-    c.picture = picture;
-    return c;
 }
 
 void detailBand(ReportLayout& layout)
@@ -140,15 +132,18 @@ void descriptionBand(ReportLayout& layout, const QPoint& mark)
     b.font = FontSpec{QStringLiteral("Arial CE"), 10};
     heading(b, 229, QStringLiteral("DETALJI RIZIKA "));
     label(b, 615, QStringLiteral("Naziv rizika :"));
-    b.add(value(1760, 615, WideValue, 320, QStringLiteral("GGR:NAZIV"), QStringLiteral("s150"))
+    b.add(C::textBlock(QRect(1760, 615, WideValue, 320), QStringLiteral("GGR:NAZIV"), QStringLiteral("s150"))
               .size(11)
               .bold());
     label(b, 969, QStringLiteral("Opis rizika :"));
-    b.add(value(ValueX, 969, TextValue, 600, QStringLiteral("GGR:OPIS"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(ValueX, 969, TextValue, 600), QStringLiteral("GGR:OPIS"),
+                       QStringLiteral("s1000")));
     label(b, 1604, QStringLiteral("U procesu :"));
-    b.add(value(ValueX, 1604, WideValue, 320, QStringLiteral("GGPR:NAZIV"), QStringLiteral("s150")));
+    b.add(C::textBlock(QRect(ValueX, 1604, WideValue, 320), QStringLiteral("GGPR:NAZIV"),
+                       QStringLiteral("s150")));
     label(b, 1948, QStringLiteral("Nad zbirkom :"));
-    b.add(value(ValueX, 1948, WideValue, 330, QStringLiteral("GGZB:NAZIV"), QStringLiteral("s200")));
+    b.add(C::textBlock(QRect(ValueX, 1948, WideValue, 330), QStringLiteral("GGZB:NAZIV"),
+                       QStringLiteral("s200")));
 
     heading(b, 2313, QStringLiteral("PROCJENA RIZIKA"));
     label(b, 2698, QStringLiteral("Razina opasnosti :"));
@@ -174,11 +169,13 @@ void strategiesBand(ReportLayout& layout)
     b.font = FontSpec{QStringLiteral("Arial CE"), 11};
     heading(b, 125, QStringLiteral("STRATEGIJE RJEŠAVANJA"));
     label(b, 573, QStringLiteral("Izbjegavanja :"), QStringLiteral("(kako umanjiti vjerojatnost)"));
-    b.add(value(ValueX, 573, TextValue, 590, QStringLiteral("GGR:SIZBJEGAVANJE"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(ValueX, 573, TextValue, 590), QStringLiteral("GGR:SIZBJEGAVANJE"),
+                       QStringLiteral("s1000")));
     label(b, 1188, QStringLiteral("Strategija rješavanja :"), QStringLiteral("(što kada se dogodi)"));
-    b.add(value(ValueX, 1188, TextValue, 620, QStringLiteral("GGR:SRJESAVANJE"), QStringLiteral("s1000")));
+    b.add(C::textBlock(QRect(ValueX, 1188, TextValue, 620), QStringLiteral("GGR:SRJESAVANJE"),
+                       QStringLiteral("s1000")));
     label(b, 1833, QStringLiteral("Sastavio :"));
-    b.add(value(ValueX, 1833, TextValue, 240, QStringLiteral("PREZIMEIME"), QString()));
+    b.add(C::textBlock(QRect(ValueX, 1833, TextValue, 240), QStringLiteral("PREZIMEIME"), QString()));
     label(b, 2094, QStringLiteral("Datum dokumenta :"));
     b.add(C::field(QRect(ValueX, 2094, 0, 0), QStringLiteral("GGR:DATUM"), QStringLiteral("d17")));
 }
@@ -192,20 +189,16 @@ public:
     bool init(DocumentRun& run) override
     {
         const quint32 number = run.number(QStringLiteral("IspisBrojRIZ"));
-        m_values =
-            recordValues(run.fetchOrEmpty(GGR::KBROJRIZ, [&](Record& r) { r.set(GGR::BROJRIZ, number); }));
+        m_values = recordValues(run.fetchByNumber(GGR::KBROJRIZ, number));
         const quint32 process = m_values.value(QStringLiteral("GGR:BROJPR")).toUInt();
         const quint32 collection = m_values.value(QStringLiteral("GGR:BROJZB")).toUInt();
         const quint32 author = m_values.value(QStringLiteral("GGR:UPISAO")).toUInt();
         m_danger = m_values.value(QStringLiteral("GGR:OPASNOST")).toInt();
         m_probability = m_values.value(QStringLiteral("GGR:VJEROJATNOST")).toInt();
 
-        m_values.insert(
-            recordValues(run.fetchOrEmpty(GGPR::KBROJPR, [&](Record& r) { r.set(GGPR::BROJPR, process); })));
-        m_values.insert(recordValues(
-            run.fetchOrEmpty(GGZB::KBROJZB, [&](Record& r) { r.set(GGZB::BROJZB, collection); })));
-        const Record& employee =
-            run.fetchOrEmpty(GGRAD::KSRADNIK, [&](Record& r) { r.set(GGRAD::SRADNIK, author); });
+        m_values.insert(recordValues(run.fetchByNumber(GGPR::KBROJPR, process)));
+        m_values.insert(recordValues(run.fetchByNumber(GGZB::KBROJZB, collection)));
+        const Record& employee = run.fetchByNumber(GGRAD::KSRADNIK, author);
         // The whole name, not cut: it is the signature line of the sheet.
         m_values.insert(QStringLiteral("PREZIMEIME"), text::rtrim(employee.get(GGRAD::PREZIMEIME)));
         return true;

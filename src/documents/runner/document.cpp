@@ -1,5 +1,8 @@
 #include "document.h"
 
+#include "data/dictionary.h"
+#include "data/text.h"
+
 namespace kalvion {
 
 DocumentRun::DocumentRun(const DocumentInfo& info, DataContext& context, const QVariantHash& captured)
@@ -18,6 +21,18 @@ const Record& DocumentRun::fetchOrEmpty(KeyRef key, const std::function<void(Rec
     if (!ok(table.fetch(key)))
         record.clear();
     return record;
+}
+
+const Record& DocumentRun::fetchByNumber(KeyRef key, qint64 number)
+{
+    const int field = keyDef(key).components.value(0);
+    return fetchOrEmpty(key, [field, number](Record& r) { r.setNumber(field, number); });
+}
+
+const Record& DocumentRun::fetchOwnOrganisation()
+{
+    const QString oib = text::rtrim(text(QStringLiteral("AKTIVNIOIB")));
+    return fetchOrEmpty(GGPOD::KOIB, [&oib](Record& r) { r.set(GGPOD::OIB, oib); });
 }
 
 QVariantHash recordValues(const Record& record)

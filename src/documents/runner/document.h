@@ -127,6 +127,12 @@ public:
     // buffer. A record that is not found leaves the buffer cleared, so its fields print empty;
     // that is not an error and shows no message.
     const Record& fetchOrEmpty(KeyRef key, const std::function<void(Record&)>& setKey);
+    // The same by a key on one number field: the record numbered `number` (a hand-over number, or
+    // a number a fetched record refers to), or an empty one.
+    const Record& fetchByNumber(KeyRef key, qint64 number);
+    // The program's own organisation: the one with the OIB the document captured (AKTIVNIOIB),
+    // found by its OIB rather than by its name; an empty record when there is none.
+    const Record& fetchOwnOrganisation();
 
     // How many records the pass has read so far.
     qint64 recordsRead() const { return m_recordsRead; }

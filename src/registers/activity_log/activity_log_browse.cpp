@@ -111,6 +111,11 @@ BrowseDecl browseGGLog()
     d.change.present = false;
     d.remove.present = false;
     d.select.present = false;
+    ButtonDecl print;
+    print.text = QStringLiteral("Ispis dnevnika u razdoblju");
+    print.objectName = QStringLiteral("printPeriod");
+    print.procedure = QStringLiteral("PrintGGLOG:Kdatumsatbrojlog");
+    d.buttons = {print};
     d.help = {QStringLiteral("DNEVNIK AKTIVNOSTI: "),
               QStringLiteral("|Svaki upis, promjena i brisanje podataka, svaka prijava u program i svaki ispis "
                              "dokumenta ostavljaju zapis: tko, kada i što."),

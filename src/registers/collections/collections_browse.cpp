@@ -1,11 +1,19 @@
 #include "collections.h"
 
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 
 namespace kalvion::collections {
 
 namespace {
+
+const CodedTexts& statuszbTexts()
+{
+    static const CodedTexts list{{1, QStringLiteral("Aktivna")}, {2, QStringLiteral("Neaktivna")}};
+    return list;
+}
 
 QStringList helpText()
 {
@@ -31,27 +39,11 @@ QStringList helpText()
     };
 }
 
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
-}
-
 } // namespace
 
 QString statuszbText(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Aktivna");
-    case 2:
-        return QStringLiteral("Neaktivna");
-    default:
-        return QStringLiteral("???");
-    }
+    return statuszbTexts().text(code);
 }
 
 BrowseDecl browseGGZbirka()
@@ -70,8 +62,7 @@ BrowseDecl browseGGZbirka()
         ColumnBinding::of(GGZB::DATUMPOC),
         ColumnBinding::of(GGZB::KATEGORIJAOSOBA),
         ColumnBinding::of(GGZB::POPIS),
-        ColumnBinding::display(QStringLiteral("statuszb"),
-                               [](const Record& r) { return statuszbText(r.get(GGZB::STATUSZB)); }),
+        codedColumn(QStringLiteral("statuszb"), GGZB::STATUSZB.index, statuszbTexts()),
     };
     d.tabs = {
         TabDecl{QStringLiteral("sortirano po broju zbirke"),
@@ -87,14 +78,9 @@ BrowseDecl browseGGZbirka()
     };
     d.help = helpText();
 
-    ButtonDecl sheet = printButton(QStringLiteral("Ispis zbirke"), QStringLiteral("printCollection"),
-                                   QStringLiteral("PrintGGZB:IspisZbirke"));
-    sheet.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojZB.store(r ? r->get(GGZB::BROJZB) : 0);
-    };
     d.buttons = {
-        sheet,
+        printHighlighted(QStringLiteral("Ispis zbirke"), QStringLiteral("printCollection"),
+                         QStringLiteral("PrintGGZB:IspisZbirke"), GGZB::BROJZB, IspisBrojZB),
         printButton(QStringLiteral("Ispis liste zbirki"), QStringLiteral("printCollectionList"),
                     QStringLiteral("PrintGGZB:Kbrojzb")),
     };

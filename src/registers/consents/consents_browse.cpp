@@ -2,7 +2,9 @@
 
 #include "data/dates.h"
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 #include "windows/icons.h"
 #include "windows/record_copy.h"
 
@@ -10,30 +12,15 @@ namespace kalvion::consents {
 
 namespace {
 
-struct Status
+const CodedTexts& statuses()
 {
-    int code;
-    QString text;
-    int icon;
-};
-
-const QList<Status>& statuses()
-{
-    static const QList<Status> list{
+    static const CodedTexts list{
         {10, QStringLiteral("Sastavljena"), 1},
         {20, QStringLiteral("Predana"), 4},
         {30, QStringLiteral("Odbijena"), 3},
         {40, QStringLiteral("Prihvaćena"), 2},
     };
     return list;
-}
-
-const Status* statusOf(qint64 code)
-{
-    for (const Status& s : statuses())
-        if (s.code == code)
-            return &s;
-    return nullptr;
 }
 
 QStringList helpText()
@@ -53,15 +40,6 @@ QStringList helpText()
         QStringLiteral("||U Kalvionu ispitaniku možete dati jednostavan pisani obrazac s najmanjim potrebnim "
                        "sadržajem privole. Kad ga ispitanik potpiše, dao je potpunu privolu."),
     };
-}
-
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
 }
 
 CopyButtonDecl copyDecl()
@@ -85,14 +63,12 @@ CopyButtonDecl copyDecl()
 
 QString statusText(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->text : QStringLiteral("???");
+    return statuses().text(code);
 }
 
 int statusIcon(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->icon : 0;
+    return statuses().icon(code);
 }
 
 BrowseDecl browseGGPrivola()
@@ -112,9 +88,7 @@ BrowseDecl browseGGPrivola()
         ColumnBinding::of(GGPRI::PREZIMEIME),
         ColumnBinding::of(GGPRI::PREBIVALISTE),
         ColumnBinding::of(GGPRI::SVRHA),
-        ColumnBinding::display(
-            QStringLiteral("statuspri"), [](const Record& r) { return statusText(r.get(GGPRI::STATUSPRI)); },
-            [](const Record& r) { return statusIcon(r.get(GGPRI::STATUSPRI)); }),
+        codedColumn(QStringLiteral("statuspri"), GGPRI::STATUSPRI.index, statuses()),
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~jeje.ico"), QStringLiteral("~neje.ico"),
                QStringLiteral("~zelena2.ico")};
@@ -130,24 +104,16 @@ BrowseDecl browseGGPrivola()
     d.help = helpText();
     d.select.present = false;
 
-    ButtonDecl consent = printButton(QStringLiteral("Ispis privole"), QStringLiteral("printConsent"),
-                                     QStringLiteral("PrintGGPRI:IspisPrivole"));
-    consent.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojPRI.store(r ? r->get(GGPRI::BROJPRI) : 0);
-    };
+    ButtonDecl consent =
+        printHighlighted(QStringLiteral("Ispis privole"), QStringLiteral("printConsent"),
+                         QStringLiteral("PrintGGPRI:IspisPrivole"), GGPRI::BROJPRI, IspisBrojPRI);
     consent.needsRow = true;
     ButtonDecl period = printButton(QStringLiteral("Lista privola u razdoblju"),
                                     QStringLiteral("printPeriod"), QStringLiteral("PrintGGPRI:Kdatum"));
     ButtonDecl blank = printButton(QStringLiteral("Ispis prazne privole"), QStringLiteral("printBlank"),
                                    QStringLiteral("PrintGGPRI:IspisPraznePrivole"));
-    ButtonDecl copy;
-    copy.text = QStringLiteral("Kopiraj privolu");
-    copy.objectName = QStringLiteral("copy");
-    copy.icon = QStringLiteral("Find.ico");
-    copy.needsRow = true;
-    copy.pressed = [](BrowseWindow& w) { copyHighlighted(w, copyDecl()); };
-    d.buttons = {consent, period, blank, copy};
+    d.buttons = {consent, period, blank,
+                 copyButton(QStringLiteral("Kopiraj privolu"), QStringLiteral("copy"), &copyDecl)};
 
     d.numbering = NumberingDecl{GGPRI::KBROJPRI, 99999, &ZadnjiBrojPRI};
     d.form = &updateGGPrivola;

@@ -68,10 +68,7 @@ FormDecl updateGGPrivola()
         entry(QStringLiteral("GGPRI:DATUM"), QStringLiteral("d17"))
             .withTip(QStringLiteral("Datum dokumenta"))
             .viewReadOnly(),
-        entry(Author, QStringLiteral("n13"))
-            .withTip(QStringLiteral("Šifra radnika"))
-            .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)
-            .viewReadOnly(),
+        authorEntry(Author).withTip(QStringLiteral("Šifra radnika")),
     };
     d.tabs = {tab};
 

@@ -3,6 +3,7 @@
 #include "contracts.h"
 
 #include "data/text.h"
+#include "windows/coded_column.h"
 
 #include <QStringList>
 
@@ -21,36 +22,25 @@ QString sentences(const QStringList& parts)
 
 } // namespace
 
+const CodedTexts& statusugoTexts()
+{
+    static const CodedTexts list{
+        {10, QStringLiteral("Sastavljen"), 1},
+        {20, QStringLiteral("Poslan"), 2},
+        {30, QStringLiteral("Odbijen"), 4},
+        {40, QStringLiteral("Potpisan"), 3},
+    };
+    return list;
+}
+
 QString statusugoText(qint64 status)
 {
-    switch (status) {
-    case 10:
-        return QStringLiteral("Sastavljen");
-    case 20:
-        return QStringLiteral("Poslan");
-    case 30:
-        return QStringLiteral("Odbijen");
-    case 40:
-        return QStringLiteral("Potpisan");
-    default:
-        return QStringLiteral("???");
-    }
+    return statusugoTexts().text(status);
 }
 
 int statusugoIcon(qint64 status)
 {
-    switch (status) {
-    case 10:
-        return 1;
-    case 20:
-        return 2;
-    case 30:
-        return 4;
-    case 40:
-        return 3;
-    default:
-        return 0;
-    }
+    return statusugoTexts().icon(status);
 }
 
 QString defaultOfficialNumber(quint32 internalNumber)

@@ -3,6 +3,8 @@
 // holds the variable clauses of the contract text; the contract document adds the fixed ones.
 #pragma once
 
+#include "data/numbered_copy.h"
+#include "windows/coded_column.h"
 #include "windows/declarations.h"
 
 #include <QString>
@@ -17,7 +19,8 @@ BrowseDecl browseGGUgovor();
 FormDecl updateGGUgovor();
 
 // The list's display text "statusugo" and its icon number (1 "~Dyplus.ico", 2 "~Find.ico",
-// 3 "~jeje.ico", 4 "~neje.ico"; 0 no icon) for a stored status.
+// 3 "~jeje.ico", 4 "~neje.ico"; 0 no icon) for a stored status, from one table.
+const CodedTexts& statusugoTexts();
 QString statusugoText(qint64 status);
 int statusugoIcon(qint64 status);
 
@@ -35,11 +38,16 @@ struct Clauses
 };
 Clauses defaultClauses();
 
-// "Kopiraj ugovor": stores a copy of contract `source` under the next internal number, dated
-// `today`, entered by `author`, of kind 1 (contract) and status 10, with every other field of
-// the source. Numbering and storing are one transaction, so copies made at the same time by
-// several programs get different numbers. Returns the new internal number, or 0 when nothing
-// was stored (the reason has been shown through the context's messages).
+// "Kopiraj ugovor": the copy gets the next internal number, is dated `today`, entered by
+// `author`, of kind 1 (contract) and status 10, and keeps every other field of the source.
+NumberedCopy contractCopy(quint32 author, qint32 today);
+// Told when the contract to copy was deleted meanwhile ("%1" its internal number).
+inline const QString MissingContract = QStringLiteral("Ugovor %1 više ne postoji, pa se ne može kopirati.");
+
+// Stores the copy of contract `source` (contractCopy). Numbering and storing are one
+// transaction, so copies made at the same time by several programs get different numbers.
+// Returns the new internal number, or 0 when nothing was stored (the reason has been shown
+// through the context's messages).
 quint32 copyContract(DataContext& context, quint32 source, quint32 author, qint32 today);
 
 } // namespace kalvion::contracts

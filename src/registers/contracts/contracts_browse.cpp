@@ -3,7 +3,9 @@
 #include "data/dates.h"
 #include "data/globals.h"
 #include "data/table_manager.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/record_copy.h"
 
 namespace kalvion::contracts {
 
@@ -30,23 +32,14 @@ QStringList helpText()
     };
 }
 
-void copyHighlighted(BrowseWindow& w)
+CopyButtonDecl copyDecl()
 {
-    const std::optional<Record> highlighted = w.highlighted();
-    if (!highlighted)
-        return;
-    const quint32 source = highlighted->get(GGUGO::BROJUGO);
-    const quint32 number =
-        copyContract(w.context(), source, quint32(AKTIVNIKORISNIK.load()), dates::today());
-    if (number == 0) {
-        w.refresh();
-        return;
-    }
-    ZadnjiBrojUGO.store(number - 1);
-    w.messages().notice(QStringLiteral("Napravljen je ugovor pod brojem %1.").arg(number));
-    Record at = w.table().record();
-    at.set(GGUGO::BROJUGO, number);
-    w.refreshAt(at);
+    CopyButtonDecl c;
+    c.copy = contractCopy(quint32(AKTIVNIKORISNIK.load()), dates::today());
+    c.lastNumber = &ZadnjiBrojUGO;
+    c.confirmation = QStringLiteral("Napravljen je ugovor pod brojem ");
+    c.missing = MissingContract;
+    return c;
 }
 
 } // namespace
@@ -68,9 +61,7 @@ BrowseDecl browseGGUgovor()
         ColumnBinding::of(GGUGO::UGOSUBJEKT),
         ColumnBinding::of(GGUGO::UGOADRESA),
         ColumnBinding::of(GGUGO::UGOZASTUP),
-        ColumnBinding::display(
-            QStringLiteral("statusugo"), [](const Record& r) { return statusugoText(r.get(GGUGO::STATUSUGO)); },
-            [](const Record& r) { return statusugoIcon(r.get(GGUGO::STATUSUGO)); }),
+        codedColumn(QStringLiteral("statusugo"), GGUGO::STATUSUGO.index, statusugoTexts()),
         ColumnBinding::of(GGUGO::BROJUGO),
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
@@ -90,22 +81,12 @@ BrowseDecl browseGGUgovor()
     d.help = helpText();
     d.select.present = false;
 
-    ButtonDecl print;
-    print.text = QStringLiteral("Ispis ugovora");
-    print.objectName = QStringLiteral("printContract");
-    print.procedure = QStringLiteral("PrintGGUGO:IspisUgovora");
+    ButtonDecl print =
+        printHighlighted(QStringLiteral("Ispis ugovora"), QStringLiteral("printContract"),
+                         QStringLiteral("PrintGGUGO:IspisUgovora"), GGUGO::BROJUGO, IspisBrojUGO);
     print.needsRow = true;
-    print.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojUGO.store(r ? r->get(GGUGO::BROJUGO) : 0);
-    };
-    ButtonDecl copy;
-    copy.text = QStringLiteral("Kopiraj ugovor");
-    copy.objectName = QStringLiteral("copyContract");
-    copy.icon = QStringLiteral("Find.ico");
-    copy.needsRow = true;
-    copy.pressed = &copyHighlighted;
-    d.buttons = {print, copy};
+    d.buttons = {print,
+                 copyButton(QStringLiteral("Kopiraj ugovor"), QStringLiteral("copyContract"), &copyDecl)};
 
     d.numbering = NumberingDecl{GGUGO::KBROJUGO, 99999, &ZadnjiBrojUGO};
     d.form = &updateGGUgovor;

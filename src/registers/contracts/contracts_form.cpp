@@ -47,8 +47,13 @@ FormDecl updateGGUgovor()
     FormTab tab;
     tab.caption = QStringLiteral("Podaci");
     tab.items = {
-        entry(Number, QStringLiteral("n13")).greyNumber().withTip(QStringLiteral("Broj ugovora")).viewReadOnly(),
-        entry(Official, QStringLiteral("s100")).withTip(QStringLiteral("Službeni broj ugovora")).viewReadOnly(),
+        entry(Number, QStringLiteral("n13"))
+            .greyNumber()
+            .withTip(QStringLiteral("Broj ugovora"))
+            .viewReadOnly(),
+        entry(Official, QStringLiteral("s100"))
+            .withTip(QStringLiteral("Službeni broj ugovora"))
+            .viewReadOnly(),
         entry(Date, QStringLiteral("d17")).withTip(QStringLiteral("Datum sastavljanja")).viewReadOnly(),
         // The two option boxes stand beside the entries, so that the form fits a small screen.
         radioGroup(Kind, QStringLiteral("Vrsta ugovora "),
@@ -73,10 +78,7 @@ FormDecl updateGGUgovor()
         textBox(ClauseFee),
         textBox(ClauseOther),
         entry(Signed, QStringLiteral("d17")).withTip(QStringLiteral("Datum potpisa ugovora")).viewReadOnly(),
-        entry(Author, QStringLiteral("n13"))
-            .withTip(QStringLiteral("Šifra radnika"))
-            .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)
-            .viewReadOnly(),
+        authorEntry(Author).withTip(QStringLiteral("Šifra radnika")),
     };
     d.tabs = {tab};
 

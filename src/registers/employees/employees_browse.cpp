@@ -4,11 +4,25 @@
 
 #include "data/globals.h"
 #include "data/table_manager.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 
 namespace kalvion::employees {
 
 namespace {
+
+const CodedTexts& osposobljenTexts()
+{
+    static const CodedTexts list{{1, QStringLiteral("Da")}, {2, QStringLiteral("Ne")}};
+    return list;
+}
+
+const CodedTexts& statusradTexts()
+{
+    static const CodedTexts list{{1, QStringLiteral("Aktivni")}, {2, QStringLiteral("Neaktivni")}};
+    return list;
+}
 
 QStringList helpText()
 {
@@ -31,26 +45,12 @@ QStringList helpText()
 
 QString osposobljenText(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Da");
-    case 2:
-        return QStringLiteral("Ne");
-    default:
-        return QStringLiteral("???");
-    }
+    return osposobljenTexts().text(code);
 }
 
 QString statusradText(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("Aktivni");
-    case 2:
-        return QStringLiteral("Neaktivni");
-    default:
-        return QStringLiteral("???");
-    }
+    return statusradTexts().text(code);
 }
 
 BrowseDecl browseGGRadnik()
@@ -68,10 +68,8 @@ BrowseDecl browseGGRadnik()
         ColumnBinding::of(GGRAD::PREZIMEIME),
         ColumnBinding::of(GGRAD::PREBIVALISTE),
         ColumnBinding::of(GGRAD::OBUKADATUM),
-        ColumnBinding::display(QStringLiteral("osposobljen"),
-                               [](const Record& r) { return osposobljenText(r.get(GGRAD::OSPOSOBLJEN)); }),
-        ColumnBinding::display(QStringLiteral("statusrad"),
-                               [](const Record& r) { return statusradText(r.get(GGRAD::STATUSRAD)); }),
+        codedColumn(QStringLiteral("osposobljen"), GGRAD::OSPOSOBLJEN.index, osposobljenTexts()),
+        codedColumn(QStringLiteral("statusrad"), GGRAD::STATUSRAD.index, statusradTexts()),
     };
     d.tabs = {
         TabDecl{QStringLiteral("sortirano po šifri"),
@@ -89,19 +87,12 @@ BrowseDecl browseGGRadnik()
     d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};
     d.selectVisibility = SelectVisibility::Always;
 
-    ButtonDecl trained;
-    trained.text = QStringLiteral("Zaposlenici s obukom");
-    trained.objectName = QStringLiteral("printTrained");
-    trained.procedure = QStringLiteral("PrintGGRAD:Ksradnik");
-    ButtonDecl certificate;
-    certificate.text = QStringLiteral("Uvjerenje o osposobljavanju");
-    certificate.objectName = QStringLiteral("printCertificate");
-    certificate.procedure = QStringLiteral("IspisUvjerenja");
-    certificate.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojRAD.store(r ? r->get(GGRAD::SRADNIK) : 0);
+    d.buttons = {
+        printButton(QStringLiteral("Zaposlenici s obukom"), QStringLiteral("printTrained"),
+                    QStringLiteral("PrintGGRAD:Ksradnik")),
+        printHighlighted(QStringLiteral("Uvjerenje o osposobljavanju"), QStringLiteral("printCertificate"),
+                         QStringLiteral("IspisUvjerenja"), GGRAD::SRADNIK, IspisBrojRAD),
     };
-    d.buttons = {trained, certificate};
 
     d.numbering = NumberingDecl{GGRAD::KSRADNIK, 250, &ZadnjiBrojRAD};
     d.form = &updateGGRadnik;

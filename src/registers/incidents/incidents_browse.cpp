@@ -1,6 +1,8 @@
 #include "incidents.h"
 
 #include "data/globals.h"
+#include "registers/obligations/deadline_columns.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 
 namespace kalvion::incidents {
@@ -47,6 +49,7 @@ BrowseDecl browseGGIncident()
         ColumnBinding::of(GGINC::BROJINC), ColumnBinding::of(GGINC::DATUM),      ColumnBinding::of(GGINC::OPIS),
         ColumnBinding::of(GGINC::PODACI),  ColumnBinding::of(GGINC::ODGOVORNOST),
     };
+    obligations::incidentDeadlineColumns().appendTo(d);
     d.tabs = {TabDecl{QStringLiteral("po broju"),
                       GGINC::KBROJINC,
                       LocatorDecl::startsWith(GGINC::BROJINC.index),
@@ -55,20 +58,13 @@ BrowseDecl browseGGIncident()
     d.help = helpText();
     d.select.present = false;
 
-    ButtonDecl record;
-    record.text = QStringLiteral("Ispis incidenta");
-    record.objectName = QStringLiteral("printIncident");
-    record.procedure = QStringLiteral("PrintGGINC:IspisIncidenta");
+    ButtonDecl record =
+        printHighlighted(QStringLiteral("Ispis incidenta"), QStringLiteral("printIncident"),
+                         QStringLiteral("PrintGGINC:IspisIncidenta"), GGINC::BROJINC, IspisBrojINC);
     record.needsRow = true;
-    record.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojINC.store(r ? r->get(GGINC::BROJINC) : 0);
-    };
-    ButtonDecl list;
-    list.text = QStringLiteral("Ispis liste incidenti");
-    list.objectName = QStringLiteral("printIncidentList");
-    list.procedure = QStringLiteral("PrintGGINC:Kbrojinc");
-    d.buttons = {record, list};
+    d.buttons = {record,
+                 printButton(QStringLiteral("Ispis liste incidenti"), QStringLiteral("printIncidentList"),
+                             QStringLiteral("PrintGGINC:Kbrojinc"))};
 
     d.numbering = NumberingDecl{GGINC::KBROJINC, 99999, &ZadnjiBrojINC};
     d.form = &updateGGIncident;

@@ -53,7 +53,8 @@ FormDecl updateGGIncident()
             .viewReadOnly(),
         entry(Date, QStringLiteral("d17")).viewReadOnly(),
         textBox(Description)
-            .hint(QStringLiteral("(opis incidenta koji se odnosi na osobne podatke. Što se dogodilo? Kada? Gdje?)")),
+            .hint(QStringLiteral(
+                "(opis incidenta koji se odnosi na osobne podatke. Što se dogodilo? Kada? Gdje?)")),
         entry(Process, QStringLiteral("n13"))
             .lookup(ProcessBrowse, GGPR::KBROJPR, GGPR::BROJPR.index)
             .shows(GGPR::KBROJPR, GGPR::NAZIV.index)
@@ -69,17 +70,15 @@ FormDecl updateGGIncident()
             .shows(GGR::KBROJRIZ, GGR::NAZIV.index)
             .hint(QStringLiteral("(koji rizik - ako je bio prethodno predviđen)"))
             .viewReadOnly(),
-        textBox(Data).hint(
-            QStringLiteral("(na koje osobne podatke se incident odnosi? količina podataka? kome pripadaju?)")),
+        textBox(Data).hint(QStringLiteral(
+            "(na koje osobne podatke se incident odnosi? količina podataka? kome pripadaju?)")),
         textBox(Responsible)
-            .hint(QStringLiteral("(tko je odgovorna osoba, služba ili intitucija za te podatke ili proces - ako je "
-                                 "moguće utvrditi)")),
+            .hint(QStringLiteral(
+                "(tko je odgovorna osoba, služba ili intitucija za te podatke ili proces - ako je "
+                "moguće utvrditi)")),
         textWithTip(Reason, QStringLiteral("Razlog incidenta"))
             .hint(QStringLiteral("(razlog zbog čega i kako je došlo do incidenta)")),
-        entry(Author, QStringLiteral("n13"))
-            .withTip(QStringLiteral("Šifra radnika"))
-            .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)
-            .viewReadOnly(),
+        authorEntry(Author).withTip(QStringLiteral("Šifra radnika")),
     };
 
     FormTab handling;

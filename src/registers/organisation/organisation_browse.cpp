@@ -2,6 +2,7 @@
 
 #include "data/globals.h"
 #include "data/table_manager.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/record_list.h"
 
@@ -29,17 +30,6 @@ void setNameOfHighlighted(BrowseWindow& w)
 {
     const std::optional<Record> r = w.highlighted();
     IspisNazivPOD.set(r ? r->get(GGPOD::NAZIV) : QString());
-}
-
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure,
-                       std::function<void(BrowseWindow&)> prepare)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    b.prepare = std::move(prepare);
-    return b;
 }
 
 } // namespace

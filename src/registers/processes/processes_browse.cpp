@@ -1,6 +1,7 @@
 #include "processes.h"
 
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 
 namespace kalvion::processes {
@@ -25,24 +26,6 @@ QStringList helpText()
         QStringLiteral("|- slanje adresiranih reklama kupcima,"),
         QStringLiteral("|- praćenje i ocjenjivanje zaposlenika (radno vrijeme, učinak, videonadzor)."),
     };
-}
-
-// The highlighted process's number for the document about to start (0 on an empty list).
-void setNumberOfHighlighted(BrowseWindow& w)
-{
-    const std::optional<Record> r = w.highlighted();
-    IspisBrojPR.store(r ? r->get(GGPR::BROJPR) : 0);
-}
-
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure,
-                       std::function<void(BrowseWindow&)> prepare = {})
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    b.prepare = std::move(prepare);
-    return b;
 }
 
 } // namespace
@@ -78,12 +61,12 @@ BrowseDecl browseGGProces()
     d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};
 
     d.buttons = {
-        printButton(QStringLiteral("Ispis jednog procesa"), QStringLiteral("printProcess"),
-                    QStringLiteral("PrintGGPR:IspisProcesa"), &setNumberOfHighlighted),
+        printHighlighted(QStringLiteral("Ispis jednog procesa"), QStringLiteral("printProcess"),
+                         QStringLiteral("PrintGGPR:IspisProcesa"), GGPR::BROJPR, IspisBrojPR),
         printButton(QStringLiteral("Ispis liste procesa"), QStringLiteral("printList"),
                     QStringLiteral("PrintGGPR:Kbrojpr")),
-        printButton(QStringLiteral("Ispis procedure rada procesa"), QStringLiteral("printProcedures"),
-                    QStringLiteral("PrintGGPR:IspisProceduraProcesa"), &setNumberOfHighlighted),
+        printHighlighted(QStringLiteral("Ispis procedure rada procesa"), QStringLiteral("printProcedures"),
+                         QStringLiteral("PrintGGPR:IspisProceduraProcesa"), GGPR::BROJPR, IspisBrojPR),
     };
     for (ButtonDecl& b : d.buttons)
         b.needsRow = b.procedure != QStringLiteral("PrintGGPR:Kbrojpr");

@@ -76,9 +76,7 @@ FormTab stepsTab()
         radioGroup(QStringLiteral("GGPR:STATUSGDPR"), QStringLiteral("Usklađenost s uredbom GDPR"),
                    processCompliance()),
         entry(QStringLiteral("GGPR:DATUM"), QStringLiteral("d17")).viewReadOnly(),
-        entry(QStringLiteral("GGPR:UPISAO"), QStringLiteral("n13"))
-            .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)
-            .viewReadOnly(),
+        authorEntry(QStringLiteral("GGPR:UPISAO")),
     };
     return tab;
 }

@@ -2,7 +2,10 @@
 
 #include "data/dates.h"
 #include "data/globals.h"
+#include "registers/obligations/deadline_columns.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
+#include "windows/coded_column.h"
 #include "windows/record_copy.h"
 
 #include <QButtonGroup>
@@ -15,29 +18,14 @@ namespace kalvion::requests {
 
 namespace {
 
-struct Status
+const CodedTexts& statuses()
 {
-    int code;
-    QString text;
-    int icon;
-};
-
-const QList<Status>& statuses()
-{
-    static const QList<Status> list{
+    static const CodedTexts list{
         {10, QStringLiteral("Sastavljen"), 1}, {20, QStringLiteral("Zaprimljen"), 5},
         {30, QStringLiteral("Preuzet"), 2},    {40, QStringLiteral("Odbijen"), 4},
         {50, QStringLiteral("Prihvaćen"), 3},
     };
     return list;
-}
-
-const Status* statusOf(qint64 code)
-{
-    for (const Status& s : statuses())
-        if (s.code == code)
-            return &s;
-    return nullptr;
 }
 
 QStringList helpText()
@@ -65,23 +53,10 @@ QStringList helpText()
     };
 }
 
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
-}
-
 // The request documents print the highlighted request, whichever tab narrows the list.
 ButtonDecl requestDocumentButton(const QString& text, const QString& objectName, const QString& procedure)
 {
-    ButtonDecl b = printButton(text, objectName, procedure);
-    b.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojZAH.store(r ? r->get(GGZAH::BROJZAH) : 0);
-    };
+    ButtonDecl b = printHighlighted(text, objectName, procedure, GGZAH::BROJZAH, IspisBrojZAH);
     b.needsRow = true;
     return b;
 }
@@ -173,14 +148,12 @@ QString kindText(qint64 code)
 
 QString statusText(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->text : QStringLiteral("???");
+    return statuses().text(code);
 }
 
 int statusIcon(qint64 code)
 {
-    const Status* s = statusOf(code);
-    return s ? s->icon : 0;
+    return statuses().icon(code);
 }
 
 BrowseDecl browseGGZahtjev()
@@ -205,12 +178,11 @@ BrowseDecl browseGGZahtjev()
         ColumnBinding::of(GGZAH::PODNOSITELJ),
         ColumnBinding::of(GGZAH::PREBIVALISTE),
         ColumnBinding::of(GGZAH::SVRHA),
-        ColumnBinding::display(
-            QStringLiteral("statuszah"), [](const Record& r) { return statusText(r.get(GGZAH::STATUSZAH)); },
-            [](const Record& r) { return statusIcon(r.get(GGZAH::STATUSZAH)); }),
+        codedColumn(QStringLiteral("statuszah"), GGZAH::STATUSZAH.index, statuses()),
     };
     d.icons = {QStringLiteral("~Dyplus.ico"), QStringLiteral("~Find.ico"), QStringLiteral("~jeje.ico"),
                QStringLiteral("~neje.ico"), QStringLiteral("~zelena2.ico")};
+    obligations::requestDeadlineColumns().appendTo(d);
 
     TabDecl byKind{QStringLiteral("po vrsti"),
                    GGZAH::KVRSTABROJZAH,
@@ -231,12 +203,6 @@ BrowseDecl browseGGZahtjev()
     d.help = helpText();
     d.select.present = false;
 
-    ButtonDecl copy;
-    copy.text = QStringLiteral("Kopiraj zahtjev");
-    copy.objectName = QStringLiteral("copy");
-    copy.icon = QStringLiteral("Find.ico");
-    copy.needsRow = true;
-    copy.pressed = [](BrowseWindow& w) { copyHighlighted(w, copyDecl()); };
     d.buttons = {
         printButton(QStringLiteral("Lista zahtjeva u razdoblju"), QStringLiteral("printPeriod"),
                     QStringLiteral("PrintGGZAH:Kdatum")),
@@ -244,7 +210,7 @@ BrowseDecl browseGGZahtjev()
                               QStringLiteral("PrintGGZAH:ZahtjevBezRjesenja")),
         requestDocumentButton(QStringLiteral("Zahtjev + rješenje"), QStringLiteral("printResolution"),
                               QStringLiteral("PrintGGZAH:ZahtjevRjesenje")),
-        copy,
+        copyButton(QStringLiteral("Kopiraj zahtjev"), QStringLiteral("copy"), &copyDecl),
     };
 
     d.numbering = NumberingDecl{GGZAH::KBROJZAH, 99999, &ZadnjiBrojZAH};

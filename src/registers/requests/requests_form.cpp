@@ -75,11 +75,9 @@ FormDecl updateGGZahtjev()
             .withTip(QStringLiteral("Prezime i ime"))
             .hint(QStringLiteral("(osoba koja je rješila zahtjev u evidenciju)"))
             .viewReadOnly(),
-        entry(Author, QStringLiteral("n13"))
+        authorEntry(Author)
             .withTip(QStringLiteral("Šifra radnika"))
-            .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)
-            .hint(QStringLiteral("(osoba koja je upisala zahtjev u evidenciju)"))
-            .viewReadOnly(),
+            .hint(QStringLiteral("(osoba koja je upisala zahtjev u evidenciju)")),
     };
     d.tabs = {data, handling};
 

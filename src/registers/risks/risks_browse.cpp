@@ -1,6 +1,7 @@
 #include "risks.h"
 
 #include "data/globals.h"
+#include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 
 namespace kalvion::risks {
@@ -35,15 +36,6 @@ QStringList helpText()
     };
 }
 
-ButtonDecl printButton(const QString& text, const QString& objectName, const QString& procedure)
-{
-    ButtonDecl b;
-    b.text = text;
-    b.objectName = objectName;
-    b.procedure = procedure;
-    return b;
-}
-
 } // namespace
 
 BrowseDecl browseGGRizik()
@@ -69,14 +61,9 @@ BrowseDecl browseGGRizik()
     d.help = helpText();
     d.select = StdButton{true, QStringLiteral("Odaberi"), QString()};
 
-    ButtonDecl sheet = printButton(QStringLiteral("Ispis procjene rizika"), QStringLiteral("printRisk"),
-                                   QStringLiteral("PrintGGRIZ:IspisRizika"));
-    sheet.prepare = [](BrowseWindow& w) {
-        const std::optional<Record> r = w.highlighted();
-        IspisBrojRIZ.store(r ? r->get(GGR::BROJRIZ) : 0);
-    };
     d.buttons = {
-        sheet,
+        printHighlighted(QStringLiteral("Ispis procjene rizika"), QStringLiteral("printRisk"),
+                         QStringLiteral("PrintGGRIZ:IspisRizika"), GGR::BROJRIZ, IspisBrojRIZ),
         printButton(QStringLiteral("Lista svih rizika"), QStringLiteral("printRiskList"),
                     QStringLiteral("PrintGGRIZ:Kbrojriz")),
     };

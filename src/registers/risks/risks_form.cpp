@@ -101,9 +101,7 @@ QList<FormItem> rightHalf()
         checkBox(QStringLiteral("GGR:EVIDENTIRATI"))
             .hint(QStringLiteral("Ako se rizik dogodi, da li je potrebno taj događaj zavesti u "))
             .hint(QStringLiteral("evidenciju incidenata, kao incident nad osobnim podacima?")),
-        entry(QStringLiteral("GGR:UPISAO"), QStringLiteral("n13"))
-            .shows(GGRAD::KSRADNIK, GGRAD::PREZIMEIME.index)
-            .viewReadOnly(),
+        authorEntry(QStringLiteral("GGR:UPISAO")),
     };
     for (FormItem& i : items)
         i.inColumn(1);

@@ -1,0 +1,32 @@
+#include "coded_column.h"
+
+namespace kalvion {
+
+const CodedText* CodedTexts::find(qint64 code) const
+{
+    for (const CodedText& e : m_entries)
+        if (e.code == code)
+            return &e;
+    return nullptr;
+}
+
+QString CodedTexts::text(qint64 code) const
+{
+    const CodedText* e = find(code);
+    return e ? e->text : QStringLiteral("???");
+}
+
+int CodedTexts::icon(qint64 code) const
+{
+    const CodedText* e = find(code);
+    return e ? e->icon : 0;
+}
+
+ColumnBinding codedColumn(const QString& name, int field, const CodedTexts& texts)
+{
+    return ColumnBinding::display(
+        name, [texts, field](const Record& r) { return texts.text(r.number(field)); },
+        [texts, field](const Record& r) { return texts.icon(r.number(field)); });
+}
+
+} // namespace kalvion
