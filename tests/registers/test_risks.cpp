@@ -264,8 +264,8 @@ void TestRisks::leftHalfTakesTheWidth()
         r.set(GGZB::PTEMELJVRSTA, 1);
     }));
     QVERIFY(storeRisk(1, 10, 100, 1, 1));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     QVERIFY(QTest::qWaitForWindowExposed(f));
     auto* process = f->findChild<QLineEdit*>(QStringLiteral("GGPR:NAZIV"));
