@@ -1,6 +1,8 @@
 // What the activity log costs a single-record store: an insert and a change of one request,
 // each in its own transaction, with the log record written (as the program stores) and without
 // it, on the same file in the same run. The limit: logged within 1.3x of unlogged.
+#include "support/bench_support.h"
+
 #include "data/context.h"
 #include "data/globals.h"
 
@@ -15,20 +17,11 @@
 #include <string>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
 
 constexpr double Limit = 1.3;
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 PrintedMessages g_messages;
 std::unique_ptr<DataContext> g_context;

@@ -5,6 +5,7 @@
 // is that check alone (quick check and figures) and "FullCheck" the integrity check a restore
 // runs. The data is generated once per run; at the end the backup is set against the file copy.
 #include "generator.h"
+#include "support/bench_support.h"
 
 #include "data/backup/backup.h"
 #include "data/context.h"
@@ -20,18 +21,9 @@
 #include <string>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 QTemporaryDir* g_dir = nullptr;
 PrintedMessages* g_messages = nullptr;

@@ -2,6 +2,7 @@
 // records (100,000 consents and the other registers), with the file's page count, so that the
 // page count up to which the full check is used can be chosen against real figures.
 #include "generator.h"
+#include "support/bench_support.h"
 
 #include "data/context.h"
 #include "data/store/collation.h"
@@ -16,18 +17,9 @@
 #include <cstdio>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 sqlite3* g_db = nullptr;
 

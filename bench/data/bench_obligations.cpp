@@ -2,6 +2,8 @@
 // employees, 10,000 consents and 2,000 contracts beside them), against its limit of 100 ms. The
 // records are written straight into the file (the store's own schema, made by the data layer),
 // their dates spread over three years up to today, so that some hundreds are due or overdue.
+#include "support/bench_support.h"
+
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/dictionary.h"
@@ -18,20 +20,11 @@
 #include <random>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
 
 constexpr double LimitMs = 100.0;
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 PrintedMessages g_messages;
 std::unique_ptr<DataContext> g_context;

@@ -7,6 +7,7 @@
 // The data is generated once per run (100,000 consents; 10,000 records entered by one employee),
 // which takes a minute or so.
 #include "generator.h"
+#include "support/bench_support.h"
 
 #include "data/context.h"
 #include "data/store/collation.h"
@@ -28,18 +29,10 @@
 #include <vector>
 
 using namespace kalvion;
+using bench::PrintedMessages;
+using bench::Stmt;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 // One database file with a data context and a raw connection on it.
 struct Database
@@ -77,20 +70,7 @@ Database* g_big = nullptr;
 Database* g_small = nullptr;
 
 // ---------------------------------------------------------------------------------------------
-// Raw SQLite helpers: prepared statements and a row decoded the way a C program would keep it.
-
-struct Stmt
-{
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql);
-    }
-    ~Stmt() { sqlite3_finalize(s); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-};
+// A row decoded the way a C program would keep it (statements: bench::Stmt).
 
 struct RawRow
 {

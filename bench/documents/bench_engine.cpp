@@ -3,6 +3,8 @@
 // QPdfWriter, with the engine's overhead against the direct drawing printed at the end.
 //
 //   build/bench/bench_engine [--benchmark_filter=...]
+#include "support/bench_support.h"
+
 #include "documents/engine/fonts.h"
 #include "documents/engine/page_frame.h"
 #include "documents/engine/renderer.h"
@@ -241,21 +243,6 @@ BENCHMARK(BM_ListPdfOnly10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DirectPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's real time per iteration, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -265,7 +252,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto engine = reporter.seconds.find("BM_ListPdf10000/iterations:3");
     const auto direct = reporter.seconds.find("BM_DirectPdf10000/iterations:3");

@@ -15,6 +15,7 @@
 #include "documents/runner/program_values.h"
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
+#include "support/bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,22 +33,13 @@
 #include <unistd.h>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
 
 constexpr int Collections = 10000;
 constexpr double LimitSeconds = 3.0;
 constexpr double LimitRatio = 1.5;
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 PrintedMessages& messages()
 {
@@ -253,21 +245,6 @@ BENCHMARK(BM_CollectionListLayout10000)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_CollectionListPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CollectionListDirectPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's real time per iteration, for the comparison at the end.
-class LimitReporter : public benchmark::ConsoleReporter
-{
-public:
-    LimitReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,7 +256,7 @@ int main(int argc, char** argv)
     registerAllDocuments(documentRegistry());
     setProgramValue(QStringLiteral("AKTIVNINAZIV"), QStringLiteral("Jadranka d.o.o."));
     benchmark::Initialize(&argc, argv);
-    LimitReporter reporter;
+    bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto list = reporter.seconds.find("BM_CollectionListPdf10000/iterations:3");
     const auto direct = reporter.seconds.find("BM_CollectionListDirectPdf10000/iterations:3");

@@ -2,6 +2,8 @@
 // page model) and the drawing of the page with its coloured matrix. Limit: 100 ms for both.
 //
 //   build/bench/bench_risk_sheet
+#include "support/bench_support.h"
+
 #include "data/context.h"
 #include "data/dictionary.h"
 #include "data/globals.h"
@@ -112,19 +114,6 @@ void BM_RiskSheetToPdf(benchmark::State& state)
 
 BENCHMARK(BM_RiskSheetToPdf)->Unit(benchmark::kMillisecond);
 
-class LimitReporter : public benchmark::ConsoleReporter
-{
-public:
-    double ms = -1;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                ms = 1000.0 * run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,11 +124,11 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     registerAllDocuments(documentRegistry());
     benchmark::Initialize(&argc, argv);
-    LimitReporter reporter;
+    bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ms >= 0)
-        std::printf("\nRisk sheet to PDF: %.1f ms (limit %.0f ms)%s\n", reporter.ms, LimitMs,
-                    reporter.ms <= LimitMs ? "" : "  OVER THE LIMIT");
+    if (const double ms = 1000.0 * reporter.of("BM_RiskSheetToPdf"); ms >= 0)
+        std::printf("\nRisk sheet to PDF: %.1f ms (limit %.0f ms)%s\n", ms, LimitMs,
+                    ms <= LimitMs ? "" : "  OVER THE LIMIT");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Moving a step in a process of 150 steps, and renumbering such a process, each as the one
 // transaction the steps tab runs (limit 20 ms each). The renumbering starts from ordinals with
 // gaps (2, 4, 6 ...), so that every step is written.
+#include "support/bench_support.h"
 #include "registers/processes/step_order.h"
 
 #include "data/context.h"
@@ -17,21 +18,12 @@
 #include <memory>
 
 using namespace kalvion;
+using bench::PrintedMessages;
 
 namespace {
 
 constexpr int Steps = 150;
 constexpr quint32 Process = 7;
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 struct Fixture
 {

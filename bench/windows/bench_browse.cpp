@@ -2,6 +2,8 @@
 // of a freshly opened window, a locator jump, a tab switch, and the heap a window holds, each
 // "…/kalvion" beside a "…/raw" twin doing the queries that step needs with the sqlite3 C API on
 // the same file. The data is generated once per run (raw inserts, a few seconds).
+#include "support/bench_support.h"
+
 #include "data/context.h"
 #include "data/dictionary.h"
 #include "data/store/collation.h"
@@ -24,18 +26,13 @@
 #include <vector>
 
 using namespace kalvion;
+using bench::heapInUse;
+using bench::PrintedMessages;
+using bench::readRows;
+using bench::single;
+using bench::Stmt;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 const char* const Words[] = {"Požar",   "Poplava", "Krađa",  "Virus",   "Čitanje", "Ćelija", "Džep",  "Đak",
                              "Šifra",   "Žalba",   "Gubitak", "Kvar",   "Lozinka", "Mreža",  "Nadzor", "Otuđenje",
@@ -59,42 +56,27 @@ struct Register
     {
         dir = path;
         size = records;
-        QDir().mkpath(path);
-        const QString file = QDir(path).filePath(QStringLiteral("kalvion.db"));
-        {
-            PrintedMessages m;
-            DataContext c(m, file);
-            if (!ok(c.table(TableId::GGRizik).open())) // creates the tables and keys
-                return false;
-            c.table(TableId::GGRizik).close();
-        }
+        const QString file = bench::createStore(path, TableId::GGRizik);
+        if (file.isEmpty())
+            return false;
         if (sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return false;
         sqlite3_busy_timeout(raw, 10000);
         if (!store::registerCollation(raw))
             return false;
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw,
-                           "INSERT INTO GGRIZIK (BROJRIZ, NAZIV, OPIS, BROJPR, BROJZB, OPASNOST, VJEROJATNOST, "
-                           "EVIDENTIRATI, DATUM, UPISAO) VALUES (?,?,?,0,0,?,?,1,?,1)",
-                           -1, &s, nullptr);
         const std::string description(180, 'o');
-        for (int i = 1; i <= records; ++i) {
-            const std::string name = nameOf(i);
-            sqlite3_bind_int64(s, 1, i);
-            sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 3, description.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 4, i % 11);
-            sqlite3_bind_int(s, 5, i % 101);
-            sqlite3_bind_int(s, 6, 80000 + i % 3000);
-            if (sqlite3_step(s) != SQLITE_DONE)
-                return false;
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-        return true;
+        return bench::insertRows(raw,
+                                 "INSERT INTO GGRIZIK (BROJRIZ, NAZIV, OPIS, BROJPR, BROJZB, OPASNOST, VJEROJATNOST, "
+                                 "EVIDENTIRATI, DATUM, UPISAO) VALUES (?,?,?,0,0,?,?,1,?,1)",
+                                 records, [&](sqlite3_stmt* s, int i) {
+                                     const std::string name = nameOf(i);
+                                     sqlite3_bind_int64(s, 1, i);
+                                     sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+                                     sqlite3_bind_text(s, 3, description.c_str(), -1, SQLITE_STATIC);
+                                     sqlite3_bind_int(s, 4, i % 11);
+                                     sqlite3_bind_int(s, 5, i % 101);
+                                     sqlite3_bind_int(s, 6, 80000 + i % 3000);
+                                 });
     }
     ~Register()
     {
@@ -145,43 +127,6 @@ int showRows(BrowseWindow* w)
         for (int col = 0; col < m->columnCount(); ++col)
             chars += int(m->cellText(row, col).size());
     return chars;
-}
-
-size_t heapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
-struct Stmt
-{
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql);
-    }
-    ~Stmt() { sqlite3_finalize(s); }
-};
-
-// Reads the rows of a statement as a program would keep them.
-int readRows(sqlite3_stmt* s)
-{
-    int chars = 0;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        for (int i = 0; i < sqlite3_column_count(s); ++i)
-            chars += sqlite3_column_bytes(s, i);
-    sqlite3_reset(s);
-    return chars;
-}
-
-long long single(sqlite3_stmt* s)
-{
-    long long v = 0;
-    if (sqlite3_step(s) == SQLITE_ROW)
-        v = sqlite3_column_int64(s, 0);
-    sqlite3_reset(s);
-    return v;
 }
 
 const char* const SelectColumns = "SELECT KV_ID, KV_REV, BROJRIZ, NAZIV, OPIS, BROJPR, BROJZB, OPASNOST, VJEROJATNOST, "

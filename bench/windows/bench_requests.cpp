@@ -2,6 +2,8 @@
 // spread evenly over the eight kinds: the time from opening the window to the first rows of the
 // chosen kind (limit 50 ms at 100,000), and the heap the window holds (flat in the table's size),
 // each "…/kalvion" beside a "…/raw" twin doing the same queries with the sqlite3 C API.
+#include "support/bench_support.h"
+
 #include "data/context.h"
 #include "registers/registry.h"
 #include "windows/browse_window.h"
@@ -21,18 +23,10 @@
 #include <string>
 
 using namespace kalvion;
+using bench::heapInUse;
+using bench::PrintedMessages;
 
 namespace {
-
-class PrintedMessages : public MessageService
-{
-public:
-    Answer show(const ShownMessage& m) override
-    {
-        std::fprintf(stderr, "message %d: %s\n", m.number, m.text.toUtf8().constData());
-        return Answer::Ok;
-    }
-};
 
 constexpr int VisibleRows = 30;
 constexpr int ChosenKind = 30;
@@ -46,41 +40,27 @@ struct Register
     {
         dir = path;
         size = records;
-        QDir().mkpath(path);
-        const QString file = QDir(path).filePath(QStringLiteral("kalvion.db"));
-        {
-            PrintedMessages m;
-            DataContext c(m, file);
-            if (!ok(c.table(TableId::GGZahtjev).open()))
-                return false;
-            c.table(TableId::GGZahtjev).close();
-        }
+        const QString file = bench::createStore(path, TableId::GGZahtjev);
         sqlite3* raw = nullptr;
-        if (sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (file.isEmpty() ||
+            sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return false;
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw,
-                           "INSERT INTO GGZAHTJE (BROJZAH, DATUM, UPISAO, VRSTA, PODNOSITELJ, PREBIVALISTE, "
-                           "OSOBNIPODACI, SVRHA, PRIJEDLOG, STATUSZAH) VALUES (?,?,1,?,?,?,?,?,?,?)",
-                           -1, &s, nullptr);
         const std::string text(300, 'o');
-        bool stored = true;
-        for (int i = 1; i <= records && stored; ++i) {
-            const std::string name = "Podnositelj " + std::to_string(i);
-            sqlite3_bind_int64(s, 1, i);
-            sqlite3_bind_int(s, 2, 80000 + i % 3000);
-            sqlite3_bind_int(s, 3, (i % 8 + 1) * 10);
-            sqlite3_bind_text(s, 4, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 5, "Riva 5, 21000 Split", -1, SQLITE_STATIC);
-            for (int c = 6; c <= 8; ++c)
-                sqlite3_bind_text(s, c, text.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 9, (i % 5 + 1) * 10);
-            stored = sqlite3_step(s) == SQLITE_DONE;
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        const bool stored = bench::insertRows(
+            raw,
+            "INSERT INTO GGZAHTJE (BROJZAH, DATUM, UPISAO, VRSTA, PODNOSITELJ, PREBIVALISTE, "
+            "OSOBNIPODACI, SVRHA, PRIJEDLOG, STATUSZAH) VALUES (?,?,1,?,?,?,?,?,?,?)",
+            records, [&](sqlite3_stmt* s, int i) {
+                const std::string name = "Podnositelj " + std::to_string(i);
+                sqlite3_bind_int64(s, 1, i);
+                sqlite3_bind_int(s, 2, 80000 + i % 3000);
+                sqlite3_bind_int(s, 3, (i % 8 + 1) * 10);
+                sqlite3_bind_text(s, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(s, 5, "Riva 5, 21000 Split", -1, SQLITE_STATIC);
+                for (int c = 6; c <= 8; ++c)
+                    sqlite3_bind_text(s, c, text.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(s, 9, (i % 5 + 1) * 10);
+            });
         sqlite3_close(raw);
         return stored;
     }
@@ -115,12 +95,6 @@ BrowseWindow* openOnKind()
     return w;
 }
 
-size_t heapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 void BM_KindTabFirstRows_kalvion(benchmark::State& state)
 {
     QDir::setCurrent(reg(state).dir);
@@ -151,14 +125,8 @@ void BM_KindTabFirstRows_raw(benchmark::State& state)
              {"SELECT COUNT(*) FROM GGZAHTJE", "SELECT * FROM GGZAHTJE ORDER BY BROJZAH, KV_ID LIMIT 100",
               "SELECT COUNT(*) FROM GGZAHTJE WHERE VRSTA = 30",
               "SELECT * FROM GGZAHTJE WHERE VRSTA = 30 ORDER BY VRSTA, BROJZAH, KV_ID LIMIT 100"}) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-            int chars = 0;
-            while (sqlite3_step(s) == SQLITE_ROW)
-                for (int i = 0; i < sqlite3_column_count(s); ++i)
-                    chars += sqlite3_column_bytes(s, i);
-            benchmark::DoNotOptimize(chars);
-            sqlite3_finalize(s);
+            bench::Stmt s(db, sql);
+            benchmark::DoNotOptimize(bench::readRows(s.s));
         }
         state.PauseTiming();
         sqlite3_close(db);

@@ -23,7 +23,7 @@ const QPoint Body{250, 552};
 RunOutcome runCertificate(quint32 employee, test::ScriptedMessages& messages)
 {
     IspisBrojRAD = employee;
-    return DocumentRunner::run(documentRegistry().find(certificate::Name), messages);
+    return test::runDocument(certificate::Name, messages);
 }
 
 } // namespace

@@ -45,18 +45,10 @@ bool addCollection(quint32 number, const std::function<void(Record&)>& more = {}
 RunOutcome runSheet(quint32 number, test::ScriptedMessages& messages)
 {
     IspisBrojZB = number;
-    return DocumentRunner::run(documentRegistry().find(collectionsheet::Name), messages);
+    return test::runDocument(collectionsheet::Name, messages);
 }
 
 // The page item of this band that is the field `source`.
-const PageItem* fieldOf(const PageModel& model, const QString& source)
-{
-    for (const Page& p : model.pages)
-        if (const PageItem* i = p.findSource(source))
-            return i;
-    return nullptr;
-}
-
 } // namespace
 
 class TestCollectionSheet : public QObject
@@ -129,8 +121,7 @@ void TestCollectionSheet::textsAndPositions()
              QStringLiteral("ime, prezime, OIB, adresa, IBAN"));
     QCOMPARE(out.model.textOf(QStringLiteral("GGZB:MEDIJ")), QStringLiteral("poslužitelj"));
     QVERIFY(first.findText(QStringLiteral("NAČIN POHRANE I ZAŠTITA PODATAKA")));
-    for (const Page& p : out.model.pages)
-        QVERIFY2(test::firstOverlap(p).isEmpty(), qPrintable(test::firstOverlap(p)));
+    QVERIFY2(test::firstOverlap(out.model).isEmpty(), qPrintable(test::firstOverlap(out.model)));
 }
 
 void TestCollectionSheet::codeWords_data()
@@ -243,7 +234,7 @@ void TestCollectionSheet::missingCollectionPrintsEmpty()
     QCOMPARE(out.model.textOf(QStringLiteral("TEMELJ")), QString());
     for (const char* name :
          {"PRIVOLA", "DRUGIMA", "MEDUNARODNO", "ZABORAV", "ISPRAVAK", "PRIJENOS", "UVID", "PRIGOVOR"})
-        QCOMPARE(fieldOf(out.model, QString::fromLatin1(name))->text, QStringLiteral("Ne"));
+        QCOMPARE(test::firstItem(out.model, QString::fromLatin1(name))->text, QStringLiteral("Ne"));
 }
 
 void TestCollectionSheet::emptyEmployeesGivesPoruka25()

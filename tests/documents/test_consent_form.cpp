@@ -68,22 +68,12 @@ bool addCollectionAndProcess()
 RunOutcome run(const QString& procedure, quint32 consent, test::ScriptedMessages& messages)
 {
     IspisBrojPRI = consent;
-    return DocumentRunner::run(documentRegistry().find(procedure), messages);
+    return test::runDocument(procedure, messages);
 }
 
 QPoint at(const PageItem* item)
 {
     return item ? item->rect.topLeft() - Body : QPoint(-1, -1);
-}
-
-// The band-relative y of the band `band`'s first item, to turn page positions into band ones.
-int bandTop(const Page& page, const QString& band)
-{
-    int top = INT_MAX;
-    for (const PageItem& i : page.items)
-        if (i.band == band)
-            top = qMin(top, i.rect.top());
-    return top;
 }
 
 } // namespace
@@ -168,7 +158,7 @@ void TestConsentForm::filledFormPositions()
     QCOMPARE(at(page.findSource(QStringLiteral("GGPRI:BROJPRI"))).x(), 4802);
 
     // OPIS follows DETAIL (1281 high): its positions are band-relative from there.
-    const int opis = bandTop(page, QStringLiteral("OPIS")) - 73;
+    const int opis = test::bandTop(page, QStringLiteral("OPIS")) - 73;
     auto y = [&](const PageItem* item) { return item ? item->rect.top() - opis : -1; };
     QCOMPARE(opis - Body.y(), 1281);
     const QList<std::tuple<QString, QString, int, int>> lines{
@@ -283,7 +273,7 @@ void TestConsentForm::blankFormOnAnEmptyRegister()
     const PageItem* title = page.findText(QStringLiteral("PRIVOLA br."));
     QCOMPARE(at(title), QPoint(3052, 594));
     QCOMPARE(title->font.pointSize, 14.0);
-    const int opis = bandTop(page, QStringLiteral("OPIS")) - 73;
+    const int opis = test::bandTop(page, QStringLiteral("OPIS")) - 73;
     QCOMPARE(opis - Body.y(), 2010);
     const QList<QPair<QString, int>> labels{
         {QStringLiteral("Prezime i ime :"), 740},         {QStringLiteral("Prebivalište :"), 1146},

@@ -58,7 +58,7 @@ bool addContract(const ContractData& c)
 RunOutcome runContract(quint32 number, test::ScriptedMessages& messages)
 {
     IspisBrojUGO = number;
-    return DocumentRunner::run(documentRegistry().find(contract::Name), messages);
+    return test::runDocument(contract::Name, messages);
 }
 
 QString longText(const QString& sentence, int length)

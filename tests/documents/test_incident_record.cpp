@@ -75,7 +75,7 @@ bool addLinks()
 RunOutcome runRecord(quint32 number, test::ScriptedMessages& messages)
 {
     IspisBrojINC = number;
-    return DocumentRunner::run(documentRegistry().find(incident_record::Name), messages);
+    return test::runDocument(incident_record::Name, messages);
 }
 
 } // namespace
@@ -244,8 +244,7 @@ void TestIncidentRecord::longTextsAreNotCut()
     QCOMPARE(out.model.textOf(QStringLiteral("GGINC:RJESAVANJE")).simplified(), i.resolution);
     QCOMPARE(out.model.textOf(QStringLiteral("GGINC:SMJERNICE")).simplified(), i.guidelines);
     QCOMPARE(out.model.textOf(QStringLiteral("GGINC:PODACI")).simplified(), i.data);
-    for (const Page& page : out.model.pages)
-        QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
+    QVERIFY2(test::firstOverlap(out.model).isEmpty(), qPrintable(test::firstOverlap(out.model)));
 }
 
 void TestIncidentRecord::emptyEmployeesGivesPoruka25()

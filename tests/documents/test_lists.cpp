@@ -4,7 +4,6 @@
 // numbers above 999, rows flowing over pages, and an empty table.
 #include "list_fixture.h"
 
-#include "data/store_fixture.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/text_measure.h"
@@ -18,6 +17,8 @@
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace kalvion;
@@ -25,14 +26,6 @@ using namespace kalvion;
 namespace {
 
 const QString Org = QStringLiteral("Jadranka d.o.o. za trgovinu i usluge");
-
-RunOutcome runList(const QString& name, test::ScriptedMessages& messages)
-{
-    const DocumentInfo info = documentRegistry().find(name);
-    if (!info.isValid())
-        qWarning() << "no document" << name;
-    return DocumentRunner::run(info, messages);
-}
 
 // The number field of each list's first column.
 QString numberSource(const QString& list)
@@ -71,18 +64,6 @@ bool addOne(const QString& list, quint32 number, const QString& text = QStringLi
     return false;
 }
 
-// The texts printed for `source`, row by row over every page. A wrapped text continued on the
-// next page would count twice; the tests that use this keep their rows short.
-QStringList column(const PageModel& model, const QString& source)
-{
-    QStringList out;
-    for (const Page& page : model.pages)
-        for (const PageItem& item : page.items)
-            if (item.source == source)
-                out.append(item.text);
-    return out;
-}
-
 QStringList rawSql(const QStringList& statements)
 {
     test::ScriptedMessages messages;
@@ -90,8 +71,8 @@ QStringList rawSql(const QStringList& statements)
     context.table(TableId::GGRadnik).open(); // makes the connection
     QStringList failed;
     for (const QString& s : statements)
-        if (!test::sql(context, s))
-            failed.append(s);
+        if (QSqlQuery q(context.database()); !q.exec(s))
+            failed.append(s + QStringLiteral(": ") + q.lastError().text());
     return failed;
 }
 
@@ -209,7 +190,7 @@ void TestLists::declaredAndLaidOut()
     test::TempWorkdir dir;
     QVERIFY(addOne(name, 7));
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(name, messages);
+    const RunOutcome out = test::runDocument(name, messages);
     QCOMPARE(out.result, RunResult::Model);
     QVERIFY(messages.empty());
     QCOMPARE(out.model.name, QStringLiteral("GGZbirka Report"));
@@ -254,7 +235,7 @@ void TestLists::rowLayoutOfTheRequestList()
     test::TempWorkdir dir;
     QVERIFY(test::addRequest(3, test::day(2024, 3, 2), 20, QStringLiteral("Ivana Horvat")));
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(lists::Requests, messages);
+    const RunOutcome out = test::runDocument(lists::Requests, messages);
     QCOMPARE(out.result, RunResult::Model);
     const Page& page = out.model.pages.at(0);
     const QPoint header(250, 250);
@@ -314,9 +295,9 @@ void TestLists::keyedListsPrintInKeyOrder()
     for (quint32 n : {3u, 1000u, 2u, 1u})
         QVERIFY(addOne(name, n, QStringLiteral("Zapis %1").arg(n)));
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(name, messages);
+    const RunOutcome out = test::runDocument(name, messages);
     QCOMPARE(out.result, RunResult::Model);
-    QCOMPARE(column(out.model, numberSource(name)), expected);
+    QCOMPARE(test::itemTexts(out.model, numberSource(name)), expected);
 }
 
 void TestLists::periodListsKeepStoredOrder_data()
@@ -358,12 +339,12 @@ void TestLists::periodListsKeepStoredOrder()
     ODDATUM = from;
     DODATUM = to;
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(name, messages);
+    const RunOutcome out = test::runDocument(name, messages);
     // A period that takes no record still prints the page with its header.
     QCOMPARE(out.result, RunResult::Model);
     QVERIFY(messages.empty());
     QCOMPARE(out.model.pageCount(), 1);
-    QCOMPARE(column(out.model, numberSource(name)), expected);
+    QCOMPARE(test::itemTexts(out.model, numberSource(name)), expected);
 }
 
 // Only employees whose "Osposobljen ?" is ticked, whatever their status; the status in words.
@@ -379,11 +360,13 @@ void TestLists::onlyTrainedEmployees()
                      QStringLiteral("UPDATE GGRADNIK SET OSPOSOBLJEN = 0 WHERE SRADNIK = 5")}),
              QStringList{});
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(lists::TrainedEmployees, messages);
+    const RunOutcome out = test::runDocument(lists::TrainedEmployees, messages);
     QCOMPARE(out.result, RunResult::Model);
-    QCOMPARE(column(out.model, QStringLiteral("GGRAD:SRADNIK")), (QStringList{"1", "3", "4"}));
-    QCOMPARE(column(out.model, QStringLiteral("STATUSRAD")), (QStringList{"Aktivni", "Neaktivni", "???"}));
-    QCOMPARE(column(out.model, QStringLiteral("GGRAD:OBUKADATUM")).value(0), QStringLiteral("11.02.2019."));
+    QCOMPARE(test::itemTexts(out.model, QStringLiteral("GGRAD:SRADNIK")), (QStringList{"1", "3", "4"}));
+    QCOMPARE(test::itemTexts(out.model, QStringLiteral("STATUSRAD")),
+             (QStringList{"Aktivni", "Neaktivni", "???"}));
+    QCOMPARE(test::itemTexts(out.model, QStringLiteral("GGRAD:OBUKADATUM")).value(0),
+             QStringLiteral("11.02.2019."));
 }
 
 void TestLists::requestKindTexts()
@@ -394,8 +377,8 @@ void TestLists::requestKindTexts()
     QVERIFY(test::addRequest(9, test::day(2024, 3, 5), 10, QStringLiteral("Ana Babić")));
     QCOMPARE(rawSql({QStringLiteral("UPDATE GGZAHTJE SET VRSTA = 15 WHERE BROJZAH = 9")}), QStringList{});
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(lists::Requests, messages);
-    QCOMPARE(column(out.model, QStringLiteral("VRSTAZAH")),
+    const RunOutcome out = test::runDocument(lists::Requests, messages);
+    QCOMPARE(test::itemTexts(out.model, QStringLiteral("VRSTAZAH")),
              (QStringList{"Zahtjev za uvid", "Zahtjev za ispravak", "Zahtjev na zaborav",
                           "Zahtjev za brisanje", "Zahtjev za prijenos", "Zahtjev za pojedinačno odlučivanje",
                           "Zahtjev za prekid", "Podnošenje prigovora", "???"}));
@@ -438,7 +421,7 @@ void TestLists::wrappingColumnsStayInside()
     QVERIFY(addOne(name, 1, text));
     QVERIFY(addOne(name, 2, QStringLiteral("Kratko")));
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(name, messages);
+    const RunOutcome out = test::runDocument(name, messages);
     QCOMPARE(out.result, RunResult::Model);
     QCOMPARE(out.model.pageCount(), 1);
     const Page& page = out.model.pages.at(0);
@@ -492,7 +475,7 @@ void TestLists::numbersAboveNineHundredNinetyNine()
     test::TempWorkdir dir;
     QVERIFY(addOne(name, number, QStringLiteral("Wolkenstein-Đurđević Aleksandra")));
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(name, messages);
+    const RunOutcome out = test::runDocument(name, messages);
     QCOMPARE(out.result, RunResult::Model);
     const Page& page = out.model.pages.at(0);
     const PageItem* item = page.findSource(numberSource(name));
@@ -520,7 +503,7 @@ void TestLists::rowsFlowOverPages()
     for (int i = 1; i <= count; ++i)
         QVERIFY(test::addCollection(quint32(i), QStringLiteral("Zbirka %1").arg(i), test::longText(250, i)));
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(lists::Collections, messages);
+    const RunOutcome out = test::runDocument(lists::Collections, messages);
     QCOMPARE(out.result, RunResult::Model);
     QVERIFY(out.model.pageCount() > 2);
     const int bodyBottom = 1833 + 9281;
@@ -557,7 +540,7 @@ void TestLists::emptyTableGivesPoruka25()
     test::TempWorkdir dir;
     QVERIFY(test::addOrganisation());
     test::ScriptedMessages messages;
-    const RunOutcome out = runList(name, messages);
+    const RunOutcome out = test::runDocument(name, messages);
     QCOMPARE(out.result, RunResult::NoRecords);
     QVERIFY(out.model.isEmpty());
     QCOMPARE(messages.numbers(), QList<int>{25});

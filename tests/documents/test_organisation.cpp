@@ -27,11 +27,6 @@ const QPoint DeclarationBody{240, 542};
 const QPoint DecisionBody{240, 563};
 const QPoint AnnexBody{250, 563};
 
-RunOutcome runDocument(const QString& name, test::ScriptedMessages& messages)
-{
-    return DocumentRunner::run(documentRegistry().find(name), messages);
-}
-
 // The program-wide values as the frame sets them for the sample organisation.
 void setProgramValues(const test::OrganisationData& o = {})
 {
@@ -123,7 +118,7 @@ void TestOrganisation::pageCounts()
     QVERIFY(test::addEmployee());
     setProgramValues(o);
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(document, messages);
+    const RunOutcome out = test::runDocument(document, messages);
     QCOMPARE(out.result, RunResult::Model);
     QVERIFY(messages.empty());
     QCOMPARE(out.model.pageCount(), pages);
@@ -145,7 +140,7 @@ void TestOrganisation::layoutFitsThePage()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(document, messages);
+    const RunOutcome out = test::runDocument(document, messages);
     QCOMPARE(out.result, RunResult::Model);
     for (const Page& page : out.model.pages) {
         const QString overlap = test::firstOverlap(page);
@@ -164,7 +159,7 @@ void TestOrganisation::declarationItems()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Declaration, messages);
+    const RunOutcome out = test::runDocument(organisation::Declaration, messages);
     QCOMPARE(out.result, RunResult::Model);
     const Page& page = out.model.pages.at(0);
 
@@ -238,7 +233,7 @@ void TestOrganisation::declarationSecondPage()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Declaration, messages);
+    const RunOutcome out = test::runDocument(organisation::Declaration, messages);
     QCOMPARE(out.model.pageCount(), 2);
     const Page& page = out.model.pages.at(1);
     for (const PageItem& item : page.items)
@@ -278,7 +273,7 @@ void TestOrganisation::declarationShowsTheWholeAddress()
     const QString street = QStringLiteral("Ulica kneza Branimira i kraljice Jelene Zrinske 1");
     AKTIVNIADRESA.set(organisationAddress(street, QStringLiteral("Donji Miholjac")));
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Declaration, messages);
+    const RunOutcome out = test::runDocument(organisation::Declaration, messages);
     QCOMPARE(out.model.textOf(QStringLiteral("AKTIVNIADRESA")).simplified(), street + QStringLiteral(", Donji Miholjac"));
 }
 
@@ -287,7 +282,7 @@ void TestOrganisation::decisionItems()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Decision, messages);
+    const RunOutcome out = test::runDocument(organisation::Decision, messages);
     QCOMPARE(out.result, RunResult::Model);
     const Page& page = out.model.pages.at(0);
 
@@ -353,7 +348,7 @@ void TestOrganisation::annexItems()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Annex, messages);
+    const RunOutcome out = test::runDocument(organisation::Annex, messages);
     QCOMPARE(out.result, RunResult::Model);
     const Page& page = out.model.pages.at(0);
 
@@ -461,10 +456,10 @@ void TestOrganisation::locals()
     QVERIFY(test::addOrganisation(o));
     QVERIFY(test::addEmployee());
     test::ScriptedMessages messages;
-    const RunOutcome decision = runDocument(organisation::Decision, messages);
+    const RunOutcome decision = test::runDocument(organisation::Decision, messages);
     QCOMPARE(decision.model.textOf(QStringLiteral("Poduzece")).simplified(), decisionOrganisation.simplified());
     QCOMPARE(decision.model.textOf(QStringLiteral("Zaposlenik")).simplified(), decisionOfficer.simplified());
-    const RunOutcome annex = runDocument(organisation::Annex, messages);
+    const RunOutcome annex = test::runDocument(organisation::Annex, messages);
     QCOMPARE(annex.model.textOf(QStringLiteral("Poduzece")).simplified(), annexOrganisation.simplified());
     QCOMPARE(annex.model.textOf(QStringLiteral("Zaposlenik")).simplified(), annexOfficer.simplified());
     QVERIFY(messages.empty());
@@ -496,7 +491,7 @@ void TestOrganisation::nameWithTrailingBlanksIsFound()
     QVERIFY(test::addSampleData());
     IspisNazivPOD.set(test::OrganisationData().name + QStringLiteral("     "));
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Decision, messages);
+    const RunOutcome out = test::runDocument(organisation::Decision, messages);
     QCOMPARE(out.result, RunResult::Model);
     QVERIFY(out.model.textOf(QStringLiteral("Poduzece")).contains(QStringLiteral("Ulica kralja Zvonimira 14")));
     QCOMPARE(out.model.textOf(QStringLiteral("GGPOD:MJESTO")), QStringLiteral("Split"));
@@ -511,7 +506,7 @@ void TestOrganisation::unknownOrganisationPrintsEmpty()
     IspisNazivPOD.set(QStringLiteral("Nepostojeća organizacija"));
     test::ScriptedMessages messages;
 
-    const RunOutcome decision = runDocument(organisation::Decision, messages);
+    const RunOutcome decision = test::runDocument(organisation::Decision, messages);
     QCOMPARE(decision.result, RunResult::Model);
     QCOMPARE(decision.model.textOf(QStringLiteral("Poduzece")).simplified(),
              QStringLiteral(", , , OIB , po osobi ovlaštenoj za zastupanje donesena je"));
@@ -519,12 +514,12 @@ void TestOrganisation::unknownOrganisationPrintsEmpty()
     QVERIFY(decision.model.textOf(QStringLiteral("GGPOD:MJESTO")).isEmpty());
     QVERIFY(decision.model.textOf(QStringLiteral("GGPOD:DATUMPOC")).isEmpty());
 
-    const RunOutcome declaration = runDocument(organisation::Declaration, messages);
+    const RunOutcome declaration = test::runDocument(organisation::Declaration, messages);
     QCOMPARE(declaration.model.pageCount(), 2);
     QVERIFY(declaration.model.textOf(QStringLiteral("AKTIVNIOIB")).contains(QStringLiteral("12345678903")));
     QVERIFY(declaration.model.textOf(QStringLiteral("GGPOD:MJESTO")).isEmpty());
 
-    const RunOutcome annex = runDocument(organisation::Annex, messages);
+    const RunOutcome annex = test::runDocument(organisation::Annex, messages);
     QVERIFY(annex.model.textOf(QStringLiteral("GGPOD:AIZVUGOVOR")).isEmpty());
     QVERIFY(messages.empty());
 }
@@ -540,7 +535,7 @@ void TestOrganisation::emptyEmployeesGivesPoruka25()
     test::TempWorkdir dir;
     QVERIFY(test::addOrganisation());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(document, messages);
+    const RunOutcome out = test::runDocument(document, messages);
     QCOMPARE(out.result, RunResult::NoRecords);
     QVERIFY(out.model.isEmpty());
     QCOMPARE(messages.numbers(), QList<int>{25});
@@ -553,7 +548,7 @@ void TestOrganisation::pageNumbersStartAtOne()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Declaration, messages);
+    const RunOutcome out = test::runDocument(organisation::Declaration, messages);
     QCOMPARE(out.model.pageCount(), 2);
     for (int i = 0; i < 2; ++i) {
         const Page& page = out.model.pages.at(i);
@@ -577,7 +572,7 @@ void TestOrganisation::longOrganisationGrowsAndIsNotCut()
     QVERIFY(test::addEmployee());
     IspisNazivPOD.set(o.name);
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Decision, messages);
+    const RunOutcome out = test::runDocument(organisation::Decision, messages);
     QCOMPARE(out.model.pageCount(), 1);
     const QString expected = organisation::decisionOrganisation(organisationRecord(o));
     QVERIFY(expected.endsWith(QStringLiteral(", po osobi ovlaštenoj za zastupanje donesena je")));
@@ -623,7 +618,7 @@ void TestOrganisation::pdfReadsBack()
     test::TempWorkdir dir;
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
-    const RunOutcome out = runDocument(organisation::Declaration, messages);
+    const RunOutcome out = test::runDocument(organisation::Declaration, messages);
     const QString file = dir.file(QStringLiteral("deklaracija.pdf"));
     QString error;
     QVERIFY2(writePdf(out.model, file, 1, -1, &error), qPrintable(error));

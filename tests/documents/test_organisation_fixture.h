@@ -3,10 +3,11 @@
 #pragma once
 
 #include "data/context.h"
-#include "documents/engine/page_model.h"
+#include "documents/document_fixture.h"
 #include "data/dates.h"
 #include "data/dictionary.h"
 #include "support/scripted_messages.h"
+#include "support/valid_record.h"
 
 #include <QDate>
 #include <QTest>
@@ -40,15 +41,6 @@ struct EmployeeData
     QString user;
 };
 
-// Sets every coded field that holds no code of its list to the list's first code.
-inline void makeCodesValid(Record& r)
-{
-    const TableDef& t = r.table();
-    for (auto it = t.valueLists.constBegin(); it != t.valueLists.constEnd(); ++it)
-        if (!it->contains(r.number(it.key())))
-            r.setNumber(it.key(), it->items.first().first);
-}
-
 inline bool store(TableId table, const std::function<void(Record&)>& fill, const QString& databaseFile = {})
 {
     ScriptedMessages messages;
@@ -57,7 +49,7 @@ inline bool store(TableId table, const std::function<void(Record&)>& fill, const
     if (t.open() != Outcome::Done)
         return false;
     t.prime();
-    makeCodesValid(t.record());
+    makeValid(t.record());
     fill(t.record());
     const bool stored = t.insert() == Outcome::Done;
     t.close();
@@ -116,24 +108,6 @@ inline bool addSampleData(const QString& databaseFile = {})
            && addEmployee({2, QStringLiteral("Marko Jurić"), QStringLiteral("Domovinskog rata 3, Solin"), {2019, 2, 11}, {}},
                           databaseFile)
            && addEmployee({3, QStringLiteral("Petra Šimić"), QStringLiteral("Put Brodarice 6, Split"), {}, {}}, databaseFile);
-}
-
-// The first two texts of the page that run into each other (their rectangles share more than a
-// hairline), described; empty when none do.
-inline QString firstOverlap(const Page& page)
-{
-    QList<const PageItem*> texts;
-    for (const PageItem& item : page.items)
-        if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty())
-            texts.append(&item);
-    for (int i = 0; i < texts.size(); ++i)
-        for (int j = i + 1; j < texts.size(); ++j) {
-            const QRect a = texts[i]->rect.adjusted(2, 2, -2, -2);
-            const QRect b = texts[j]->rect.adjusted(2, 2, -2, -2);
-            if (a.intersects(b))
-                return QStringLiteral("\"%1\" overlaps \"%2\"").arg(texts[i]->text, texts[j]->text);
-        }
-    return {};
 }
 
 } // namespace kalvion::test

@@ -41,19 +41,9 @@ using namespace kalvion;
 
 namespace {
 
-// A model of `pages` pages, each with "Strana <n>" on it.
 PageModel model(int pages)
 {
-    ReportLayout layout;
-    layout.name = QStringLiteral("GGZbirka Report");
-    layout.body = {250, 600, 7750, 10000};
-    Band& band = layout.detail(QStringLiteral("DETAIL"));
-    band.size = {7740, 9000};
-    band.add(ReportControl::field({100, 100, 4000, 200}, QStringLiteral("naslov")));
-    ReportWriter writer(layout);
-    for (int i = 1; i <= pages; ++i)
-        writer.printBand(QStringLiteral("DETAIL"), {{QStringLiteral("naslov"), QStringLiteral("Strana %1").arg(i)}});
-    return writer.finish();
+    return test::numberedPages(pages, QStringLiteral("GGZbirka Report"));
 }
 
 QStringList actionTexts(const QMenu* menu)

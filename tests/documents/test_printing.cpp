@@ -3,6 +3,7 @@
 // the printer is never reported as printed, and the preview stays open with the document. The
 // printer chosen in "Postavke pisača" (kept in NIVASK.INI) is the printer the document goes to,
 // and the job carries the document's caption.
+#include "document_fixture.h"
 #include "fake_print_system.h"
 
 #include "documents/engine/fonts.h"
@@ -32,17 +33,7 @@ const QString Caption = QStringLiteral("Ispis deklaracije");
 
 PageModel model(int pages)
 {
-    ReportLayout layout;
-    layout.name = QStringLiteral("GGPoduzece Report");
-    layout.body = {250, 600, 7750, 10000};
-    Band& band = layout.detail(QStringLiteral("DETAIL"));
-    band.size = {7740, 9000};
-    band.add(ReportControl::field({100, 100, 4000, 200}, QStringLiteral("naslov")));
-    ReportWriter writer(layout);
-    for (int i = 1; i <= pages; ++i)
-        writer.printBand(QStringLiteral("DETAIL"),
-                         {{QStringLiteral("naslov"), QStringLiteral("Strana %1").arg(i)}});
-    return writer.finish();
+    return test::numberedPages(pages, QStringLiteral("GGPoduzece Report"));
 }
 
 // A printer that paints into a PDF file in the test's folder.

@@ -54,18 +54,7 @@ bool addStep(quint32 process, quint32 number, int ordinal, const QString& text =
 RunOutcome run(const QString& document, quint32 process, test::ScriptedMessages& messages)
 {
     IspisBrojPR = process;
-    return DocumentRunner::run(documentRegistry().find(document), messages);
-}
-
-// Every item of a field in page order, as texts.
-QStringList itemsOf(const PageModel& model, const QString& source)
-{
-    QStringList texts;
-    for (const Page& p : model.pages)
-        for (const PageItem& i : p.items)
-            if (i.source == source)
-                texts.append(i.text);
-    return texts;
+    return test::runDocument(document, messages);
 }
 
 int countText(const PageModel& model, const QString& text)
@@ -200,7 +189,7 @@ void TestProcessSheet::proceduresPositionsAndTexts()
     QCOMPARE(page.findText(QStringLiteral("Naziv koraka :"))->rect.top(), step + 198);
     QCOMPARE(page.findText(QStringLiteral("Korak :"))->rect.left() - body.x(), 6854);
     QCOMPARE(page.findText(QStringLiteral("Opis procedure :"))->rect.top() - body.y(), 2396);
-    QCOMPARE(itemsOf(out.model, QStringLiteral("GGKO:SMJERNICE")),
+    QCOMPARE(test::itemTexts(out.model, QStringLiteral("GGKO:SMJERNICE")),
              (QStringList{QStringLiteral("Smjernice koraka 1"), QStringLiteral("Smjernice koraka 2")}));
     QVERIFY(!page.findText(QStringLiteral("Status usklađenosti :")));
     QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
@@ -260,7 +249,7 @@ void TestProcessSheet::stepsInOrderWithTheirHeading()
         test::ScriptedMessages messages;
         const RunOutcome out = run(document, 5, messages);
         QCOMPARE(out.result, RunResult::Model);
-        QCOMPARE(itemsOf(out.model, QStringLiteral("GGKO:NAZIV")), printed);
+        QCOMPARE(test::itemTexts(out.model, QStringLiteral("GGKO:NAZIV")), printed);
         const QString heading = document == SheetName ? QStringLiteral("KORACI PROCESA")
                                                       : QStringLiteral("PROCEDURE KORAKA PROCESA");
         QCOMPARE(countText(out.model, heading), headings);
@@ -284,7 +273,8 @@ void TestProcessSheet::missingProcessPrintsEmpty()
     QVERIFY(messages.empty());
     QCOMPARE(out.model.textOf(QStringLiteral("GGPR:NAZIV")), QString());
     QCOMPARE(out.model.textOf(QStringLiteral("STATUSGDPR")), QString());
-    QCOMPARE(itemsOf(out.model, QStringLiteral("GGKO:NAZIV")), QStringList{QStringLiteral("Korak 0-9")});
+    QCOMPARE(test::itemTexts(out.model, QStringLiteral("GGKO:NAZIV")),
+             QStringList{QStringLiteral("Korak 0-9")});
 }
 
 void TestProcessSheet::longTextsAreNeverCut_data()
@@ -319,7 +309,7 @@ void TestProcessSheet::longTextsAreNeverCut()
     QVERIFY(out.model.pageCount() > 2);
     QCOMPARE(out.model.textOf(QStringLiteral("GGPR:NAZIV")).simplified(), longName);
     QCOMPARE(out.model.textOf(QStringLiteral("GGPR:SMJERNICE")).simplified(), longText);
-    const QStringList steps = itemsOf(out.model, QStringLiteral("GGKO:RBR"));
+    const QStringList steps = test::itemTexts(out.model, QStringLiteral("GGKO:RBR"));
     QCOMPARE(steps.size(), 12);
     QCOMPARE(steps.last(), QStringLiteral("12."));
     QVERIFY(out.model.allText().simplified().count(longText) >= 12);

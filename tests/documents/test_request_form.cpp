@@ -53,16 +53,7 @@ bool addRequest(const RequestData& q)
 RunOutcome run(const QString& procedure, quint32 request, test::ScriptedMessages& messages)
 {
     IspisBrojZAH = request;
-    return DocumentRunner::run(documentRegistry().find(procedure), messages);
-}
-
-int bandTop(const Page& page, const QString& band)
-{
-    int top = INT_MAX;
-    for (const PageItem& i : page.items)
-        if (i.band == band)
-            top = qMin(top, i.rect.top());
-    return top;
+    return test::runDocument(procedure, messages);
 }
 
 } // namespace
@@ -199,7 +190,7 @@ void TestRequestForm::resolutionPositions()
     }
     QVERIFY(!page.findText(QStringLiteral("Razlog :")));
     QVERIFY(!page.findText(QStringLiteral("Opravdanje :")));
-    const int rjesenje = bandTop(page, QStringLiteral("RJESENJE")) - 73;
+    const int rjesenje = test::bandTop(page, QStringLiteral("RJESENJE")) - 73;
     QCOMPARE(rjesenje - body.y(), 4719);
     const QList<std::tuple<QString, QString, int, QString>> lines{
         {QStringLiteral("Datum rješenja :"), QStringLiteral("GGZAH:DATUMRJESENJA"), 615,

@@ -59,7 +59,7 @@ bool addProcessAndCollection()
 RunOutcome runSheet(quint32 number, test::ScriptedMessages& messages)
 {
     IspisBrojRIZ = number;
-    return DocumentRunner::run(documentRegistry().find(risksheet::Name), messages);
+    return test::runDocument(risksheet::Name, messages);
 }
 
 // The mark: the one ellipse of the page.

@@ -12,15 +12,21 @@
 #include "windows/update_form.h"
 
 #include "support/scripted_messages.h"
+#include "support/temp_workdir.h"
+#include "support/valid_record.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace kalvion::test {
 
@@ -55,6 +61,33 @@ inline std::optional<Record> fetchRecord(MessageService& service, TableId table,
     return found;
 }
 
+// An active employee at this access level, as the author of records and the user logged in;
+// `trained` sets the training status when given.
+inline bool storeActiveEmployee(MessageService& service, quint32 number, const QString& name, int level = 5,
+                                std::optional<int> trained = std::nullopt)
+{
+    return storeRecord(service, TableId::GGRadnik, [&](Record& r) {
+        r.set(GGRAD::SRADNIK, number);
+        r.set(GGRAD::PREZIMEIME, name);
+        r.set(GGRAD::STATUSRAD, 1);
+        r.set(GGRAD::RAZINAOVLASTI, level);
+        if (trained)
+            r.set(GGRAD::OSPOSOBLJEN, *trained);
+    });
+}
+
+// A record with valid codes whose number and name fields are set, for the registers a lookup
+// reaches.
+inline bool storeNamed(MessageService& service, TableId table, int numberField, int nameField, quint32 number,
+                       const QString& name)
+{
+    return storeRecord(service, table, [&](Record& r) {
+        makeValid(r);
+        r.setNumber(numberField, number);
+        r.setText(nameField, name);
+    });
+}
+
 // The visible top-level window of this procedure (forms and browses open top-level without an
 // MDI area).
 template <class T> T* topWindow(const QString& procedure)
@@ -77,6 +110,81 @@ inline void closeAllWindows()
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The register's browse as the frame opens it, with its events handled; `findBrowse`, when given,
+// stands in for the registers its lookups open.
+inline BrowseWindow* openRegister(const QString& procedure, MessageService& service,
+                                  std::function<std::optional<BrowseDecl>(const QString&)> findBrowse = {})
+{
+    BrowseWindow* b = nullptr;
+    if (!findBrowse) {
+        b = registers::openBrowseWindow(procedure, nullptr, service);
+    } else if (std::optional<BrowseDecl> decl = registers::browseDeclaration(procedure)) {
+        WindowEnvironment env = registers::environment(nullptr, service);
+        env.findBrowse = std::move(findBrowse);
+        b = BrowseWindow::open(std::move(*decl), env);
+    }
+    if (b)
+        QCoreApplication::processEvents();
+    return b;
+}
+
+// A plain select browse of number and name, standing in for the register a lookup opens.
+inline BrowseDecl lookupBrowse(const QString& procedure, TableId table, KeyRef key, int numberField,
+                               int nameField)
+{
+    BrowseDecl d;
+    d.procedure = procedure;
+    d.title = procedure;
+    d.table = table;
+    d.columnFormat = QStringLiteral("27R(2)|M~Broj~C(0)@n13@150L(2)|M~Naziv~C(0)@s200@");
+    d.columns = {ColumnBinding::ofField(numberField), ColumnBinding::ofField(nameField)};
+    d.tabs = {TabDecl{QStringLiteral("po broju"), key, LocatorDecl::none(), {}, {}}};
+    d.insert.present = false;
+    d.change.present = false;
+    d.remove.present = false;
+    return d;
+}
+
+// The browses the lookups of a form open: collections, processes and risks as plain select
+// browses, every other register as the program declares it.
+inline std::optional<BrowseDecl> findLookupBrowse(const QString& procedure)
+{
+    if (procedure == QLatin1String("BrowseGGZbirka"))
+        return lookupBrowse(procedure, TableId::GGZbirka, GGZB::KBROJZB, GGZB::BROJZB.index,
+                            GGZB::NAZIV.index);
+    if (procedure == QLatin1String("BrowseGGProces"))
+        return lookupBrowse(procedure, TableId::GGProces, GGPR::KBROJPR, GGPR::BROJPR.index,
+                            GGPR::NAZIV.index);
+    if (procedure == QLatin1String("BrowseGGRizik"))
+        return lookupBrowse(procedure, TableId::GGRizik, GGR::KBROJRIZ, GGR::BROJRIZ.index, GGR::NAZIV.index);
+    return registers::browseDeclaration(procedure);
+}
+
+// The browse open in select mode for this procedure, if any.
+inline BrowseWindow* selectBrowse(const QString& procedure)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<BrowseWindow*>(w);
+            b && b->isVisible() && b->isSelectMode() && b->decl().procedure == procedure)
+            return b;
+    return nullptr;
+}
+
+// Focus entering or leaving a control as the Tab key moves it, with what that queued handled.
+inline void focusInto(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(w, &in);
+    QCoreApplication::processEvents();
+}
+
+inline void focusOutOf(QWidget* w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
     QCoreApplication::processEvents();
 }
 
@@ -103,6 +211,69 @@ inline void click(QWidget* parent, const QString& objectName)
     auto* b = parent->findChild<QPushButton*>(objectName);
     QVERIFY2(b, qPrintable(objectName));
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The option button of a field's code (object name "FIELD=code").
+inline QRadioButton* radioButton(QWidget* window, const QString& field, int code)
+{
+    return window->findChild<QRadioButton*>(field + QLatin1Char('=') + QString::number(code));
+}
+
+// The form `form` opened by "Dodaj", or by "Promijeni" on the list's row `row`.
+inline UpdateForm* pressInsert(BrowseWindow* b, const QString& form)
+{
+    click(b, QStringLiteral("insert"));
+    return openForm(form);
+}
+
+inline UpdateForm* changeRow(BrowseWindow* b, int row, const QString& form)
+{
+    b->list()->highlightRow(row);
+    click(b, QStringLiteral("change"));
+    return openForm(form);
+}
+
+// Each button, by object name, is there, shown, with its text.
+inline void verifyButtons(BrowseWindow* b, const QList<QPair<QString, QString>>& buttons)
+{
+    for (const auto& [name, text] : buttons) {
+        QPushButton* p = b->button(name);
+        QVERIFY2(p, qPrintable(name));
+        QCOMPARE(p->text(), text);
+        QVERIFY2(p->isVisible(), qPrintable(name));
+    }
+}
+
+// The browse's tabs are these, in this order.
+inline void verifyTabs(BrowseWindow* b, const QStringList& texts)
+{
+    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(tabs->tabText(i), texts[i]);
+}
+
+// What each register test starts from: a new store in a folder of its own, messages answered Yes,
+// `launcher` starting the documents (none: nothing starts) and this user logged in at this level.
+inline std::unique_ptr<TempWorkdir> beginRegisterTest(ScriptedMessages& messages, DocumentLauncher* launcher,
+                                                      quint32 user = 1, quint8 level = 5)
+{
+    auto dir = std::make_unique<TempWorkdir>();
+    messages.clear();
+    messages.fallback = Answer::Yes;
+    setDocumentLauncher(launcher);
+    AKTIVNIKORISNIK.store(user);
+    AKTIVNIOVLASTI.store(level);
+    return dir;
+}
+
+// Closes what the test left open and removes its folder.
+inline void endRegisterTest(std::unique_ptr<TempWorkdir>& dir)
+{
+    closeAllWindows();
+    setDocumentLauncher(nullptr);
+    dir.reset();
 }
 
 // A document launcher that only records what it was asked to start, with the hand-over value

@@ -59,9 +59,6 @@ private slots:
     void printButtons();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* changeRow(BrowseWindow* b, int row);
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
@@ -69,60 +66,30 @@ private:
 
 void TestCollections::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = FakeLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(1);
-    AKTIVNIOVLASTI.store(5);
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
 }
 
 void TestCollections::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestCollections::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestCollections::changeRow(BrowseWindow* b, int row)
-{
-    b->list()->highlightRow(row);
-    click(b, QStringLiteral("change"));
-    return openForm(Form);
+    endRegisterTest(m_dir);
 }
 
 void TestCollections::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zbirki"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po broju zbirke"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po nazivu"));
-    const QList<QPair<QString, QString>> buttons{
-        {QStringLiteral("help"), QStringLiteral("Pomoć")},
-        {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
-        {QStringLiteral("change"), QStringLiteral("&Promijeni")},
-        {QStringLiteral("delete"), QStringLiteral("&Briši")},
-        {QStringLiteral("printCollection"), QStringLiteral("Ispis zbirke")},
-        {QStringLiteral("printCollectionList"), QStringLiteral("Ispis liste zbirki")},
-        {QStringLiteral("close"), QStringLiteral("&Zatvori")},
-    };
-    for (const auto& [name, text] : buttons) {
-        QPushButton* p = b->button(name);
-        QVERIFY2(p, qPrintable(name));
-        QCOMPARE(p->text(), text);
-        QVERIFY(p->isVisible());
-    }
+    verifyTabs(b, {QStringLiteral("sortirano po broju zbirke"), QStringLiteral("sortirano po nazivu")});
+    verifyButtons(b, {
+                         {QStringLiteral("help"), QStringLiteral("Pomoć")},
+                         {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+                         {QStringLiteral("change"), QStringLiteral("&Promijeni")},
+                         {QStringLiteral("delete"), QStringLiteral("&Briši")},
+                         {QStringLiteral("printCollection"), QStringLiteral("Ispis zbirke")},
+                         {QStringLiteral("printCollectionList"), QStringLiteral("Ispis liste zbirki")},
+                         {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+                     });
     RecordListModel* m = b->list()->listModel();
     QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Naziv zbirke"));
     QCOMPARE(m->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Osobni podaci"));
@@ -152,7 +119,7 @@ void TestCollections::statusTexts()
         q.addBindValue(status);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QCOMPARE(b->list()->listModel()->cellText(0, 5), text);
 }
 
@@ -160,9 +127,9 @@ void TestCollections::longListIsCutOnlyInTheColumn()
 {
     const QString list = QString(300, QLatin1Char('x')) + QStringLiteral(" kraj");
     QVERIFY(storeCollection(m_messages, 1, QStringLiteral("Kupci"), 1, list));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QCOMPARE(b->list()->listModel()->cellText(0, 4), list.left(255));
-    UpdateForm* f = changeRow(b, 0);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     QCOMPARE(f->text(QStringLiteral("GGZB:POPIS")), list);
 }
@@ -171,7 +138,7 @@ void TestCollections::newCollectionValues()
 {
     QVERIFY(storeCollection(m_messages, 12, QStringLiteral("Plaće")));
     QVERIFY(storeCollection(m_messages, 99999, QStringLiteral("Iznad granice")));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
     QVERIFY(f);
@@ -205,7 +172,7 @@ void TestCollections::newCollectionValues()
 
 void TestCollections::formTabs()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
     auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("tabs"));
@@ -234,8 +201,8 @@ void TestCollections::formTabs()
 void TestCollections::legalBasisShownWhenOpened()
 {
     QVERIFY(storeCollection(m_messages, 1, QStringLiteral("Ostalo"), 9));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Promjena zbirke"));
     auto* nine = f->findChild<QRadioButton*>(QStringLiteral("GGZB:PTEMELJVRSTA=9"));
@@ -246,7 +213,7 @@ void TestCollections::legalBasisShownWhenOpened()
 void TestCollections::viewMode()
 {
     QVERIFY(storeCollection(m_messages, 1, QStringLiteral("Plaće")));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     TableManager& t = b->table();
     t.record().clear();
     t.record().set(GGZB::BROJZB, 1);
@@ -270,7 +237,7 @@ void TestCollections::deleteRefusedWhileARiskRefersToIt()
         r.set(GGR::BROJRIZ, 1);
         r.set(GGR::BROJZB, 1);
     }));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     m_messages.answerNext(Answer::Yes); // delete it?
     m_messages.fallback = Answer::No;   // try again after the refusal?
     b->list()->highlightRow(0);
@@ -293,7 +260,7 @@ void TestCollections::printButtons()
 {
     QVERIFY(storeCollection(m_messages, 3, QStringLiteral("A")));
     QVERIFY(storeCollection(m_messages, 7, QStringLiteral("B")));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("printCollection"));
     QCOMPARE(m_launcher.started, QStringList{QStringLiteral("PrintGGZB:IspisZbirke")});

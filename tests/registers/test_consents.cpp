@@ -57,48 +57,6 @@ std::optional<Record> consent(MessageService& s, quint32 number)
                        [&](Record& r) { r.set(GGPRI::BROJPRI, number); });
 }
 
-// A plain select browse standing in for the collections and processes registers.
-BrowseDecl lookupBrowse(const QString& procedure, TableId table, KeyRef key, int number, int name)
-{
-    BrowseDecl d;
-    d.procedure = procedure;
-    d.title = procedure;
-    d.table = table;
-    d.columnFormat = QStringLiteral("27R(2)|M~Broj~C(0)@n13@150L(2)|M~Naziv~C(0)@s200@");
-    d.columns = {ColumnBinding::ofField(number), ColumnBinding::ofField(name)};
-    d.tabs = {TabDecl{QStringLiteral("po broju"), key, LocatorDecl::none(), {}, {}}};
-    d.insert.present = false;
-    d.change.present = false;
-    d.remove.present = false;
-    return d;
-}
-
-std::optional<BrowseDecl> findBrowse(const QString& procedure)
-{
-    if (procedure == QLatin1String("BrowseGGZbirka"))
-        return lookupBrowse(procedure, TableId::GGZbirka, GGZB::KBROJZB, GGZB::BROJZB.index,
-                            GGZB::NAZIV.index);
-    if (procedure == QLatin1String("BrowseGGProces"))
-        return lookupBrowse(procedure, TableId::GGProces, GGPR::KBROJPR, GGPR::BROJPR.index,
-                            GGPR::NAZIV.index);
-    return registers::browseDeclaration(procedure);
-}
-
-BrowseWindow* openSelect(const QString& procedure)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<BrowseWindow*>(w);
-            b && b->isVisible() && b->isSelectMode() && b->decl().procedure == procedure)
-            return b;
-    return nullptr;
-}
-
-void focusInto(QWidget* w)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &in);
-}
-
 class ConsentLauncher : public DocumentLauncher
 {
 public:
@@ -138,9 +96,6 @@ private slots:
     void helpText();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* pressInsert(BrowseWindow* b);
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
     ConsentLauncher m_launcher;
@@ -148,73 +103,33 @@ private:
 
 void TestConsents::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = ConsentLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(1);
-    AKTIVNIOVLASTI.store(5);
-    QVERIFY(storeRecord(m_messages, TableId::GGRadnik, [](Record& r) {
-        r.set(GGRAD::SRADNIK, 1);
-        r.set(GGRAD::PREZIMEIME, QStringLiteral("Ana Babić"));
-        r.set(GGRAD::STATUSRAD, 1);
-        r.set(GGRAD::OSPOSOBLJEN, 1);
-        r.set(GGRAD::RAZINAOVLASTI, 5);
-    }));
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
+    QVERIFY(storeActiveEmployee(m_messages, 1, QStringLiteral("Ana Babić"), 5, 1));
 }
 
 void TestConsents::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestConsents::openBrowse()
-{
-    std::optional<BrowseDecl> decl = registers::browseDeclaration(Browse);
-    if (!decl)
-        return nullptr;
-    WindowEnvironment env = registers::environment(nullptr, m_messages);
-    env.findBrowse = findBrowse;
-    BrowseWindow* b = BrowseWindow::open(std::move(*decl), env);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestConsents::pressInsert(BrowseWindow* b)
-{
-    click(b, QStringLiteral("insert"));
-    return openForm(Form);
+    endRegisterTest(m_dir);
 }
 
 void TestConsents::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled privola"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po nazivu"));
-    const QList<QPair<QString, QString>> buttons{
-        {QStringLiteral("help"), QStringLiteral("Pomoć")},
-        {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
-        {QStringLiteral("change"), QStringLiteral("&Promijeni")},
-        {QStringLiteral("delete"), QStringLiteral("&Briši")},
-        {QStringLiteral("printConsent"), QStringLiteral("Ispis privole")},
-        {QStringLiteral("printPeriod"), QStringLiteral("Lista privola u razdoblju")},
-        {QStringLiteral("printBlank"), QStringLiteral("Ispis prazne privole")},
-        {QStringLiteral("copy"), QStringLiteral("Kopiraj privolu")},
-        {QStringLiteral("close"), QStringLiteral("&Zatvori")},
-    };
-    for (const auto& [name, text] : buttons) {
-        QPushButton* p = b->button(name);
-        QVERIFY2(p, qPrintable(name));
-        QCOMPARE(p->text(), text);
-        QVERIFY(p->isVisible());
-    }
+    verifyTabs(b, {QStringLiteral("po broju"), QStringLiteral("po nazivu")});
+    verifyButtons(b, {
+                         {QStringLiteral("help"), QStringLiteral("Pomoć")},
+                         {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+                         {QStringLiteral("change"), QStringLiteral("&Promijeni")},
+                         {QStringLiteral("delete"), QStringLiteral("&Briši")},
+                         {QStringLiteral("printConsent"), QStringLiteral("Ispis privole")},
+                         {QStringLiteral("printPeriod"), QStringLiteral("Lista privola u razdoblju")},
+                         {QStringLiteral("printBlank"), QStringLiteral("Ispis prazne privole")},
+                         {QStringLiteral("copy"), QStringLiteral("Kopiraj privolu")},
+                         {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+                     });
     // No other window selects consents.
     QVERIFY(!b->button(QStringLiteral("select")));
     // An empty list: nothing to copy or print but the blank form.
@@ -231,7 +146,7 @@ void TestConsents::browseLayout()
         QCOMPARE(b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                  headings[c]);
 
-    UpdateForm* f = pressInsert(b);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Dodavanje privole"));
     QCOMPARE(f->findChild<QRadioButton*>(QStringLiteral("GGPRI:STATUSPRI=30"))->text(),
@@ -256,14 +171,14 @@ void TestConsents::numbering()
     QFETCH(QString, proposed);
     for (int n : stored)
         QVERIFY(storeConsent(m_messages, {quint32(n)}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     QVERIFY(b);
     if (deleted) {
         b->list()->highlightRow(int(stored.indexOf(deleted)));
         click(b, QStringLiteral("delete"));
         QVERIFY(!consent(m_messages, deleted));
     }
-    UpdateForm* f = pressInsert(b);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->text(QStringLiteral("GGPRI:BROJPRI")), proposed);
 }
@@ -299,7 +214,7 @@ void TestConsents::statusTextAndIcon()
         QVERIFY(q.exec(QStringLiteral("UPDATE GGPRIVOL SET STATUSPRI = %1").arg(status)));
         t.close();
     }
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     QVERIFY(b);
     const QModelIndex cell = b->list()->listModel()->index(0, StatusColumn);
     QCOMPARE(cell.data(Qt::DisplayRole).toString(), text);
@@ -315,8 +230,8 @@ void TestConsents::statusTextAndIcon()
 
 void TestConsents::newConsentIsPrimed()
 {
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = pressInsert(b);
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->text(QStringLiteral("GGPRI:STATUSPRI")), QStringLiteral("10"));
     QVERIFY(f->findChild<QRadioButton*>(QStringLiteral("GGPRI:STATUSPRI=10"))->isChecked());
@@ -339,7 +254,7 @@ void TestConsents::locatorByName()
     QVERIFY(storeConsent(m_messages, {1, QStringLiteral("Newsletter")}));
     QVERIFY(storeConsent(m_messages, {2, QStringLiteral("Fotografije")}));
     QVERIFY(storeConsent(m_messages, {3, QStringLiteral("Čestitke")}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->setCurrentTab(1);
     QTest::keyClicks(b->list(), QStringLiteral("ne"));
     QCOMPARE(b->highlighted()->get(GGPRI::NAZIV), QStringLiteral("Newsletter"));
@@ -351,7 +266,7 @@ void TestConsents::copyKeepsTextsAndResetsTheRest()
 {
     for (quint32 n : {1u, 7u, 12u})
         QVERIFY(storeConsent(m_messages, {n, QStringLiteral("Privola %1").arg(n), n == 7 ? 40 : 20, 3, 4}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("copy"));
 
@@ -380,7 +295,7 @@ void TestConsents::copyThatCannotBeStoredStoresNothing()
     // The next number would be 99999, which is taken: the copy is refused by its key.
     QVERIFY(storeConsent(m_messages, {99998}));
     QVERIFY(storeConsent(m_messages, {99999}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("copy"));
     QCOMPARE(m_messages.numbers(), QList<int>{15});
@@ -392,7 +307,7 @@ void TestConsents::copyOfADeletedConsent()
 {
     QVERIFY(storeConsent(m_messages, {1}));
     QVERIFY(storeConsent(m_messages, {2}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(1);
     {
         DataContext other(m_messages);
@@ -431,23 +346,23 @@ void TestConsents::lookupsOpenOnlyForAMissingNumber()
     QVERIFY(storeRecord(m_messages, TableId::GGZbirka, [](Record& r) {
         r.set(GGZB::BROJZB, 3);
         r.set(GGZB::NAZIV, QStringLiteral("Kupci"));
-        makeCodesValid(r);
+        makeValid(r);
     }));
     QVERIFY(storeRecord(m_messages, TableId::GGProces, [](Record& r) {
         r.set(GGPR::BROJPR, 3);
         r.set(GGPR::NAZIV, QStringLiteral("Slanje obavijesti"));
-        makeCodesValid(r);
+        makeValid(r);
     }));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = pressInsert(b);
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QWidget* entry = f->control(field);
     QVERIFY(entry);
 
     // 0: the select browse opens at once; choosing the record fills the number and the name.
     focusInto(entry);
-    QTRY_VERIFY(openSelect(browse));
-    openSelect(browse)->pressSelect();
+    QTRY_VERIFY(selectBrowse(browse));
+    selectBrowse(browse)->pressSelect();
     QCOMPARE(f->text(field), QStringLiteral("3"));
     auto* name = qobject_cast<QLineEdit*>(f->control(nameField));
     QVERIFY(name);
@@ -458,13 +373,13 @@ void TestConsents::lookupsOpenOnlyForAMissingNumber()
     focusInto(entry);
     focusInto(entry);
     QCoreApplication::processEvents();
-    QVERIFY(!openSelect(browse));
+    QVERIFY(!selectBrowse(browse));
 }
 
 void TestConsents::deletedCollectionShowsAnEmptyName()
 {
     QVERIFY(storeConsent(m_messages, {1, QStringLiteral("Privola"), 10, 8, 9}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("change"));
     UpdateForm* f = openForm(Form);
@@ -477,7 +392,7 @@ void TestConsents::deletedCollectionShowsAnEmptyName()
 void TestConsents::printButtons()
 {
     // The blank form and the period list need no consent.
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     IspisBrojPRI.store(55);
     click(b, QStringLiteral("printBlank"));
     click(b, QStringLiteral("printPeriod"));
@@ -488,7 +403,7 @@ void TestConsents::printButtons()
 
     QVERIFY(storeConsent(m_messages, {4}));
     QVERIFY(storeConsent(m_messages, {9}));
-    b = openBrowse();
+    b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("printConsent"));
     QCOMPARE(m_launcher.started.last(), QStringLiteral("PrintGGPRI:IspisPrivole"));
@@ -497,7 +412,7 @@ void TestConsents::printButtons()
 
 void TestConsents::helpText()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     click(b, QStringLiteral("help"));
     QCOMPARE(m_messages.count(), 1);
     QCOMPARE(m_messages.last().title, QStringLiteral("Pomoć"));

@@ -51,7 +51,8 @@ bool storeContract(MessageService& s, const Contract& c)
 
 std::optional<Record> contract(MessageService& s, quint32 number)
 {
-    return fetchRecord(s, TableId::GGUgovor, GGUGO::KBROJUGO, [&](Record& r) { r.set(GGUGO::BROJUGO, number); });
+    return fetchRecord(s, TableId::GGUgovor, GGUGO::KBROJUGO,
+                       [&](Record& r) { r.set(GGUGO::BROJUGO, number); });
 }
 
 qint64 contractCount(MessageService& s)
@@ -67,7 +68,7 @@ qint64 contractCount(MessageService& s)
 
 bool checked(UpdateForm* f, const QString& field, int code)
 {
-    auto* r = f->findChild<QRadioButton*>(field + QLatin1Char('=') + QString::number(code));
+    QRadioButton* r = radioButton(f, field, code);
     return r && r->isChecked();
 }
 
@@ -98,8 +99,6 @@ private slots:
     void printButton();
 
 private:
-    BrowseWindow* openBrowse();
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
@@ -107,49 +106,29 @@ private:
 
 void TestContracts::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = FakeLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(1);
-    AKTIVNIOVLASTI.store(5);
-    QVERIFY(storeRecord(m_messages, TableId::GGRadnik, [](Record& r) {
-        r.set(GGRAD::SRADNIK, 1);
-        r.set(GGRAD::PREZIMEIME, QStringLiteral("Ana Babić"));
-        r.set(GGRAD::STATUSRAD, 1);
-        r.set(GGRAD::RAZINAOVLASTI, 5);
-        r.set(GGRAD::OSPOSOBLJEN, 2);
-    }));
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
+    QVERIFY(storeActiveEmployee(m_messages, 1, QStringLiteral("Ana Babić"), 5, 2));
     m_messages.clear();
 }
 
 void TestContracts::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestContracts::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
+    endRegisterTest(m_dir);
 }
 
 void TestContracts::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled ugovora"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po int. broju ugovora"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po službenom broju"));
-    const QStringList headings{QStringLiteral("Službeni br."),      QStringLiteral("Datum"),
-                               QStringLiteral("Subjekt izvršitelj"), QStringLiteral("Adresa izvršitelja"),
-                               QStringLiteral("Izvršitelja zastupa"), QStringLiteral("Status"),
+    verifyTabs(b, {QStringLiteral("po int. broju ugovora"), QStringLiteral("po službenom broju")});
+    const QStringList headings{QStringLiteral("Službeni br."),
+                               QStringLiteral("Datum"),
+                               QStringLiteral("Subjekt izvršitelj"),
+                               QStringLiteral("Adresa izvršitelja"),
+                               QStringLiteral("Izvršitelja zastupa"),
+                               QStringLiteral("Status"),
                                QStringLiteral("Int. broj")};
     QAbstractItemModel* model = b->list()->model();
     QCOMPARE(model->columnCount(), headings.size());
@@ -183,7 +162,7 @@ void TestContracts::statusInTheList()
     QCOMPARE(contracts::statusugoIcon(status), icon);
     if (status != 0) {
         QVERIFY(storeContract(m_messages, {1, QStringLiteral("001"), 1, status}));
-        BrowseWindow* b = openBrowse();
+        BrowseWindow* b = openRegister(Browse, m_messages);
         QCOMPARE(cell(b, 0, 5), text);
         QVERIFY(!b->list()->model()->index(0, 5).data(Qt::DecorationRole).isNull());
         QCOMPARE(cell(b, 0, 1), QStringLiteral("02.05.2018."));
@@ -194,7 +173,7 @@ void TestContracts::statusInTheList()
 
 void TestContracts::newContractIsPrimed()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
     QVERIFY(f);
@@ -209,7 +188,8 @@ void TestContracts::newContractIsPrimed()
     QCOMPARE(f->text(QStringLiteral("GGUGO:UGOSUBJEKT")), QString());
 
     const QString subject = f->text(QStringLiteral("GGUGO:UGOPREDMET"));
-    QVERIFY2(subject.contains(QStringLiteral("Naručitelja")) && subject.contains(QStringLiteral("Izvršitelja")),
+    QVERIFY2(subject.contains(QStringLiteral("Naručitelja")) &&
+                 subject.contains(QStringLiteral("Izvršitelja")),
              qPrintable(subject));
     QVERIFY(subject.endsWith(QString(27, QLatin1Char('_')) + QLatin1Char('.')));
     QVERIFY(f->text(QStringLiteral("GGUGO:UGOROK")).contains(QStringLiteral("___neodređeno/određeno___")));
@@ -234,11 +214,16 @@ void TestContracts::officialNumberOnConfirming_data()
     QTest::addColumn<quint32>("number");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("emptied 27") << 27u << "" << "027";
-    QTest::newRow("emptied 7") << 7u << "" << "007";
-    QTest::newRow("more than three digits") << 1234u << "" << "1234";
-    QTest::newRow("typed 2018/15") << 27u << "2018/15" << "2018/15";
-    QTest::newRow("typed number kept as typed") << 27u << "15" << "15";
+    QTest::newRow("emptied 27") << 27u << ""
+                                << "027";
+    QTest::newRow("emptied 7") << 7u << ""
+                               << "007";
+    QTest::newRow("more than three digits") << 1234u << ""
+                                            << "1234";
+    QTest::newRow("typed 2018/15") << 27u << "2018/15"
+                                   << "2018/15";
+    QTest::newRow("typed number kept as typed") << 27u << "15"
+                                                << "15";
 }
 
 void TestContracts::officialNumberOnConfirming()
@@ -247,7 +232,7 @@ void TestContracts::officialNumberOnConfirming()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QVERIFY(storeContract(m_messages, {number, QStringLiteral("2017/3")}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("change"));
     UpdateForm* f = openForm(Form);
@@ -268,7 +253,7 @@ void TestContracts::officialNumberLocator()
                                                 {5, QStringLiteral("0001")}};
     for (const auto& [n, official] : stored)
         QVERIFY(storeContract(m_messages, {n, official}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->setCurrentTab(1);
     QCOMPARE(cell(b, 0, 0), QStringLiteral("0001"));
     b->list()->highlightRow(4);
@@ -284,7 +269,7 @@ void TestContracts::copyOfAnAnnex()
 {
     QVERIFY(storeContract(m_messages, {3, QStringLiteral("2018/15"), 2, 40}));
     QVERIFY(storeContract(m_messages, {8, QStringLiteral("008"), 1, 10}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("copyContract"));
 
@@ -297,8 +282,9 @@ void TestContracts::copyOfAnAnnex()
     QCOMPARE(int(copy->get(GGUGO::STATUSUGO)), 10);
     QCOMPARE(qint32(copy->get(GGUGO::DATUM)), dates::today());
     QCOMPARE(quint32(copy->get(GGUGO::UPISAO)), 1u);
-    for (int field : {GGUGO::UGOBR.index, GGUGO::UGOSUBJEKT.index, GGUGO::UGOPREDMET.index, GGUGO::UGOROK.index,
-                      GGUGO::UGONAKNADA.index, GGUGO::UGOOSTALO.index, GGUGO::DATUMPOTPISA.index})
+    for (int field :
+         {GGUGO::UGOBR.index, GGUGO::UGOSUBJEKT.index, GGUGO::UGOPREDMET.index, GGUGO::UGOROK.index,
+          GGUGO::UGONAKNADA.index, GGUGO::UGOOSTALO.index, GGUGO::DATUMPOTPISA.index})
         QCOMPARE(copy->value(field), source->value(field));
     QCOMPARE(ZadnjiBrojUGO.load(), 8u);
     // The new contract is the highlighted row.
@@ -311,12 +297,13 @@ void TestContracts::copyThatFailsStoresNothing()
     // The highest number below the ceiling is 99998; its successor is taken.
     QVERIFY(storeContract(m_messages, {99998, QStringLiteral("A")}));
     QVERIFY(storeContract(m_messages, {99999, QStringLiteral("B")}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("copyContract"));
     QCOMPARE(contractCount(m_messages), 2);
     QCOMPARE(m_messages.shown().size(), 1);
-    QVERIFY2(!m_messages.last().text.startsWith(QStringLiteral("Napravljen")), qPrintable(m_messages.last().text));
+    QVERIFY2(!m_messages.last().text.startsWith(QStringLiteral("Napravljen")),
+             qPrintable(m_messages.last().text));
     QCOMPARE(b->rowCount(), 2);
 }
 
@@ -352,7 +339,7 @@ void TestContracts::printButton()
 {
     QVERIFY(storeContract(m_messages, {4, QStringLiteral("004")}));
     QVERIFY(storeContract(m_messages, {12, QStringLiteral("012")}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("printContract"));
     QCOMPARE(m_launcher.started, QStringList{QStringLiteral("PrintGGUGO:IspisUgovora")});

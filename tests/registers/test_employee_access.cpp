@@ -63,11 +63,6 @@ QStringList storedRows(MessageService& s)
     return rows;
 }
 
-QRadioButton* levelButton(UpdateForm* f, int code)
-{
-    return f->findChild<QRadioButton*>(QStringLiteral("GGRAD:RAZINAOVLASTI=%1").arg(code));
-}
-
 enum class Attempt {
     AdministratorsNumber,        // 99001 into the grey "Šifra radnika" of an administrator
     OwnNumber,                   // his own number moved out of the users' numbers
@@ -96,41 +91,20 @@ private slots:
     void tabIntoTheLevelLandsOnTheCheckedButton();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* changeRow(BrowseWindow* b, int row);
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
 };
 
 void TestEmployeeAccess::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
+    m_dir = beginRegisterTest(m_messages, nullptr, 3, 1);
     storeStaff(m_messages);
-    AKTIVNIKORISNIK.store(3);
-    AKTIVNIOVLASTI.store(1);
 }
 
 void TestEmployeeAccess::cleanup()
 {
     closeAllWindows();
     m_dir.reset();
-}
-
-BrowseWindow* TestEmployeeAccess::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestEmployeeAccess::changeRow(BrowseWindow* b, int row)
-{
-    b->list()->highlightRow(row);
-    click(b, QStringLiteral("change"));
-    return openForm(Form);
 }
 
 void TestEmployeeAccess::levelOneUserIsRefused_data()
@@ -152,14 +126,14 @@ void TestEmployeeAccess::levelOneUserIsRefused()
     QFETCH(QString, because);
     const QStringList before = storedRows(m_messages);
     QCOMPARE(before.size(), 4);
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
 
     QPointer<UpdateForm> f;
     switch (attempt) {
     case Attempt::AdministratorsNumber:
     case Attempt::OwnNumber:
-        f = changeRow(b, attempt == Attempt::OwnNumber ? 2 : 0);
+        f = changeRow(b, attempt == Attempt::OwnNumber ? 2 : 0, Form);
         QVERIFY(f);
         QVERIFY(!f->control(Number)->isEnabled());
         f->setValue(Number, 99001);
@@ -172,7 +146,7 @@ void TestEmployeeAccess::levelOneUserIsRefused()
         click(b, QStringLiteral("delete"));
         break;
     case Attempt::ClearAdministratorsPassword:
-        f = changeRow(b, 0);
+        f = changeRow(b, 0, Form);
         QVERIFY(f);
         QVERIFY(!f->control(Password)->isEnabled());
         qobject_cast<QLineEdit*>(f->control(Password))->setText(QStringLiteral("Nije upisana"));
@@ -180,16 +154,16 @@ void TestEmployeeAccess::levelOneUserIsRefused()
         click(f, QStringLiteral("ok"));
         break;
     case Attempt::AdministratorsLevel:
-        f = changeRow(b, 0);
+        f = changeRow(b, 0, Form);
         QVERIFY(f);
         f->setValue(Level, 1);
         f->markChanged();
         click(f, QStringLiteral("ok"));
         break;
     case Attempt::RaiseOwnLevel:
-        f = changeRow(b, 2);
+        f = changeRow(b, 2, Form);
         QVERIFY(f);
-        QVERIFY(!levelButton(f, 5)->isEnabled());
+        QVERIFY(!radioButton(f, Level, 5)->isEnabled());
         f->setValue(Level, 5);
         f->markChanged();
         click(f, QStringLiteral("ok"));
@@ -273,9 +247,9 @@ void TestEmployeeAccess::tabIntoTheLevelLandsOnTheCheckedButton()
 {
     AKTIVNIKORISNIK.store(1);
     AKTIVNIOVLASTI.store(5);
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    UpdateForm* f = changeRow(b, 3); // level 2
+    UpdateForm* f = changeRow(b, 3, Form); // level 2
     QVERIFY(f);
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
@@ -289,18 +263,18 @@ void TestEmployeeAccess::tabIntoTheLevelLandsOnTheCheckedButton()
         next = QApplication::focusWidget();
         QVERIFY(next);
     }
-    QCOMPARE(next, static_cast<QWidget*>(levelButton(f, 2)));
+    QCOMPARE(next, static_cast<QWidget*>(radioButton(f, Level, 2)));
     // Space there changes nothing; the arrow keys move within the group.
     QTest::keyClick(next, Qt::Key_Space);
     QCOMPARE(f->value(Level).toInt(), 2);
     QTest::keyClick(next, Qt::Key_Down);
     next = QApplication::focusWidget();
-    QCOMPARE(next, static_cast<QWidget*>(levelButton(f, 1)));
+    QCOMPARE(next, static_cast<QWidget*>(radioButton(f, Level, 1)));
     QCOMPARE(f->value(Level).toInt(), 1);
     // The next Tab leaves the group.
     QTest::keyClick(next, Qt::Key_Tab);
     QVERIFY(!qobject_cast<QRadioButton*>(QApplication::focusWidget()) ||
-            QApplication::focusWidget()->parentWidget() != levelButton(f, 2)->parentWidget());
+            QApplication::focusWidget()->parentWidget() != radioButton(f, Level, 2)->parentWidget());
 }
 
 QTEST_MAIN(TestEmployeeAccess)

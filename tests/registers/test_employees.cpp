@@ -59,11 +59,6 @@ std::optional<Record> employee(MessageService& s, quint32 number)
                        [&](Record& r) { r.set(GGRAD::SRADNIK, number); });
 }
 
-QRadioButton* levelButton(UpdateForm* f, int code)
-{
-    return f->findChild<QRadioButton*>(QStringLiteral("GGRAD:RAZINAOVLASTI=%1").arg(code));
-}
-
 } // namespace
 
 class TestEmployees : public QObject
@@ -102,9 +97,6 @@ private slots:
     void assistiveToolMeetsTheSameRules();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* pressInsert(BrowseWindow* b);
-    UpdateForm* changeRow(BrowseWindow* b, int row);
     void loginAs(quint32 number, int level);
 
     std::unique_ptr<TempWorkdir> m_dir;
@@ -114,19 +106,13 @@ private:
 
 void TestEmployees::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = FakeLauncher();
-    setDocumentLauncher(&m_launcher);
-    loginAs(1, 5);
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
 }
 
 void TestEmployees::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
+    endRegisterTest(m_dir);
 }
 
 void TestEmployees::loginAs(quint32 number, int level)
@@ -135,62 +121,27 @@ void TestEmployees::loginAs(quint32 number, int level)
     AKTIVNIOVLASTI.store(quint8(level));
 }
 
-BrowseWindow* TestEmployees::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestEmployees::pressInsert(BrowseWindow* b)
-{
-    click(b, QStringLiteral("insert"));
-    return openForm(Form);
-}
-
-UpdateForm* TestEmployees::changeRow(BrowseWindow* b, int row)
-{
-    b->list()->highlightRow(row);
-    click(b, QStringLiteral("change"));
-    return openForm(Form);
-}
-
 void TestEmployees::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zaposlenika"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po šifri"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po prezimenu i imenu"));
-    const QStringList buttons{QStringLiteral("help"),
-                              QStringLiteral("insert"),
-                              QStringLiteral("change"),
-                              QStringLiteral("delete"),
-                              QStringLiteral("select"),
-                              QStringLiteral("printTrained"),
-                              QStringLiteral("printCertificate"),
-                              QStringLiteral("close")};
-    const QStringList texts{QStringLiteral("Pomoć"),
-                            QStringLiteral("&Dodaj"),
-                            QStringLiteral("&Promijeni"),
-                            QStringLiteral("&Briši"),
-                            QStringLiteral("Odaberi"),
-                            QStringLiteral("Zaposlenici s obukom"),
-                            QStringLiteral("Uvjerenje o osposobljavanju"),
-                            QStringLiteral("&Zatvori")};
-    for (int i = 0; i < buttons.size(); ++i) {
-        QPushButton* p = b->button(buttons[i]);
-        QVERIFY2(p, qPrintable(buttons[i]));
-        QCOMPARE(p->text(), texts[i]);
-        QVERIFY(p->isVisible());
-    }
+    verifyTabs(b, {QStringLiteral("sortirano po šifri"), QStringLiteral("sortirano po prezimenu i imenu")});
+    verifyButtons(b, {
+                         {QStringLiteral("help"), QStringLiteral("Pomoć")},
+                         {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+                         {QStringLiteral("change"), QStringLiteral("&Promijeni")},
+                         {QStringLiteral("delete"), QStringLiteral("&Briši")},
+                         {QStringLiteral("select"), QStringLiteral("Odaberi")},
+                         {QStringLiteral("printTrained"), QStringLiteral("Zaposlenici s obukom")},
+                         {QStringLiteral("printCertificate"), QStringLiteral("Uvjerenje o osposobljavanju")},
+                         {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+                     });
     // "Odaberi" also on an empty list (it closes the browse); Change and Delete not.
     QVERIFY(b->button(QStringLiteral("select"))->isEnabled());
     QVERIFY(!b->button(QStringLiteral("change"))->isEnabled());
 
-    UpdateForm* f = pressInsert(b);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Dodavanje zaposlenika"));
     QCOMPARE(f->findChild<QPushButton*>(QStringLiteral("ok"))->text(), QStringLiteral("Potvrdi"));
@@ -198,7 +149,7 @@ void TestEmployees::browseLayout()
     QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("help1")));
     QCOMPARE(qobject_cast<QLineEdit*>(f->control(Password))->echoMode(), QLineEdit::Password);
     QCOMPARE(qobject_cast<QGroupBox*>(f->control(Level))->title(), QStringLiteral("Razina ovlasti "));
-    QCOMPARE(levelButton(f, 1)->text(), QStringLiteral(" Operater za unos zahtjeva"));
+    QCOMPARE(radioButton(f, Level, 1)->text(), QStringLiteral(" Operater za unos zahtjeva"));
 }
 
 void TestEmployees::numbering_data()
@@ -217,9 +168,9 @@ void TestEmployees::numbering()
     QFETCH(QString, proposed);
     for (int n : stored)
         QVERIFY(storeEmployee(m_messages, {quint32(n), QStringLiteral("Zaposlenik %1").arg(n)}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    UpdateForm* f = pressInsert(b);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->text(Number), proposed);
     QCOMPARE(ZadnjiBrojRAD.load(), proposed.toUInt() - 1);
@@ -229,7 +180,7 @@ void TestEmployees::insertKeyNumbersLikeTheButton()
 {
     for (int n : {1, 2, 300})
         QVERIFY(storeEmployee(m_messages, {quint32(n), QStringLiteral("Zaposlenik %1").arg(n)}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     ZadnjiBrojRAD.store(77);
     QTest::keyClick(b->list(), Qt::Key_Insert);
@@ -240,9 +191,9 @@ void TestEmployees::insertKeyNumbersLikeTheButton()
 
 void TestEmployees::insertPrimesDefaults()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    QPointer<UpdateForm> f = pressInsert(b);
+    QPointer<UpdateForm> f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->text(QStringLiteral("GGRAD:STATUSRAD")), QStringLiteral("1"));
     QCOMPARE(f->text(QStringLiteral("GGRAD:OSPOSOBLJEN")), QStringLiteral("2"));
@@ -290,7 +241,7 @@ void TestEmployees::displayTexts()
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         QCOMPARE(q.numRowsAffected(), 1);
     }
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     RecordListModel* m = b->list()->listModel();
     QCOMPARE(m->cellText(0, 0), QStringLiteral("4"));
@@ -313,9 +264,9 @@ void TestEmployees::passwordOnInsert()
     QFETCH(bool, hasPassword);
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    UpdateForm* f = pressInsert(b);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     typeInto(f, Name, QStringLiteral("Kovač Ivo"));
     typeInto(f, User, QStringLiteral("ivo"));
@@ -351,9 +302,9 @@ void TestEmployees::passwordOnChange()
     // A second administrator, so that clearing the first one's password leaves one who can log in.
     QVERIFY(storeEmployee(m_messages,
                           {2, QStringLiteral("Druga Ana"), QStringLiteral("ana"), QStringLiteral("y"), 5}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    UpdateForm* f = changeRow(b, 0);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Promjena podataka o zaposleniku"));
     QVERIFY(f->text(Password).isEmpty()); // the stored hash is never shown
@@ -374,9 +325,9 @@ void TestEmployees::failedSaveHashesTheSameText()
 {
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    QPointer<UpdateForm> f = pressInsert(b);
+    QPointer<UpdateForm> f = pressInsert(b, Form);
     QVERIFY(f);
     typeInto(f, Number, QStringLiteral("1")); // taken
     typeInto(f, Name, QStringLiteral("Kovač Ivo"));
@@ -398,9 +349,9 @@ void TestEmployees::duplicateUserNameInOtherCase()
 {
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("Ana"), QStringLiteral("x"), 5}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    QPointer<UpdateForm> f = pressInsert(b);
+    QPointer<UpdateForm> f = pressInsert(b, Form);
     QVERIFY(f);
     typeInto(f, Name, QStringLiteral("Anić Ana"));
     typeInto(f, User, QStringLiteral("ana"));
@@ -415,9 +366,9 @@ void TestEmployees::duplicateUserNameInOtherCase()
 
 void TestEmployees::fieldHistoryLeavesThePasswordOut()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    UpdateForm* f = pressInsert(b);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     typeInto(f, Name, QStringLiteral("Kovač Ivo"));
     typeInto(f, User, QStringLiteral("ivo"));
@@ -425,7 +376,7 @@ void TestEmployees::fieldHistoryLeavesThePasswordOut()
     click(f, QStringLiteral("ok"));
     QVERIFY(m_messages.empty());
 
-    f = pressInsert(b);
+    f = pressInsert(b, Form);
     QVERIFY(f);
     for (const QString& field : {Name, User, Password})
         QTest::keyClick(f->control(field), Qt::Key_H, Qt::ControlModifier);
@@ -439,8 +390,8 @@ void TestEmployees::twoWindowsAreIndependent()
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
     QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Babić Iva")}));
-    BrowseWindow* first = openBrowse();
-    BrowseWindow* second = openBrowse();
+    BrowseWindow* first = openRegister(Browse, m_messages);
+    BrowseWindow* second = openRegister(Browse, m_messages);
     QVERIFY(first && second && first != second);
     QVERIFY(&first->context() != &second->context());
 
@@ -448,7 +399,7 @@ void TestEmployees::twoWindowsAreIndependent()
     QVERIFY(second->loadHighlighted());
     const Record secondBuffer = second->table().record();
 
-    QPointer<UpdateForm> f = changeRow(first, 0);
+    QPointer<UpdateForm> f = changeRow(first, 0, Form);
     QVERIFY(f);
     QVERIFY(!first->isEnabled() || !first->window()->isEnabled());
     QVERIFY(second->isEnabled());
@@ -512,7 +463,7 @@ void TestEmployees::selectMode()
 void TestEmployees::selectOutsideSelectModeCloses()
 {
     QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin")}));
-    QPointer<BrowseWindow> b = openBrowse();
+    QPointer<BrowseWindow> b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QSignalSpy closed(b.data(), &BrowseWindow::closedWith);
     click(b, QStringLiteral("select"));
@@ -526,7 +477,7 @@ void TestEmployees::printButtons()
 {
     for (quint32 n : {1u, 5u, 9u})
         QVERIFY(storeEmployee(m_messages, {n, QStringLiteral("Zaposlenik %1").arg(n)}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("printCertificate"));
@@ -541,7 +492,7 @@ void TestEmployees::printButtons()
 
 void TestEmployees::helpText()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     click(b, QStringLiteral("help"));
     QCOMPARE(m_messages.count(), 1);
@@ -556,18 +507,19 @@ void TestEmployees::helpText()
 void TestEmployees::assistiveToolStoresWhatTheFormShows()
 {
     AccessibilityOn on;
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
     QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Ivo Ivić")}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    QPointer<UpdateForm> f = changeRow(b, 1);
+    QPointer<UpdateForm> f = changeRow(b, 1, Form);
     QVERIFY(f);
     QVERIFY(QTest::qWaitForWindowActive(f));
     // The form opens in the name: the grey number is skipped as Tab skips it.
     QCOMPARE(QApplication::focusWidget(), f->control(Name));
 
     QVERIFY(setAccessibleText(f->control(Name), QStringLiteral("Ivo Horvat")));
-    QVERIFY(doAccessibleAction(levelButton(f, 2), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(doAccessibleAction(radioButton(f, Level, 2), QAccessibleActionInterface::toggleAction()));
     QVERIFY(doAccessibleAction(f->findChild<QCheckBox*>(QStringLiteral("GGRAD:OSPOSOBLJEN")),
                                QAccessibleActionInterface::toggleAction()));
     QCOMPARE(f->text(Level), QStringLiteral("2"));
@@ -590,11 +542,11 @@ void TestEmployees::nonAdministratorCannotTouchOthersCredentials()
     QVERIFY(storeEmployee(m_messages,
                           {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
     loginAs(2, 1);
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
 
     // Another employee: credentials and level are shown but closed.
-    QPointer<UpdateForm> f = changeRow(b, 0);
+    QPointer<UpdateForm> f = changeRow(b, 0, Form);
     QVERIFY(f);
     QVERIFY(!f->control(User)->isEnabled());
     QVERIFY(!f->control(Password)->isEnabled());
@@ -622,7 +574,7 @@ void TestEmployees::nonAdministratorCannotTouchOthersCredentials()
     QVERIFY(password::verify(QStringLiteral("adminova"), employee(m_messages, 1)->get(GGRAD::SIFRA)));
 
     // A new employee gets no credentials from a non-administrator.
-    f = pressInsert(b);
+    f = pressInsert(b, Form);
     QVERIFY(f);
     QVERIFY(!f->control(User)->isEnabled());
     QVERIFY(!f->control(Password)->isEnabled());
@@ -644,17 +596,17 @@ void TestEmployees::nonAdministratorOwnRecord()
     QVERIFY(storeEmployee(
         m_messages, {2, QStringLiteral("Voditelj"), QStringLiteral("vod"), QStringLiteral("stara"), 3}));
     loginAs(2, 3);
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    QPointer<UpdateForm> f = changeRow(b, 1);
+    QPointer<UpdateForm> f = changeRow(b, 1, Form);
     QVERIFY(f);
     QVERIFY(f->control(User)->isEnabled());
     QVERIFY(f->control(Password)->isEnabled());
     QVERIFY(f->control(Level)->isEnabled());
-    QVERIFY(!levelButton(f, 5)->isEnabled());
-    QVERIFY(!levelButton(f, 4)->isEnabled());
-    QVERIFY(levelButton(f, 3)->isEnabled());
-    QVERIFY(levelButton(f, 1)->isEnabled());
+    QVERIFY(!radioButton(f, Level, 5)->isEnabled());
+    QVERIFY(!radioButton(f, Level, 4)->isEnabled());
+    QVERIFY(radioButton(f, Level, 3)->isEnabled());
+    QVERIFY(radioButton(f, Level, 1)->isEnabled());
 
     f->setValue(Level, 4);
     f->markChanged();
@@ -682,13 +634,13 @@ void TestEmployees::administratorSetsOthersCredentials()
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
     QVERIFY(storeEmployee(m_messages,
                           {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
-    UpdateForm* f = changeRow(b, 1);
+    UpdateForm* f = changeRow(b, 1, Form);
     QVERIFY(f);
     for (int code : {5, 4, 3, 2, 1})
-        QVERIFY(levelButton(f, code)->isEnabled());
-    levelButton(f, 4)->click();
+        QVERIFY(radioButton(f, Level, code)->isEnabled());
+    radioButton(f, Level, 4)->click();
     typeInto(f, User, QStringLiteral("operater"));
     typeInto(f, Password, QStringLiteral("nova"));
     click(f, QStringLiteral("ok"));
@@ -706,7 +658,7 @@ void TestEmployees::lastAdministrator()
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
     QVERIFY(storeEmployee(m_messages,
                           {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
 
     // Deleting the only administrator is refused before the question.
@@ -718,9 +670,9 @@ void TestEmployees::lastAdministrator()
     QVERIFY(employee(m_messages, 1));
 
     // Demoting himself neither.
-    QPointer<UpdateForm> f = changeRow(b, 0);
+    QPointer<UpdateForm> f = changeRow(b, 0, Form);
     QVERIFY(f);
-    levelButton(f, 4)->click();
+    radioButton(f, Level, 4)->click();
     click(f, QStringLiteral("ok"));
     QCOMPARE(m_messages.count(), 2);
     QVERIFY(f && f->isVisible());
@@ -729,9 +681,9 @@ void TestEmployees::lastAdministrator()
     QCoreApplication::processEvents();
 
     // With a second administrator both are possible; deleting asks first.
-    f = changeRow(b, 1);
+    f = changeRow(b, 1, Form);
     QVERIFY(f);
-    levelButton(f, 5)->click();
+    radioButton(f, Level, 5)->click();
     click(f, QStringLiteral("ok"));
     QCOMPARE(employee(m_messages, 2)->get(GGRAD::RAZINAOVLASTI), quint8(5));
     m_messages.clear();
@@ -745,17 +697,19 @@ void TestEmployees::lastAdministrator()
 void TestEmployees::assistiveToolMeetsTheSameRules()
 {
     AccessibilityOn on;
-    QVERIFY(storeEmployee(m_messages, {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
-    QVERIFY(storeEmployee(m_messages, {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
+    QVERIFY(storeEmployee(m_messages,
+                          {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
+    QVERIFY(storeEmployee(m_messages,
+                          {2, QStringLiteral("Operater"), QStringLiteral("oper"), QStringLiteral("o"), 1}));
     loginAs(2, 1);
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
 
     // Another employee's closed controls: the level offers no toggle; what text the closed
     // entries take is refused when stored.
-    QPointer<UpdateForm> f = changeRow(b, 0);
+    QPointer<UpdateForm> f = changeRow(b, 0, Form);
     QVERIFY(f);
-    QVERIFY(!doAccessibleAction(levelButton(f, 1), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!doAccessibleAction(radioButton(f, Level, 1), QAccessibleActionInterface::toggleAction()));
     setAccessibleText(f->control(User), QStringLiteral("preuzeto"));
     setAccessibleText(f->control(Password), QStringLiteral("nova"));
     const bool typed = f->text(User) != QStringLiteral("admin") || !f->text(Password).isEmpty();
@@ -771,9 +725,9 @@ void TestEmployees::assistiveToolMeetsTheSameRules()
 
     // His own record: no level above his own is offered.
     m_messages.clear();
-    f = changeRow(b, 1);
+    f = changeRow(b, 1, Form);
     QVERIFY(f);
-    QVERIFY(!doAccessibleAction(levelButton(f, 5), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!doAccessibleAction(radioButton(f, Level, 5), QAccessibleActionInterface::toggleAction()));
     click(f, QStringLiteral("ok"));
     QVERIFY(m_messages.empty());
     QCOMPARE(employee(m_messages, 2)->get(GGRAD::RAZINAOVLASTI), quint8(1));

@@ -22,63 +22,7 @@ using namespace kalvion::test;
 namespace {
 
 const QString Form = QStringLiteral("UpdateGGIncident");
-
-void makeCodesValid(Record& r)
-{
-    const TableDef& t = r.table();
-    for (auto it = t.valueLists.constBegin(); it != t.valueLists.constEnd(); ++it)
-        if (!it->contains(r.number(it.key())))
-            r.setNumber(it.key(), it->items.first().first);
-}
-
-bool storeNamed(MessageService& s, TableId table, int numberField, int nameField, quint32 number, const QString& name)
-{
-    return storeRecord(s, table, [&](Record& r) {
-        makeCodesValid(r);
-        r.setNumber(numberField, number);
-        r.setText(nameField, name);
-    });
-}
-
-// A small select browse standing in for the register of a lookup: number and name.
-BrowseDecl selectBrowse(const QString& procedure, TableId table, KeyRef key, int numberField, int nameField)
-{
-    BrowseDecl d;
-    d.procedure = procedure;
-    d.title = procedure;
-    d.table = table;
-    d.columnFormat = QStringLiteral("27R(2)|M~Broj~C(0)@n13@150L(2)|M~Naziv~C(0)@s200@");
-    d.columns = {ColumnBinding::ofField(numberField), ColumnBinding::ofField(nameField)};
-    d.tabs = {TabDecl{QStringLiteral("po broju"), key, LocatorDecl::none(), {}, {}}};
-    return d;
-}
-
-std::optional<BrowseDecl> findBrowse(const QString& procedure)
-{
-    if (procedure == incidents::ProcessBrowse)
-        return selectBrowse(procedure, TableId::GGProces, GGPR::KBROJPR, GGPR::BROJPR.index, GGPR::NAZIV.index);
-    if (procedure == incidents::CollectionBrowse)
-        return selectBrowse(procedure, TableId::GGZbirka, GGZB::KBROJZB, GGZB::BROJZB.index, GGZB::NAZIV.index);
-    if (procedure == incidents::RiskBrowse)
-        return selectBrowse(procedure, TableId::GGRizik, GGR::KBROJRIZ, GGR::BROJRIZ.index, GGR::NAZIV.index);
-    return registers::browseDeclaration(procedure);
-}
-
-BrowseWindow* selectBrowseOpen(const QString& procedure)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<BrowseWindow*>(w); b && b->isVisible() && b->isSelectMode() && b->decl().procedure == procedure)
-            return b;
-    return nullptr;
-}
-
-void focusInto(QWidget* w)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &in);
-    QCoreApplication::processEvents();
-}
-
+const QString Browse = QStringLiteral("BrowseGGIncident");
 QLineEdit* nameBeside(UpdateForm* f, const QString& nameField)
 {
     return f->findChild<QLineEdit*>(nameField);
@@ -103,9 +47,6 @@ private slots:
     void printButtons();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* insert(BrowseWindow* b);
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
@@ -113,13 +54,8 @@ private:
 
 void TestIncidents::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = FakeLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(1);
-    AKTIVNIOVLASTI.store(5);
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
     QVERIFY(storeNamed(m_messages, TableId::GGRadnik, GGRAD::SRADNIK.index, GGRAD::PREZIMEIME.index, 1,
                        QStringLiteral("Ana Babić")));
     QVERIFY(storeNamed(m_messages, TableId::GGProces, GGPR::BROJPR.index, GGPR::NAZIV.index, 3,
@@ -133,37 +69,15 @@ void TestIncidents::init()
 
 void TestIncidents::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestIncidents::openBrowse()
-{
-    WindowEnvironment env = registers::environment(nullptr, m_messages);
-    env.findBrowse = &findBrowse;
-    std::optional<BrowseDecl> decl = registers::browseDeclaration(QStringLiteral("BrowseGGIncident"));
-    if (!decl)
-        return nullptr;
-    BrowseWindow* b = BrowseWindow::open(std::move(*decl), env);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestIncidents::insert(BrowseWindow* b)
-{
-    click(b, QStringLiteral("insert"));
-    return openForm(Form);
+    endRegisterTest(m_dir);
 }
 
 void TestIncidents::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled evidencije incidenata"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 1);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
+    verifyTabs(b, {QStringLiteral("po broju")});
     const QStringList headings{QStringLiteral("Broj"), QStringLiteral("Datum"), QStringLiteral("Opis incidenta"),
                                QStringLiteral("Osobni podaci u incidentu"),
                                QStringLiteral("Odgovorne osobe, službe ili institucije"),
@@ -183,12 +97,12 @@ void TestIncidents::longDescriptionIsCutInTheList()
         description += QStringLiteral("Izgubljen USB ključ s popisom kupaca. ");
     description.truncate(1000);
     QVERIFY(storeRecord(m_messages, TableId::GGIncident, [&](Record& r) {
-        makeCodesValid(r);
+        makeValid(r);
         r.set(GGINC::BROJINC, 1);
         r.set(GGINC::DATUM, dates::fromDate(QDate(2019, 9, 2)));
         r.set(GGINC::OPIS, description);
     }));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     const QModelIndex cell = b->list()->model()->index(0, 2);
     QCOMPARE(cell.data().toString(), description.left(255));
     QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 221, 221));
@@ -197,8 +111,8 @@ void TestIncidents::longDescriptionIsCutInTheList()
 
 void TestIncidents::newIncidentIsPrimed()
 {
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = insert(b);
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Dodavanje incidenta"));
     QCOMPARE(f->text(QStringLiteral("GGINC:BROJINC")), QStringLiteral("1"));
@@ -227,8 +141,8 @@ void TestIncidents::newIncidentIsPrimed()
     QVERIFY(!report->isChecked());
     click(f, QStringLiteral("ok"));
     QVERIFY2(m_messages.empty(), qPrintable(texts(m_messages).join(QLatin1Char('|'))));
-    const std::optional<Record> stored =
-        fetchRecord(m_messages, TableId::GGIncident, GGINC::KBROJINC, [](Record& r) { r.set(GGINC::BROJINC, 1); });
+    const std::optional<Record> stored = fetchRecord(m_messages, TableId::GGIncident, GGINC::KBROJINC,
+                                                     [](Record& r) { r.set(GGINC::BROJINC, 1); });
     QVERIFY(stored);
     QCOMPARE(int(stored->get(GGINC::RAZINAINC)), 40);
     QCOMPARE(int(stored->get(GGINC::PRIJAVAAZOP)), 2);
@@ -256,31 +170,31 @@ void TestIncidents::lookupOpens()
     QFETCH(QString, browse);
     QFETCH(QString, number);
     QFETCH(bool, opens);
-    UpdateForm* f = insert(openBrowse());
+    UpdateForm* f = pressInsert(openRegister(Browse, m_messages, findLookupBrowse), Form);
     QVERIFY(f);
     typeInto(f, field, number);
     focusInto(f->control(field));
     if (opens)
-        QTRY_VERIFY(selectBrowseOpen(browse));
-    QCOMPARE(selectBrowseOpen(browse) != nullptr, opens);
+        QTRY_VERIFY(selectBrowse(browse));
+    QCOMPARE(selectBrowse(browse) != nullptr, opens);
 }
 
 void TestIncidents::lookupCancelAndSelect()
 {
-    UpdateForm* f = insert(openBrowse());
+    UpdateForm* f = pressInsert(openRegister(Browse, m_messages, findLookupBrowse), Form);
     QWidget* process = f->control(QStringLiteral("GGINC:BROJPR"));
     focusInto(process);
-    QTRY_VERIFY(selectBrowseOpen(incidents::ProcessBrowse));
-    selectBrowseOpen(incidents::ProcessBrowse)->pressClose();
+    QTRY_VERIFY(selectBrowse(incidents::ProcessBrowse));
+    selectBrowse(incidents::ProcessBrowse)->pressClose();
     QCOMPARE(f->text(QStringLiteral("GGINC:BROJPR")), QStringLiteral("0"));
     QCOMPARE(nameBeside(f, QStringLiteral("GGPR:NAZIV"))->text(), QString());
 
     // The focus comes back from the lookup without opening it again; entering anew opens it.
     focusInto(process);
-    QVERIFY(!selectBrowseOpen(incidents::ProcessBrowse));
+    QVERIFY(!selectBrowse(incidents::ProcessBrowse));
     focusInto(process);
-    QTRY_VERIFY(selectBrowseOpen(incidents::ProcessBrowse));
-    BrowseWindow* s = selectBrowseOpen(incidents::ProcessBrowse);
+    QTRY_VERIFY(selectBrowse(incidents::ProcessBrowse));
+    BrowseWindow* s = selectBrowse(incidents::ProcessBrowse);
     s->list()->highlightRow(0);
     s->pressSelect();
     QCOMPARE(f->text(QStringLiteral("GGINC:BROJPR")), QStringLiteral("3"));
@@ -291,14 +205,14 @@ void TestIncidents::missingRecordsShowEmptyNames()
 {
     // An incident linked to a collection and a risk that no longer exist.
     QVERIFY(storeRecord(m_messages, TableId::GGIncident, [](Record& r) {
-        makeCodesValid(r);
+        makeValid(r);
         r.set(GGINC::BROJINC, 2);
         r.set(GGINC::BROJPR, 3);
         r.set(GGINC::BROJZB, 40);
         r.set(GGINC::BROJRIZ, 50);
         r.set(GGINC::UPISAO, 9);
     }));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("change"));
     UpdateForm* f = openForm(Form);
@@ -312,23 +226,23 @@ void TestIncidents::missingRecordsShowEmptyNames()
 
 void TestIncidents::printButtons()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     // The list prints also while the register is empty; one incident's record needs a row.
     QVERIFY(b->button(QStringLiteral("printIncidentList"))->isEnabled());
     QVERIFY(!b->button(QStringLiteral("printIncident"))->isEnabled());
     b->close();
     for (quint32 n : {4u, 11u})
         QVERIFY(storeRecord(m_messages, TableId::GGIncident, [n](Record& r) {
-            makeCodesValid(r);
+            makeValid(r);
             r.set(GGINC::BROJINC, n);
         }));
-    b = openBrowse();
+    b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("printIncident"));
     QCOMPARE(IspisBrojINC.load(), 11u);
     click(b, QStringLiteral("printIncidentList"));
-    QCOMPARE(m_launcher.started,
-             (QStringList{QStringLiteral("PrintGGINC:IspisIncidenta"), QStringLiteral("PrintGGINC:Kbrojinc")}));
+    QCOMPARE(m_launcher.started, (QStringList{QStringLiteral("PrintGGINC:IspisIncidenta"),
+                                              QStringLiteral("PrintGGINC:Kbrojinc")}));
 }
 
 QTEST_MAIN(TestIncidents)

@@ -98,9 +98,6 @@ private slots:
     void printButtons();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* changeRow(BrowseWindow* b, int row);
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
     NumberLauncher m_launcher;
@@ -108,70 +105,38 @@ private:
 
 void TestProcesses::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = NumberLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(4);
-    AKTIVNIOVLASTI.store(5);
-    storeRecord(m_messages, TableId::GGRadnik, [](Record& r) {
-        r.set(GGRAD::SRADNIK, 4);
-        r.set(GGRAD::PREZIMEIME, QStringLiteral("Horvat Ivana"));
-        r.set(GGRAD::STATUSRAD, 1);
-        r.set(GGRAD::RAZINAOVLASTI, 5);
-    });
+    m_dir = beginRegisterTest(m_messages, &m_launcher, 4, 5);
+    QVERIFY(storeActiveEmployee(m_messages, 4, QStringLiteral("Horvat Ivana")));
 }
 
 void TestProcesses::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestProcesses::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestProcesses::changeRow(BrowseWindow* b, int row)
-{
-    b->list()->highlightRow(row);
-    click(b, QStringLiteral("change"));
-    return openForm(Form);
+    endRegisterTest(m_dir);
 }
 
 void TestProcesses::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled procesa"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("sortirano po broju procesa"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("sortirano po nazivu procesa"));
-    const QList<QPair<QString, QString>> buttons{
-        {QStringLiteral("help"), QStringLiteral("Pomoć")},
-        {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
-        {QStringLiteral("change"), QStringLiteral("&Promijeni")},
-        {QStringLiteral("delete"), QStringLiteral("&Briši")},
-        {QStringLiteral("printProcess"), QStringLiteral("Ispis jednog procesa")},
-        {QStringLiteral("printList"), QStringLiteral("Ispis liste procesa")},
-        {QStringLiteral("printProcedures"), QStringLiteral("Ispis procedure rada procesa")},
-        {QStringLiteral("close"), QStringLiteral("&Zatvori")},
-    };
-    for (const auto& [name, text] : buttons) {
-        QPushButton* p = b->button(name);
-        QVERIFY2(p, qPrintable(name));
-        QCOMPARE(p->text(), text);
-        QVERIFY(p->isVisible());
-    }
+    verifyTabs(b,
+               {QStringLiteral("sortirano po broju procesa"), QStringLiteral("sortirano po nazivu procesa")});
+    verifyButtons(b, {
+                         {QStringLiteral("help"), QStringLiteral("Pomoć")},
+                         {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+                         {QStringLiteral("change"), QStringLiteral("&Promijeni")},
+                         {QStringLiteral("delete"), QStringLiteral("&Briši")},
+                         {QStringLiteral("printProcess"), QStringLiteral("Ispis jednog procesa")},
+                         {QStringLiteral("printList"), QStringLiteral("Ispis liste procesa")},
+                         {QStringLiteral("printProcedures"), QStringLiteral("Ispis procedure rada procesa")},
+                         {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+                     });
     QVERIFY(!b->button(QStringLiteral("select")) || !b->button(QStringLiteral("select"))->isVisible());
-    QCOMPARE(b->list()->listModel()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Ovlašteni izvršitelj"));
-    QCOMPARE(b->list()->listModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Vršitelj obrade"));
+    QCOMPARE(b->list()->listModel()->headerData(4, Qt::Horizontal).toString(),
+             QStringLiteral("Ovlašteni izvršitelj"));
+    QCOMPARE(b->list()->listModel()->headerData(3, Qt::Horizontal).toString(),
+             QStringLiteral("Vršitelj obrade"));
 
     click(b, QStringLiteral("help"));
     QCOMPARE(m_messages.last().title, QStringLiteral("Pomoć"));
@@ -182,7 +147,7 @@ void TestProcesses::insertPrimesNumberAuthorAndCompliance()
 {
     QVERIFY(storeProcess(m_messages, 3, QStringLiteral("Obračun plaća")));
     QVERIFY(storeProcess(m_messages, 99999, QStringLiteral("Iznad granice")));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
@@ -209,7 +174,7 @@ void TestProcesses::insertPrimesNumberAuthorAndCompliance()
 
 void TestProcesses::formTabsAndTexts()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
     QVERIFY(f);
@@ -226,16 +191,17 @@ void TestProcesses::formTabsAndTexts()
     QStringList labels;
     for (QLabel* l : f->findChildren<QLabel*>())
         labels.append(l->text());
-    for (const QString& t : {QStringLiteral("Int. broj procesa :"), QStringLiteral("Ovlašteni izvršitelji :"),
-                             QStringLiteral("TKO OBAVLJA PROCES, ZAŠTO I KAKO ?"), QStringLiteral("Učinak na ZOP :"),
-                             QStringLiteral("LISTA KORAKA OD KOJIH SE PROCES SASTOJI:"),
-                             QStringLiteral("Datum dokumenta :"), QStringLiteral("Upisao :"),
-                             QStringLiteral("u navedenom procesu koriste osobni podaci)")})
+    for (const QString& t :
+         {QStringLiteral("Int. broj procesa :"), QStringLiteral("Ovlašteni izvršitelji :"),
+          QStringLiteral("TKO OBAVLJA PROCES, ZAŠTO I KAKO ?"), QStringLiteral("Učinak na ZOP :"),
+          QStringLiteral("LISTA KORAKA OD KOJIH SE PROCES SASTOJI:"), QStringLiteral("Datum dokumenta :"),
+          QStringLiteral("Upisao :"), QStringLiteral("u navedenom procesu koriste osobni podaci)")})
         QVERIFY2(labels.contains(t), qPrintable(t));
     processes::StepsTab* s = stepsTab(f);
     QVERIFY(s);
     QCOMPARE(s->list()->listModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Rbr."));
-    QCOMPARE(s->list()->listModel()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Interni broj procesa"));
+    QCOMPARE(s->list()->listModel()->headerData(5, Qt::Horizontal).toString(),
+             QStringLiteral("Interni broj procesa"));
 }
 
 void TestProcesses::controllerFromTheEmployees_data()
@@ -248,12 +214,13 @@ void TestProcesses::controllerFromTheEmployees_data()
 void TestProcesses::controllerFromTheEmployees()
 {
     QFETCH(bool, choose);
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
     QVERIFY(f);
     typeInto(f, QStringLiteral("GGPR:VODITELJOBRADE"), QStringLiteral("Uprava"));
-    QTest::mouseClick(f->findChild<QToolButton*>(QStringLiteral("GGPR:VODITELJOBRADE.lookup")), Qt::LeftButton);
+    QTest::mouseClick(f->findChild<QToolButton*>(QStringLiteral("GGPR:VODITELJOBRADE.lookup")),
+                      Qt::LeftButton);
     BrowseWindow* employees = topWindow<BrowseWindow>(QStringLiteral("BrowseGGRadnik"));
     QVERIFY(employees);
     QVERIFY(employees->isSelectMode());
@@ -272,8 +239,8 @@ void TestProcesses::stepsOfTheShownProcessOnly()
     QVERIFY(storeStep(m_messages, 1, 10, 2));
     QVERIFY(storeStep(m_messages, 1, 11, 1));
     QVERIFY(storeStep(m_messages, 2, 12, 1));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     processes::StepsTab* s = stepsTab(f);
     QCOMPARE(listed(s), (QStringList{QStringLiteral("1:11"), QStringLiteral("2:10")}));
@@ -288,8 +255,8 @@ void TestProcesses::addStepProposesNumbers()
     QVERIFY(storeProcess(m_messages, 1, QStringLiteral("Plaće")));
     QVERIFY(storeStep(m_messages, 2, 40, 5)); // another process's step: only its number counts
     QVERIFY(storeStep(m_messages, 1, 7, 1));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     processes::StepsTab* s = stepsTab(f);
     click(s, QStringLiteral("stepInsert"));
     UpdateForm* step = openForm(StepForm);
@@ -311,7 +278,8 @@ void TestProcesses::addStepProposesNumbers()
 
     // Stored at once: cancelling the process form keeps the step.
     click(f, QStringLiteral("cancel"));
-    QVERIFY(fetchRecord(m_messages, TableId::GGKorak, GGKO::KBROJKO, [](Record& r) { r.set(GGKO::BROJKO, 41); }));
+    QVERIFY(
+        fetchRecord(m_messages, TableId::GGKorak, GGKO::KBROJKO, [](Record& r) { r.set(GGKO::BROJKO, 41); }));
 }
 
 void TestProcesses::changeAndDeleteStep()
@@ -319,8 +287,8 @@ void TestProcesses::changeAndDeleteStep()
     QVERIFY(storeProcess(m_messages, 1, QStringLiteral("Plaće")));
     QVERIFY(storeStep(m_messages, 1, 1, 1));
     QVERIFY(storeStep(m_messages, 1, 2, 2));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     processes::StepsTab* s = stepsTab(f);
     s->list()->highlightRow(1);
     click(s, QStringLiteral("stepChange"));
@@ -348,16 +316,23 @@ void TestProcesses::moveAndRenumber_data()
     QTest::addColumn<int>("highlighted");
 
     QTest::newRow("3 up") << QList<int>{1, 2, 3} << 2 << QStringLiteral("stepUp")
-                          << QStringList{QStringLiteral("1:1"), QStringLiteral("2:3"), QStringLiteral("3:2")} << 1;
+                          << QStringList{QStringLiteral("1:1"), QStringLiteral("2:3"), QStringLiteral("3:2")}
+                          << 1;
     QTest::newRow("first up") << QList<int>{1, 2, 3} << 0 << QStringLiteral("stepUp")
-                              << QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"), QStringLiteral("3:3")} << 0;
+                              << QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"),
+                                             QStringLiteral("3:3")}
+                              << 0;
     QTest::newRow("last down") << QList<int>{1, 2, 3} << 2 << QStringLiteral("stepDown")
-                               << QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"), QStringLiteral("3:3")} << 2;
+                               << QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"),
+                                              QStringLiteral("3:3")}
+                               << 2;
     QTest::newRow("1 down") << QList<int>{1, 2, 3} << 0 << QStringLiteral("stepDown")
-                            << QStringList{QStringLiteral("1:2"), QStringLiteral("2:1"), QStringLiteral("3:3")} << 1;
-    QTest::newRow("renumber 2, 5, 9") << QList<int>{2, 5, 9} << 1 << QStringLiteral("stepRenumber")
-                                      << QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"), QStringLiteral("3:3")}
-                                      << 1;
+                            << QStringList{QStringLiteral("1:2"), QStringLiteral("2:1"),
+                                           QStringLiteral("3:3")}
+                            << 1;
+    QTest::newRow("renumber 2, 5, 9")
+        << QList<int>{2, 5, 9} << 1 << QStringLiteral("stepRenumber")
+        << QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"), QStringLiteral("3:3")} << 1;
 }
 
 void TestProcesses::moveAndRenumber()
@@ -371,8 +346,8 @@ void TestProcesses::moveAndRenumber()
     QVERIFY(storeProcess(m_messages, 1, QStringLiteral("Plaće")));
     for (int i = 0; i < ordinals.size(); ++i)
         QVERIFY(storeStep(m_messages, 1, quint32(i + 1), ordinals.at(i)));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     processes::StepsTab* s = stepsTab(f);
     s->list()->highlightRow(row);
     auto* tool = s->findChild<QToolButton*>(button);
@@ -398,16 +373,17 @@ void TestProcesses::viewModeShowsStepsButNothingActs()
     t.record().clear();
     t.record().set(GGPR::BROJPR, 1);
     QVERIFY(ok(t.fetch(GGPR::KBROJPR)));
-    QPointer<UpdateForm> f = UpdateForm::open(processes::updateGGProces(), RequestMode::View,
-                                              registers::environment(nullptr, m_messages), session, &caller, {});
+    QPointer<UpdateForm> f =
+        UpdateForm::open(processes::updateGGProces(), RequestMode::View,
+                         registers::environment(nullptr, m_messages), session, &caller, {});
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("View Record"));
     processes::StepsTab* s = stepsTab(f);
     QCOMPARE(listed(s), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:2")}));
     s->list()->highlightRow(1);
-    for (const QString& name : {QStringLiteral("stepUp"), QStringLiteral("stepDown"), QStringLiteral("stepRenumber"),
-                                QStringLiteral("stepInsert"), QStringLiteral("stepChange"),
-                                QStringLiteral("stepDelete")}) {
+    for (const QString& name :
+         {QStringLiteral("stepUp"), QStringLiteral("stepDown"), QStringLiteral("stepRenumber"),
+          QStringLiteral("stepInsert"), QStringLiteral("stepChange"), QStringLiteral("stepDelete")}) {
         auto* button = s->findChild<QAbstractButton*>(name);
         QVERIFY2(button && !button->isEnabled(), qPrintable(name));
     }
@@ -429,7 +405,7 @@ void TestProcesses::deletingAProcessWithSteps()
 {
     QVERIFY(storeProcess(m_messages, 1, QStringLiteral("Plaće")));
     QVERIFY(storeStep(m_messages, 1, 1, 1));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(0);
     m_messages.answerNext(Answer::Yes); // sure to delete
     click(b, QStringLiteral("delete"));
@@ -437,7 +413,7 @@ void TestProcesses::deletingAProcessWithSteps()
     QCOMPARE(b->rowCount(), 1);
 
     // Without its steps the process goes.
-    UpdateForm* f = changeRow(b, 0);
+    UpdateForm* f = changeRow(b, 0, Form);
     processes::StepsTab* s = stepsTab(f);
     s->list()->highlightRow(0);
     click(s, QStringLiteral("stepDelete"));
@@ -453,15 +429,15 @@ void TestProcesses::printButtons()
 {
     QVERIFY(storeProcess(m_messages, 5, QStringLiteral("Plaće")));
     QVERIFY(storeProcess(m_messages, 8, QStringLiteral("Računi")));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(1);
     click(b, QStringLiteral("printProcess"));
     b->list()->highlightRow(0);
     click(b, QStringLiteral("printProcedures"));
     click(b, QStringLiteral("printList"));
-    QCOMPARE(m_launcher.started,
-             (QStringList{QStringLiteral("PrintGGPR:IspisProcesa"), QStringLiteral("PrintGGPR:IspisProceduraProcesa"),
-                          QStringLiteral("PrintGGPR:Kbrojpr")}));
+    QCOMPARE(m_launcher.started, (QStringList{QStringLiteral("PrintGGPR:IspisProcesa"),
+                                              QStringLiteral("PrintGGPR:IspisProceduraProcesa"),
+                                              QStringLiteral("PrintGGPR:Kbrojpr")}));
     QCOMPARE(m_launcher.numbers.at(0), 8u);
     QCOMPARE(m_launcher.numbers.at(1), 5u);
     QVERIFY(m_messages.empty());

@@ -97,8 +97,6 @@ private slots:
     void helpText();
 
 private:
-    BrowseWindow* openBrowse();
-
     std::unique_ptr<TempWorkdir> m_dir;
     ScriptedMessages m_messages;
     RequestLauncher m_launcher;
@@ -106,51 +104,30 @@ private:
 
 void TestRequests::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = RequestLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(1);
-    AKTIVNIOVLASTI.store(5);
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
 }
 
 void TestRequests::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestRequests::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
+    endRegisterTest(m_dir);
 }
 
 void TestRequests::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled zahtjeva"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po vrsti"));
-    const QList<QPair<QString, QString>> buttons{
-        {QStringLiteral("help"), QStringLiteral("Pomoć")},
-        {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
-        {QStringLiteral("printPeriod"), QStringLiteral("Lista zahtjeva u razdoblju")},
-        {QStringLiteral("printRequest"), QStringLiteral("Zahtjev (bez rješenja)")},
-        {QStringLiteral("printResolution"), QStringLiteral("Zahtjev + rješenje")},
-        {QStringLiteral("copy"), QStringLiteral("Kopiraj zahtjev")},
-        {QStringLiteral("close"), QStringLiteral("&Zatvori")},
-    };
-    for (const auto& [name, text] : buttons) {
-        QPushButton* p = b->button(name);
-        QVERIFY2(p, qPrintable(name));
-        QCOMPARE(p->text(), text);
-    }
+    verifyTabs(b, {QStringLiteral("po broju"), QStringLiteral("po vrsti")});
+    verifyButtons(b, {
+                         {QStringLiteral("help"), QStringLiteral("Pomoć")},
+                         {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+                         {QStringLiteral("printPeriod"), QStringLiteral("Lista zahtjeva u razdoblju")},
+                         {QStringLiteral("printRequest"), QStringLiteral("Zahtjev (bez rješenja)")},
+                         {QStringLiteral("printResolution"), QStringLiteral("Zahtjev + rješenje")},
+                         {QStringLiteral("copy"), QStringLiteral("Kopiraj zahtjev")},
+                         {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+                     });
     QVERIFY(!b->button(QStringLiteral("select")));
     const QStringList headings{QStringLiteral("Broj"),           QStringLiteral("Datum"),
                                QStringLiteral("Vrsta zahtjeva"), QStringLiteral("Podnositelj"),
@@ -184,7 +161,7 @@ void TestRequests::browseLayout()
 
 void TestRequests::newRequestIsPrimed()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("insert"));
     UpdateForm* f = openForm(Form);
     QVERIFY(f);
@@ -239,7 +216,7 @@ void TestRequests::listTexts()
         QVERIFY(
             q.exec(QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1, STATUSZAH = %2").arg(kind).arg(status)));
     }
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     const QModelIndex kindCell = b->list()->listModel()->index(0, KindColumn);
     const QModelIndex statusCell = b->list()->listModel()->index(0, StatusColumn);
     QCOMPARE(kindCell.data().toString(), kindText);
@@ -257,7 +234,7 @@ void TestRequests::kindTab()
 {
     for (const Request& q : {Request{1, 30}, Request{2, 10}, Request{3, 30}, Request{4, 40}, Request{5, 30}})
         QVERIFY(storeRequest(m_messages, q));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QCOMPARE(b->rowCount(), 5);
     b->setCurrentTab(1);
     QCOMPARE(b->rowCount(), 0);
@@ -271,7 +248,7 @@ void TestRequests::kindTab()
     QCOMPARE(b->rowCount(), 5);
 
     // A new browse starts with no kind chosen.
-    BrowseWindow* second = openBrowse();
+    BrowseWindow* second = openRegister(Browse, m_messages);
     second->setCurrentTab(1);
     QCOMPARE(second->rowCount(), 0);
 }
@@ -280,7 +257,7 @@ void TestRequests::copyKeepsAndResets()
 {
     QVERIFY(storeRequest(m_messages, {3, 40, 50}));
     QVERIFY(storeRequest(m_messages, {8, 20, 20}));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(0);
     click(b, QStringLiteral("copy"));
     QCOMPARE(texts(m_messages), QStringList{QStringLiteral("Napravljen je zahtjev pod brojem 9.")});
@@ -303,7 +280,7 @@ void TestRequests::documentsPrintTheHighlightedRequest()
 {
     for (const Request& q : {Request{1, 30}, Request{2, 10}, Request{6, 30}})
         QVERIFY(storeRequest(m_messages, q));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->setCurrentTab(1);
     b->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=30"))->click();
     b->list()->highlightRow(1);
@@ -320,7 +297,7 @@ void TestRequests::documentsPrintTheHighlightedRequest()
 
 void TestRequests::helpText()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     click(b, QStringLiteral("help"));
     QCOMPARE(m_messages.last().title, QStringLiteral("Pomoć"));
     QVERIFY(m_messages.last().text.startsWith(QStringLiteral("ZAHTJEVI ISPITANIKA:")));

@@ -25,27 +25,6 @@ const QString Danger = QStringLiteral("GGR:OPASNOST");
 const QString Probability = QStringLiteral("GGR:VJEROJATNOST");
 const QString Collection = QStringLiteral("GGR:BROJZB");
 
-void focusInto(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
-{
-    QFocusEvent in(QEvent::FocusIn, reason);
-    QApplication::sendEvent(w, &in);
-}
-
-void focusOutOf(QWidget* w)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-BrowseWindow* selectBrowse(const QString& procedure)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<BrowseWindow*>(w);
-            b && b->isVisible() && b->isSelectMode() && b->decl().procedure == procedure)
-            return b;
-    return nullptr;
-}
-
 // The form in view mode on the risk with this number, as a caller that shows records without
 // changing them opens it.
 UpdateForm* openView(BrowseWindow* b, quint32 number)
@@ -86,9 +65,6 @@ private slots:
     void printButtons();
 
 private:
-    BrowseWindow* openBrowse();
-    UpdateForm* pressInsert(BrowseWindow* b);
-    UpdateForm* changeRow(BrowseWindow* b, int row);
     bool storeRisk(quint32 number, int danger, int probability, quint32 collection = 0, quint32 process = 0);
 
     std::unique_ptr<TempWorkdir> m_dir;
@@ -98,46 +74,14 @@ private:
 
 void TestRisks::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
-    m_messages.clear();
-    m_messages.fallback = Answer::Yes;
     m_launcher = FakeLauncher();
-    setDocumentLauncher(&m_launcher);
-    AKTIVNIKORISNIK.store(1);
-    AKTIVNIOVLASTI.store(5);
-    QVERIFY(storeRecord(m_messages, TableId::GGRadnik, [](Record& r) {
-        r.set(GGRAD::SRADNIK, 1);
-        r.set(GGRAD::PREZIMEIME, QStringLiteral("Ana Babić"));
-        r.set(GGRAD::STATUSRAD, 1);
-        r.set(GGRAD::RAZINAOVLASTI, 5);
-    }));
+    m_dir = beginRegisterTest(m_messages, &m_launcher);
+    QVERIFY(storeActiveEmployee(m_messages, 1, QStringLiteral("Ana Babić")));
 }
 
 void TestRisks::cleanup()
 {
-    closeAllWindows();
-    setDocumentLauncher(nullptr);
-    m_dir.reset();
-}
-
-BrowseWindow* TestRisks::openBrowse()
-{
-    BrowseWindow* b = registers::openBrowseWindow(Browse, nullptr, m_messages);
-    QCoreApplication::processEvents();
-    return b;
-}
-
-UpdateForm* TestRisks::pressInsert(BrowseWindow* b)
-{
-    click(b, QStringLiteral("insert"));
-    return openForm(Form);
-}
-
-UpdateForm* TestRisks::changeRow(BrowseWindow* b, int row)
-{
-    b->list()->highlightRow(row);
-    click(b, QStringLiteral("change"));
-    return openForm(Form);
+    endRegisterTest(m_dir);
 }
 
 bool TestRisks::storeRisk(quint32 number, int danger, int probability, quint32 collection, quint32 process)
@@ -155,28 +99,19 @@ bool TestRisks::storeRisk(quint32 number, int danger, int probability, quint32 c
 
 void TestRisks::browseLayout()
 {
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("Pregled rizika"));
-    auto* tabs = b->findChild<QTabBar*>(QStringLiteral("tabs"));
-    QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("po broju"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("po nazivu"));
-    const QList<QPair<QString, QString>> buttons{
-        {QStringLiteral("help"), QStringLiteral("Pomoć")},
-        {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
-        {QStringLiteral("change"), QStringLiteral("&Promijeni")},
-        {QStringLiteral("delete"), QStringLiteral("&Briši")},
-        {QStringLiteral("printRisk"), QStringLiteral("Ispis procjene rizika")},
-        {QStringLiteral("printRiskList"), QStringLiteral("Lista svih rizika")},
-        {QStringLiteral("close"), QStringLiteral("&Zatvori")},
-    };
-    for (const auto& [name, text] : buttons) {
-        QPushButton* p = b->button(name);
-        QVERIFY2(p, qPrintable(name));
-        QCOMPARE(p->text(), text);
-        QVERIFY(p->isVisible());
-    }
+    verifyTabs(b, {QStringLiteral("po broju"), QStringLiteral("po nazivu")});
+    verifyButtons(b, {
+                         {QStringLiteral("help"), QStringLiteral("Pomoć")},
+                         {QStringLiteral("insert"), QStringLiteral("&Dodaj")},
+                         {QStringLiteral("change"), QStringLiteral("&Promijeni")},
+                         {QStringLiteral("delete"), QStringLiteral("&Briši")},
+                         {QStringLiteral("printRisk"), QStringLiteral("Ispis procjene rizika")},
+                         {QStringLiteral("printRiskList"), QStringLiteral("Lista svih rizika")},
+                         {QStringLiteral("close"), QStringLiteral("&Zatvori")},
+                     });
     // Outside select mode there is no "Odaberi".
     QVERIFY(!b->button(QStringLiteral("select")) || !b->button(QStringLiteral("select"))->isVisible());
 }
@@ -184,8 +119,8 @@ void TestRisks::browseLayout()
 void TestRisks::newRiskValues()
 {
     QVERIFY(storeRisk(4, 0, 0));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = pressInsert(b);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = pressInsert(b, Form);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Dodavanje rizika"));
     QCOMPARE(f->text(QStringLiteral("GGR:BROJRIZ")), QStringLiteral("5"));
@@ -219,8 +154,8 @@ void TestRisks::rangeRefusalKeepsTheCursor()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QVERIFY(storeRisk(1, 5, 50));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     risks::RiskMatrixWidget* m = matrixOf(f);
     QVERIFY(m->markerVisible());
@@ -248,8 +183,8 @@ void TestRisks::rangeRefusalKeepsTheCursor()
 
 void TestRisks::markerFollowsAcceptedRatings()
 {
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = pressInsert(b);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = pressInsert(b, Form);
     risks::RiskMatrixWidget* m = matrixOf(f);
     QVERIFY(!m->markerVisible());
 
@@ -295,9 +230,9 @@ void TestRisks::markerForStoredRatings()
     QFETCH(int, row);
     QFETCH(int, column);
     QVERIFY(storeRisk(1, danger, probability));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     for (RequestMode mode : {RequestMode::Change, RequestMode::View}) {
-        UpdateForm* f = mode == RequestMode::Change ? changeRow(b, 0) : openView(b, 1);
+        UpdateForm* f = mode == RequestMode::Change ? changeRow(b, 0, Form) : openView(b, 1);
         QVERIFY(f);
         risks::RiskMatrixWidget* m = matrixOf(f);
         QCOMPARE(m->markerVisible(), row >= 0);
@@ -316,8 +251,8 @@ void TestRisks::lookupOpensOnlyForZeroOrAMissingNumber()
         r.set(GGZB::STATUSZB, 1);
         r.set(GGZB::PTEMELJVRSTA, 1);
     }));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = pressInsert(b);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = pressInsert(b, Form);
     auto* entry = qobject_cast<QLineEdit*>(f->control(Collection));
     auto* name = qobject_cast<QLineEdit*>(f->control(QStringLiteral("GGZB:NAZIV")));
     QVERIFY(entry && name);
@@ -363,8 +298,8 @@ void TestRisks::missingReferencesShowEmptyNames()
         r.set(GGR::BROJZB, 88);
         r.set(GGR::UPISAO, 99);
     }));
-    BrowseWindow* b = openBrowse();
-    UpdateForm* f = changeRow(b, 0);
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
     QVERIFY(f);
     for (const QString& name :
          {QStringLiteral("GGPR:NAZIV"), QStringLiteral("GGZB:NAZIV"), QStringLiteral("GGRAD:PREZIMEIME")})
@@ -375,7 +310,7 @@ void TestRisks::missingReferencesShowEmptyNames()
 void TestRisks::viewMode()
 {
     QVERIFY(storeRisk(1, 4, 30, 0));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     UpdateForm* f = openView(b, 1);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("View Record"));
@@ -394,7 +329,7 @@ void TestRisks::printButtons()
 {
     QVERIFY(storeRisk(3, 1, 1));
     QVERIFY(storeRisk(8, 1, 1));
-    BrowseWindow* b = openBrowse();
+    BrowseWindow* b = openRegister(Browse, m_messages);
     b->list()->highlightRow(1);
     IspisBrojRIZ.store(0);
     click(b, QStringLiteral("printRisk"));

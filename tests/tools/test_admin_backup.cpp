@@ -3,6 +3,7 @@
 #include "data/context.h"
 #include "data/dictionary.h"
 
+#include "support/run_program.h"
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"
 
@@ -15,22 +16,11 @@ using namespace kalvion;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = test::ProgramResult;
 
 Result run(const QStringList& arguments, const QString& folder)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(KALVION_ADMIN), arguments);
-    if (!p.waitForStarted(30000) || !p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(QStringLiteral(KALVION_ADMIN), arguments, folder);
 }
 
 bool addCollections(DataContext& context, quint32 from, quint32 to)

@@ -4,6 +4,7 @@
 #include "data/context.h"
 #include "data/password.h"
 
+#include "support/run_program.h"
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"
 
@@ -17,26 +18,11 @@ using namespace kalvion;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = test::ProgramResult;
 
 Result run(const QStringList& arguments, const QString& folder, const QByteArray& input = {})
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(KALVION_ADMIN), arguments);
-    if (!p.waitForStarted(30000))
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(QStringLiteral(KALVION_ADMIN), arguments, folder, input);
 }
 
 struct Employee

@@ -10,6 +10,7 @@
 #include "documents/runner/registry.h"
 
 #include "support/private_cups.h"
+#include "support/run_program.h"
 #include "support/temp_workdir.h"
 
 #include <QCryptographicHash>
@@ -23,29 +24,17 @@ using namespace kalvion;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = test::ProgramResult;
 
 Result run(const QStringList& arguments, const QString& folder, bool withoutPlatform = false,
            QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
     if (withoutPlatform) {
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KALVION_PRINT), arguments);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(QStringLiteral(KALVION_PRINT), arguments, folder, {}, env, 120000);
 }
 
 QString pdfPages(const QString& file)

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"
+#include "support/valid_record.h"
 #include "windows/browse_window.h"
 #include "windows/record_list.h"
 #include "windows/update_form.h"
@@ -120,15 +121,6 @@ inline std::optional<BrowseDecl> findTestBrowse(const QString& procedure)
     if (procedure == QLatin1String("BrowseGGZbirka"))
         return collectionBrowse();
     return std::nullopt;
-}
-
-// Sets every coded field that holds no code of its list to the list's first code.
-inline void makeValid(Record& r)
-{
-    const TableDef& t = r.table();
-    for (auto it = t.valueLists.constBegin(); it != t.valueLists.constEnd(); ++it)
-        if (!it->contains(r.number(it.key())))
-            r.setNumber(it.key(), it->items.first().first);
 }
 
 // A working directory with a store, a scripted message service and a seeding context.
