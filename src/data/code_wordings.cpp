@@ -5,14 +5,16 @@ namespace kalvion::wordings {
 const QList<RequestKind>& requestKinds()
 {
     static const QList<RequestKind> list{
-        {10, QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"), QStringLiteral(" Uvid u podatke"),
-         QStringLiteral("Zahtjev za uvid"), QStringLiteral("Zahtjev za uvid u podatke ili obradu podataka")},
+        {10, QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"),
+         QStringLiteral(" Uvid u podatke"), QStringLiteral("Zahtjev za uvid"),
+         QStringLiteral("Zahtjev za uvid u podatke ili obradu podataka")},
         {20, QStringLiteral(" Zahtjev za ispravak podataka ispitanika"), QStringLiteral(" Ispravak podataka"),
          QStringLiteral("Zahtjev za ispravak"), QStringLiteral("Zahtjev za ispravak podataka ispitanika")},
-        {30, QStringLiteral(" Zahtjev na zaborav"), QStringLiteral(" Zaborav"), QStringLiteral("Zahtjev na zaborav"),
-         QStringLiteral("Zahtjev na zaborav")},
-        {40, QStringLiteral(" Zahtjev za brisanje podataka o ispitaniku"), QStringLiteral(" Brisanje podataka"),
-         QStringLiteral("Zahtjev za brisanje"), QStringLiteral("Zahtjev za brisanje podataka o ispitaniku")},
+        {30, QStringLiteral(" Zahtjev na zaborav"), QStringLiteral(" Zaborav"),
+         QStringLiteral("Zahtjev na zaborav"), QStringLiteral("Zahtjev na zaborav")},
+        {40, QStringLiteral(" Zahtjev za brisanje podataka o ispitaniku"),
+         QStringLiteral(" Brisanje podataka"), QStringLiteral("Zahtjev za brisanje"),
+         QStringLiteral("Zahtjev za brisanje podataka o ispitaniku")},
         {50, QStringLiteral(" Zahtjev za prijenos podataka"), QStringLiteral(" Prijenos podataka"),
          QStringLiteral("Zahtjev za prijenos"), QStringLiteral("Zahtjev za prijenos podataka")},
         {60, QStringLiteral(" Zahtjev za pojedinačno odlučivanje mimo procesa"),

@@ -125,10 +125,9 @@ FormDecl updateGGRadnik()
             .hint(QStringLiteral("(datum kada je upoznat)"))
             .viewReadOnly(),
         // The two radio groups stand beside the entries, so that the form fits a 1280 x 800 screen.
-        radioGroup(Level, QStringLiteral("Razina ovlasti "), valueList(GGRAD::RAZINAOVLASTI).items).inColumn(1),
-        radioGroup(Status, QStringLiteral("Status radnika "),
-                   wordings::employeeStatusForm())
+        radioGroup(Level, QStringLiteral("Razina ovlasti "), valueList(GGRAD::RAZINAOVLASTI).items)
             .inColumn(1),
+        radioGroup(Status, QStringLiteral("Status radnika "), wordings::employeeStatusForm()).inColumn(1),
     };
     d.tabs = {tab};
 
