@@ -42,12 +42,17 @@ bool ValueList::contains(qint64 code) const
     return false;
 }
 
-QString ValueList::textOf(qint64 code) const
+QString textOfCode(const CodeTexts& texts, qint64 code)
 {
-    for (const auto& item : items)
+    for (const auto& item : texts)
         if (item.first == code)
             return item.second;
     return {};
+}
+
+QString ValueList::textOf(qint64 code) const
+{
+    return textOfCode(items, code);
 }
 
 int TableDef::fieldIndex(QStringView name) const
@@ -324,6 +329,14 @@ const TableDef* tableByLabel(QStringView label)
 const KeyDef& keyDef(KeyRef key)
 {
     return tableDef(key.table).keys.at(key.index);
+}
+
+const ValueList& valueList(TableId table, int field)
+{
+    static const ValueList none;
+    const TableDef& t = tableDef(table);
+    const auto list = t.valueLists.constFind(field);
+    return list == t.valueLists.constEnd() ? none : *list;
 }
 
 const QList<RelationDef>& relations()

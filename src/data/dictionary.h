@@ -36,11 +36,17 @@ struct KeyDef
     QString description;    // e.g. "po broju zbirke"; %Message of the duplicate-key message
 };
 
+// Codes with their texts, in list order.
+using CodeTexts = QList<QPair<int, QString>>;
+
+// The text of `code` in `texts`; empty when the code is not there.
+QString textOfCode(const CodeTexts& texts, qint64 code);
+
 // A value list: the codes a coded field may hold, with their texts.
 struct ValueList
 {
     QString label; // %Field of the messages, e.g. "Status privole"
-    QList<QPair<int, QString>> items; // in list order, texts with their leading space
+    CodeTexts items; // in list order, texts with their leading space
 
     QString codeString() const; // "]10[]20[]30["
     QString listText() const;   // "' Sastavljena',' Dana ispitaniku'"
@@ -101,6 +107,14 @@ const QList<const TableDef*>& allTables();
 const TableDef* tableByLabel(QStringView label);
 
 const KeyDef& keyDef(KeyRef key);
+
+// The value list of a coded field; an empty list for a field that has none.
+const ValueList& valueList(TableId table, int field);
+template <FieldType T>
+const ValueList& valueList(Field<T> field)
+{
+    return valueList(field.table, field.index);
+}
 
 // Every relation, in the declared order.
 const QList<RelationDef>& relations();

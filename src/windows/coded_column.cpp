@@ -2,6 +2,12 @@
 
 namespace kalvion {
 
+CodedTexts::CodedTexts(const ValueList& list)
+{
+    for (const auto& [code, text] : list.items)
+        m_entries.append({code, text.trimmed(), 0});
+}
+
 const CodedText* CodedTexts::find(qint64 code) const
 {
     for (const CodedText& e : m_entries)

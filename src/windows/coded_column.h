@@ -5,6 +5,8 @@
 
 #include "declarations.h"
 
+#include "data/dictionary.h"
+
 #include <QList>
 #include <QString>
 #include <initializer_list>
@@ -22,6 +24,8 @@ class CodedTexts
 {
 public:
     CodedTexts(std::initializer_list<CodedText> entries) : m_entries(entries) {}
+    // The texts of a field's value list, without their leading space, and no icons.
+    explicit CodedTexts(const ValueList& list);
 
     // "???" and no icon (0) for a code the table does not hold.
     QString text(qint64 code) const;

@@ -315,7 +315,10 @@ struct FormDecl
     QString authorField;
 
     QSize designedSize{400, 260}; // dialog units; the minimum size too
-    bool fixedLayout = false;     // controls keep size and position on resizing
+    // How the tab's columns share the width beyond their own: one factor per column from the
+    // left, 1 for a column not named. A column of fixed-size controls takes 0 and leaves the
+    // rest to the columns whose texts are long.
+    QList<int> columnStretch;
 
     // Handlers for what is particular to a register.
     std::function<void(UpdateForm&)> opened;                 // window open; insert: primed values

@@ -162,7 +162,8 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
             c.box->addLayout(c.outerGrid);
             c.box->addStretch(1);
             c.grid = c.outerGrid;
-            columnsRow->addLayout(c.box, 1);
+            const qsizetype at = columns.size();
+            columnsRow->addLayout(c.box, at < m_decl.columnStretch.size() ? m_decl.columnStretch[at] : 1);
             columns.append(c);
         }
         return columns[index];
@@ -437,10 +438,6 @@ QWidget* UpdateForm::buildTab(const FormTab& tab)
         m->setObjectName(QStringLiteral("marker"));
         m->setWordWrap(false);
         pageLayout->addWidget(m, 0, Qt::AlignRight | Qt::AlignBottom);
-    }
-    if (m_decl.fixedLayout) {
-        columnsRow->addStretch(1);
-        pageLayout->addStretch(1);
     }
     return page;
 }

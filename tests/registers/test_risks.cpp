@@ -59,6 +59,7 @@ private slots:
     void markerFollowsAcceptedRatings();
     void markerForStoredRatings_data();
     void markerForStoredRatings();
+    void leftHalfTakesTheWidth();
     void lookupOpensOnlyForZeroOrAMissingNumber();
     void missingReferencesShowEmptyNames();
     void viewMode();
@@ -241,6 +242,50 @@ void TestRisks::markerForStoredRatings()
         f->pressCancel();
         QCoreApplication::processEvents();
     }
+}
+
+// The names of the process and the collection are long; the right half (ratings and matrix) has
+// a fixed size. The left half gets the width, also what a wider window adds, and the marker stays
+// in its cell whatever the size.
+void TestRisks::leftHalfTakesTheWidth()
+{
+    const QString longName = QStringLiteral("Obrada osobnih podataka zaposlenika, đaka i korisnika "
+                                            "usluga – Čakovec, Šibenik, Đakovo, Žminj ")
+                                 .repeated(2)
+                                 .left(150);
+    QVERIFY(storeRecord(m_messages, TableId::GGProces, [&](Record& r) {
+        r.set(GGPR::BROJPR, 1);
+        r.set(GGPR::NAZIV, longName);
+    }));
+    QVERIFY(storeRecord(m_messages, TableId::GGZbirka, [&](Record& r) {
+        r.set(GGZB::BROJZB, 1);
+        r.set(GGZB::NAZIV, longName);
+        r.set(GGZB::STATUSZB, 1);
+        r.set(GGZB::PTEMELJVRSTA, 1);
+    }));
+    QVERIFY(storeRisk(1, 10, 100, 1, 1));
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    UpdateForm* f = changeRow(b, 0, Form);
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    auto* process = f->findChild<QLineEdit*>(QStringLiteral("GGPR:NAZIV"));
+    auto* collection = f->findChild<QLineEdit*>(QStringLiteral("GGZB:NAZIV"));
+    risks::RiskMatrixWidget* m = matrixOf(f);
+    QVERIFY(process && collection && m);
+    QCOMPARE(process->text(), longName);
+    QVERIFY2(process->width() >= f->fontMetrics().averageCharWidth() * 30,
+             qPrintable(QString::number(process->width())));
+
+    const int processWidth = process->width();
+    const int collectionWidth = collection->width();
+    const QSize matrixSize = m->size();
+    f->resize(f->width() + 400, f->height() + 100);
+    QCoreApplication::processEvents();
+    QVERIFY2(process->width() >= processWidth + 300, qPrintable(QString::number(process->width())));
+    QVERIFY(collection->width() >= collectionWidth + 300);
+    QCOMPARE(m->size(), matrixSize);
+    QVERIFY(m->cellRect(0, 4).contains(m->markerRect().center()));
+    f->pressCancel();
 }
 
 void TestRisks::lookupOpensOnlyForZeroOrAMissingNumber()

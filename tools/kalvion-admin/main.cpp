@@ -18,6 +18,8 @@
 #include "terminal.h"
 #include "verify_log.h"
 
+#include "common/console.h"
+
 #include "data/context.h"
 #include "data/messages.h"
 
@@ -35,26 +37,8 @@ enum Exit { Success = 0, Failure = 1, BadUsage = 2 };
 
 void write(std::FILE* stream, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    console::writeLine(stream, text);
 }
-
-// The data layer's messages go to the standard error stream; questions are answered "no".
-class ConsoleMessages final : public MessageService
-{
-public:
-    Answer show(const ShownMessage& message) override
-    {
-        QString text = message.text;
-        if (message.category == MessageCategory::Fatal && text.endsWith(FatalSuffix))
-            text.chop(FatalSuffix.size());
-        text.replace(QLatin1Char('|'), QLatin1Char('\n'));
-        write(stderr, message.title.isEmpty() ? text : message.title + QStringLiteral(": ") + text);
-        return message.category == MessageCategory::Question ? Answer::No : Answer::Ok;
-    }
-};
 
 QString usage()
 {
@@ -150,7 +134,7 @@ int main(int argc, char** argv)
     if (args.isEmpty())
         return usageError(QStringLiteral("Naredba nije zadana."));
 
-    ConsoleMessages messages;
+    console::ConsoleMessages messages(console::ConsoleMessages::Titles::All);
     const store::Location location = store::chosenLocation();
     const QString databaseFile = DataContext::defaultDatabaseFile();
     const QString& command = args.first();

@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "common/console.h"
+
 #include <QtGlobal>
 #include <cstdio>
 #include <string>
@@ -98,9 +100,7 @@ std::optional<QString> readLine()
 
 std::optional<QString> readHidden(const QString& prompt)
 {
-    const QByteArray bytes = prompt.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    console::writeText(stderr, prompt);
     const NoEcho silent;
     if (!silent.ok())
         return std::nullopt; // never read a password that would be shown

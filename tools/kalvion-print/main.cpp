@@ -1,9 +1,10 @@
 // kalvion-print: prints a document of the program without windows, from the data in the current
 // folder, on the default printer or into a PDF file. See options.cpp for the usage.
-#include "console_messages.h"
 #include "document_names.h"
 #include "options.h"
 #include "program_setup.h"
+
+#include "common/console.h"
 
 #include "data/context.h"
 #include "documents/engine/fonts.h"
@@ -25,6 +26,11 @@ using namespace kalvion::print;
 namespace {
 
 enum Exit { Success = 0, Failure = 1, BadUsage = 2 };
+
+void printError(const QString& text)
+{
+    console::writeLine(stderr, text);
+}
 
 int usageError(const QString& error)
 {
@@ -49,9 +55,7 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 
 void printOut(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    console::writeText(stdout, text);
 }
 
 // Every document with its caption, one a line, the captions in one column.
@@ -122,7 +126,7 @@ int main(int argc, char** argv)
         return failure(QStringLiteral("Nije postavljen zadani pisač. Postavite ga u sustavu ili zadajte --pdf DATOTEKA."));
     }
 
-    ConsoleMessages messages;
+    console::ConsoleMessages messages(console::ConsoleMessages::Titles::FatalOnly);
     // The store the settings choose: kalvion.db here, or the server [Baza] or KALVION_BAZA names.
     const store::Location location = store::chosenLocation();
     QString firstOrganisation;

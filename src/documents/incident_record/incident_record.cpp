@@ -1,5 +1,6 @@
 #include "incident_record.h"
 
+#include "data/code_wordings.h"
 #include "data/context.h"
 #include "data/text.h"
 #include "documents/engine/page_frame.h"
@@ -70,18 +71,7 @@ public:
 
 QString levelText(qint64 level)
 {
-    switch (level) {
-    case 10:
-        return QStringLiteral("Niska (mala nesuglasnost, nema posljedica niti štete)");
-    case 20:
-        return QStringLiteral("Srednja (značajniji prekršaj, ima posljedice, nema direktne štete)");
-    case 30:
-        return QStringLiteral("Visoka (veliki prekršaj, ozbiljne posljedice za ispitanika ili organizaciju)");
-    case 40:
-        return QStringLiteral("Najviši incident (značajan gubitak ili zlouporaba sa finan. posljedicama)");
-    default:
-        return {};
-    }
+    return textOfCode(wordings::incidentLevelDocument(), level);
 }
 
 QString reportText(qint64 report)

@@ -2,6 +2,7 @@
 
 #include "register_list.h"
 
+#include "data/code_wordings.h"
 #include "data/dictionary.h"
 
 namespace kalvion {
@@ -121,18 +122,9 @@ ListDecl requests()
         Col::codeText(QStringLiteral("Vrsta"), 5479, QStringLiteral("s60"), 5479, 2208),
     };
     // Shorter than the texts of the kind's value list.
-    d.codeText = ListCodeText{QStringLiteral("VRSTAZAH"),
-                              GGZAH::VRSTA.index,
-                              {
-                                  {10, QStringLiteral("Zahtjev za uvid")},
-                                  {20, QStringLiteral("Zahtjev za ispravak")},
-                                  {30, QStringLiteral("Zahtjev na zaborav")},
-                                  {40, QStringLiteral("Zahtjev za brisanje")},
-                                  {50, QStringLiteral("Zahtjev za prijenos")},
-                                  {60, QStringLiteral("Zahtjev za pojedinačno odlučivanje")},
-                                  {70, QStringLiteral("Zahtjev za prekid")},
-                                  {80, QStringLiteral("Podnošenje prigovora")},
-                              }};
+    d.codeText = ListCodeText{QStringLiteral("VRSTAZAH"), GGZAH::VRSTA.index, {}};
+    for (const wordings::RequestKind& k : wordings::requestKinds())
+        d.codeText->texts.append({k.code, k.listText});
     return d;
 }
 

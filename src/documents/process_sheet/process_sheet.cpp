@@ -2,6 +2,7 @@
 
 #include "layout_parts.h"
 
+#include "data/code_wordings.h"
 #include "documents/engine/page_frame.h"
 
 namespace kalvion::process_sheet {
@@ -14,18 +15,7 @@ constexpr ValueColumn Column{2260, 5440};
 
 QString complianceText(qint64 code)
 {
-    switch (code) {
-    case 10:
-        return QStringLiteral("Nije usklađeno sa GDPR-om");
-    case 20:
-        return QStringLiteral("Djelomično usklađeno s GDPR-om");
-    case 30:
-        return QStringLiteral("Usklađeno, ali moguća poboljšanja");
-    case 40:
-        return QStringLiteral("U potpunosti usklađeno s GDPR-om");
-    default:
-        return {};
-    }
+    return textOfCode(wordings::processComplianceDocument(), code);
 }
 
 ReportLayout sheetLayout()

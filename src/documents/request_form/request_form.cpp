@@ -1,5 +1,6 @@
 #include "request_form.h"
 
+#include "data/code_wordings.h"
 #include "documents/engine/page_frame.h"
 #include "documents/organisation/layout_helpers.h"
 #include "documents/runner/document.h"
@@ -90,44 +91,15 @@ DocumentInfo info(const QString& name, const QString& caption, bool resolution)
 
 QString kindText(qint64 code)
 {
-    switch (code) {
-    case 10:
-        return QStringLiteral("Zahtjev za uvid u podatke ili obradu podataka");
-    case 20:
-        return QStringLiteral("Zahtjev za ispravak podataka ispitanika");
-    case 30:
-        return QStringLiteral("Zahtjev na zaborav");
-    case 40:
-        return QStringLiteral("Zahtjev za brisanje podataka o ispitaniku");
-    case 50:
-        return QStringLiteral("Zahtjev za prijenos podataka");
-    case 60:
-        return QStringLiteral("Zahtjev za pojedinačno odlučivanje mimo automatiziranog procesa");
-    case 70:
-        return QStringLiteral("Zahtjev za prekid ili ograničenje obrade podataka");
-    case 80:
-        return QStringLiteral("Podnošenje prigovora na podatke ili proces obrade");
-    default:
-        return {};
-    }
+    for (const wordings::RequestKind& k : wordings::requestKinds())
+        if (k.code == code)
+            return k.documentText;
+    return {};
 }
 
 QString statusText(qint64 code)
 {
-    switch (code) {
-    case 10:
-        return QStringLiteral("Sastavljen");
-    case 20:
-        return QStringLiteral("Zaprimljeno od ispitanika");
-    case 30:
-        return QStringLiteral("Preuzeo službenik ili zaduženi izvršitelj");
-    case 40:
-        return QStringLiteral("Zahtjev odbijen");
-    case 50:
-        return QStringLiteral("Zahtjev prihvaćen");
-    default:
-        return {};
-    }
+    return textOfCode(wordings::requestStatusDocument(), code);
 }
 
 ReportLayout requestLayout()

@@ -1,5 +1,6 @@
 #include "consents.h"
 
+#include "data/dictionary.h"
 #include "data/globals.h"
 #include "windows/update_form.h"
 
@@ -61,10 +62,7 @@ FormDecl updateGGPrivola()
                 QStringLiteral("(napomena ispitanika vezano uz podatke ili privolu. Ako nešto posebno traži, "
                                "zabranjuje...)")),
         radioGroup(QStringLiteral("GGPRI:STATUSPRI"), QStringLiteral("Status privole "),
-                   {{10, QStringLiteral(" Sastavljena")},
-                    {20, QStringLiteral(" Dana ispitaniku")},
-                    {30, QStringLiteral(" Ispitanik nije prihvatio")},
-                    {40, QStringLiteral(" Ispitanik prihvatio")}}),
+                   valueList(GGPRI::STATUSPRI).items),
         entry(QStringLiteral("GGPRI:DATUM"), QStringLiteral("d17"))
             .withTip(QStringLiteral("Datum dokumenta"))
             .viewReadOnly(),

@@ -20,7 +20,7 @@ const CodedTexts& osposobljenTexts()
 
 const CodedTexts& statusradTexts()
 {
-    static const CodedTexts list{{1, QStringLiteral("Aktivni")}, {2, QStringLiteral("Neaktivni")}};
+    static const CodedTexts list(valueList(GGRAD::STATUSRAD));
     return list;
 }
 

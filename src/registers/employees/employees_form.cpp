@@ -3,6 +3,7 @@
 #include "access_rules.h"
 #include "password_rules.h"
 
+#include "data/code_wordings.h"
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/password.h"
@@ -23,14 +24,6 @@ const QString Password = QStringLiteral("GGRAD:SIFRA");
 const QString Level = QStringLiteral("GGRAD:RAZINAOVLASTI");
 const QString Status = QStringLiteral("GGRAD:STATUSRAD");
 const QString Trained = QStringLiteral("GGRAD:OSPOSOBLJEN");
-
-const QList<QPair<int, QString>> LevelChoices{
-    {5, QStringLiteral(" Administrator")},
-    {4, QStringLiteral(" Službenik zaštite")},
-    {3, QStringLiteral(" Voditelj obrade")},
-    {2, QStringLiteral(" Izvršitelj obrade")},
-    {1, QStringLiteral(" Operater za unos zahtjeva")},
-};
 
 const QString OnlyAdministrator =
     QStringLiteral("Korisničko ime, lozinku i razinu ovlasti drugih zaposlenika mijenja samo administrator.");
@@ -132,10 +125,9 @@ FormDecl updateGGRadnik()
             .hint(QStringLiteral("(datum kada je upoznat)"))
             .viewReadOnly(),
         // The two radio groups stand beside the entries, so that the form fits a 1280 x 800 screen.
-        radioGroup(Level, QStringLiteral("Razina ovlasti "), LevelChoices).inColumn(1),
-        radioGroup(Status, QStringLiteral("Status radnika "),
-                   {{1, QStringLiteral(" Aktivni (radi)")}, {2, QStringLiteral(" Neaktivni (ne radi više)")}})
+        radioGroup(Level, QStringLiteral("Razina ovlasti "), valueList(GGRAD::RAZINAOVLASTI).items)
             .inColumn(1),
+        radioGroup(Status, QStringLiteral("Status radnika "), wordings::employeeStatusForm()).inColumn(1),
     };
     d.tabs = {tab};
 

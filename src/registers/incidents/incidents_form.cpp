@@ -1,6 +1,7 @@
 #include "incidents.h"
 
 #include "data/dates.h"
+#include "data/dictionary.h"
 #include "data/globals.h"
 #include "windows/update_form.h"
 
@@ -86,10 +87,7 @@ FormDecl updateGGIncident()
     handling.marker = QStringLiteral("(2/2)");
     handling.items = {
         radioGroup(Level, QStringLiteral("Razina incidenta "),
-                   {{10, QStringLiteral(" Niska")},
-                    {20, QStringLiteral(" Srednja")},
-                    {30, QStringLiteral(" Visoka")},
-                    {40, QStringLiteral(" Najviši incident")}})
+                   valueList(GGINC::RAZINAINC).items)
             .explainedBy({QStringLiteral("- nema posljedica za organizaciju ili ispitanika "),
                           QStringLiteral("- ima male posljedice, ali ne ugrožavaju organizaciju ili pojedinca"),
                           QStringLiteral("- vrlo ozbiljne posljedice za organizaciju ili pojedinca"),

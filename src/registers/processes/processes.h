@@ -12,8 +12,4 @@ FormDecl updateGGProces();
 // The step form for a step of the process numbered `process` (a new step belongs to it).
 FormDecl updateGGKorak(quint32 process);
 
-// The compliance levels as the process form and the step form word them.
-QList<QPair<int, QString>> processCompliance();
-QList<QPair<int, QString>> stepCompliance();
-
 } // namespace kalvion::processes

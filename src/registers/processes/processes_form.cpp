@@ -2,6 +2,7 @@
 
 #include "steps_tab.h"
 
+#include "data/dictionary.h"
 #include "data/globals.h"
 #include "data/text.h"
 #include "windows/update_form.h"
@@ -74,7 +75,7 @@ FormTab stepsTab()
         heading(QStringLiteral("LISTA KORAKA OD KOJIH SE PROCES SASTOJI:")),
         customItem(&StepsTab::make).named(QStringLiteral("steps")),
         radioGroup(QStringLiteral("GGPR:STATUSGDPR"), QStringLiteral("Usklađenost s uredbom GDPR"),
-                   processCompliance()),
+                   valueList(GGPR::STATUSGDPR).items),
         entry(QStringLiteral("GGPR:DATUM"), QStringLiteral("d17")).viewReadOnly(),
         authorEntry(QStringLiteral("GGPR:UPISAO")),
     };
@@ -87,16 +88,6 @@ StepsTab* stepsOf(UpdateForm& form)
 }
 
 } // namespace
-
-QList<QPair<int, QString>> processCompliance()
-{
-    return {
-        {10, QStringLiteral(" Nije usklađeno sa GDPR-om")},
-        {20, QStringLiteral(" Djelomično")},
-        {30, QStringLiteral(" Usklađeno, ali moguća poboljšanja")},
-        {40, QStringLiteral(" U potpunosti usklađeno")},
-    };
-}
 
 FormDecl updateGGProces()
 {

@@ -1,19 +1,10 @@
 #include "processes.h"
 
+#include "data/code_wordings.h"
 #include "data/globals.h"
 #include "windows/update_form.h"
 
 namespace kalvion::processes {
-
-QList<QPair<int, QString>> stepCompliance()
-{
-    return {
-        {10, QStringLiteral(" Nije usklađeno sa GDPR-om")},
-        {20, QStringLiteral(" Djelomično")},
-        {30, QStringLiteral(" Usklađeno, uz moguća poboljšanja")},
-        {40, QStringLiteral(" U potpunosti usklađeno")},
-    };
-}
 
 FormDecl updateGGKorak(quint32 process)
 {
@@ -31,13 +22,15 @@ FormDecl updateGGKorak(quint32 process)
         entry(QStringLiteral("GGKO:BROJPR"), QStringLiteral("n13")).greyNumber().viewReadOnly(),
         entry(QStringLiteral("GGKO:BROJKO"), QStringLiteral("n13")).greyNumber().viewReadOnly(),
         entry(QStringLiteral("GGKO:RBR"), QStringLiteral("n6~.~")).viewReadOnly(),
-        radioGroup(QStringLiteral("GGKO:STATUSGDPR"), QStringLiteral("Usklađenost GDPR"), stepCompliance())
+        radioGroup(QStringLiteral("GGKO:STATUSGDPR"), QStringLiteral("Usklađenost GDPR"),
+                   wordings::stepComplianceForm())
             .inColumn(1),
         entry(QStringLiteral("GGKO:NAZIV"), QStringLiteral("s100")).viewReadOnly(),
         entry(QStringLiteral("GGKO:OPIS"), QStringLiteral("s250")).viewReadOnly(),
         entry(QStringLiteral("GGKO:IZVRSITELJ"), QStringLiteral("s250")).viewReadOnly(),
         textBox(QStringLiteral("GGKO:PRIJEDLOZI"))
-            .hint(QStringLiteral("(da li bi se korak mogao bolje uskladiti sa GDPR-om, ili bolje zaštititi podatke?)")),
+            .hint(QStringLiteral(
+                "(da li bi se korak mogao bolje uskladiti sa GDPR-om, ili bolje zaštititi podatke?)")),
         textBox(QStringLiteral("GGKO:SMJERNICE"))
             .hint(QStringLiteral("(procedura koje se treba pridržavati kod obavljanja ovog koraka)")),
     };

@@ -10,19 +10,7 @@ namespace kalvion::requests {
 BrowseDecl browseGGZahtjev();
 FormDecl updateGGZahtjev();
 
-// A kind of request: its code, its radio text on the form, on the "po vrsti" tab, and its text
-// in the list ("vrstazah").
-struct Kind
-{
-    int code;
-    QString formText;
-    QString tabText;
-    QString listText;
-};
-// The eight kinds, 10 to 80.
-const QList<Kind>& kinds();
-
-// The list's kind text; "???" for an unknown code.
+// The list's kind text (wordings::requestKinds()); "???" for an unknown code.
 QString kindText(qint64 code);
 // The list's status text "statuszah" and its icon number into the list's icons (1 "~Dyplus.ico",
 // 2 "~Find.ico", 3 "~jeje.ico", 4 "~neje.ico", 5 "~zelena2.ico"); "???" and 0 for an unknown code.

@@ -1,5 +1,6 @@
 #include "requests.h"
 
+#include "data/code_wordings.h"
 #include "data/dates.h"
 #include "data/globals.h"
 #include "registers/obligations/deadline_columns.h"
@@ -93,7 +94,7 @@ QWidget* kindBox(BrowseWindow& w, const std::shared_ptr<quint8>& chosen)
     for (int i = 0; i < order.size(); ++i) {
         const int code = order.at(i);
         QString text;
-        for (const Kind& k : kinds())
+        for (const wordings::RequestKind& k : wordings::requestKinds())
             if (k.code == code)
                 text = k.tabText;
         auto* radio = new QRadioButton(text, box);
@@ -115,32 +116,9 @@ QWidget* kindBox(BrowseWindow& w, const std::shared_ptr<quint8>& chosen)
 
 } // namespace
 
-const QList<Kind>& kinds()
-{
-    static const QList<Kind> list{
-        {10, QStringLiteral(" Zahtjev za uvid u podatke ili obradu podataka"),
-         QStringLiteral(" Uvid u podatke"), QStringLiteral("Zahtjev za uvid")},
-        {20, QStringLiteral(" Zahtjev za ispravak podataka ispitanika"), QStringLiteral(" Ispravak podataka"),
-         QStringLiteral("Zahtjev za ispravak")},
-        {30, QStringLiteral(" Zahtjev na zaborav"), QStringLiteral(" Zaborav"),
-         QStringLiteral("Zahtjev na zaborav")},
-        {40, QStringLiteral(" Zahtjev za brisanje podataka o ispitaniku"),
-         QStringLiteral(" Brisanje podataka"), QStringLiteral("Zahtjev za brisanje")},
-        {50, QStringLiteral(" Zahtjev za prijenos podataka"), QStringLiteral(" Prijenos podataka"),
-         QStringLiteral("Zahtjev za prijenos")},
-        {60, QStringLiteral(" Zahtjev za pojedinačno odlučivanje mimo procesa"),
-         QStringLiteral(" Pojedinačno odlučivanje"), QStringLiteral("Zahtjev za pojedinačno odlučivanje")},
-        {70, QStringLiteral(" Zahtjev za prekid ili ograničenje obrade podataka"),
-         QStringLiteral(" Prekid ili ograničenje"), QStringLiteral("Zahtjev za prekid")},
-        {80, QStringLiteral(" Podnošenje prigovora na podatke ili proces obrade"),
-         QStringLiteral(" Podnošenje prigovora"), QStringLiteral("Podnošenje prigovora")},
-    };
-    return list;
-}
-
 QString kindText(qint64 code)
 {
-    for (const Kind& k : kinds())
+    for (const wordings::RequestKind& k : wordings::requestKinds())
         if (k.code == code)
             return k.listText;
     return QStringLiteral("???");

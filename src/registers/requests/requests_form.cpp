@@ -1,5 +1,6 @@
 #include "requests.h"
 
+#include "data/code_wordings.h"
 #include "data/globals.h"
 #include "windows/update_form.h"
 
@@ -14,7 +15,7 @@ const QString Author = QStringLiteral("GGZAH:UPISAO");
 QList<QPair<int, QString>> kindChoices()
 {
     QList<QPair<int, QString>> choices;
-    for (const requests::Kind& k : kinds())
+    for (const wordings::RequestKind& k : wordings::requestKinds())
         choices.append({k.code, k.formText});
     return choices;
 }
@@ -61,11 +62,7 @@ FormDecl updateGGZahtjev()
         heading(QStringLiteral("POSTUPAK RJEŠAVANJA ZAHTJEVA :")),
         line(),
         radioGroup(QStringLiteral("GGZAH:STATUSZAH"), QStringLiteral("Status zahtjeva "),
-                   {{10, QStringLiteral(" Sastavljen")},
-                    {20, QStringLiteral(" Zaprimljeno od ispitanika")},
-                    {30, QStringLiteral(" Preuzeo službenik ili zaduženi izvršitelj")},
-                    {40, QStringLiteral(" Odbijeni zahtjev")},
-                    {50, QStringLiteral(" Prihvaćeni zahtjev")}}),
+                   valueList(GGZAH::STATUSZAH).items),
         textBox(QStringLiteral("GGZAH:OBRAZLOZENJE"))
             .withTip(QStringLiteral("Obrazloženje odluke"))
             .hint(QStringLiteral(

@@ -139,8 +139,10 @@ FormDecl updateGGRizik()
     d.lastNumber = &ZadnjiBrojRIZ;
     d.authorField = QStringLiteral("GGR:UPISAO");
     d.designedSize = QSize(580, 300);
-    // Every control keeps its size and place, so the marker stays on its matrix.
-    d.fixedLayout = true;
+    // The matrix draws its own marker at any size, so the form resizes like the others; the
+    // right half (ratings and the matrix) keeps its width and the left half, whose names and
+    // texts are long, takes what the window gives beyond it.
+    d.columnStretch = {1, 0};
 
     // The marker follows the ratings the record holds: when the form opens and refreshes, and
     // when a rating has passed its check on leaving the field (a refused one leaves it where it
