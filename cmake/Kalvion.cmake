@@ -8,8 +8,19 @@ endfunction()
 
 # One Qt Test executable per tests/<area>/test_*.cpp, run by CTest on the offscreen platform,
 # each in a fresh temporary working directory (the tests chdir themselves; see tests/support).
+# The throw-away PostgreSQL cluster of the data tests (scripts/pg-cluster.sh): started before
+# them and stopped after them, also when one fails.
+function(kalvion_add_test_server)
+  set(_dir ${CMAKE_BINARY_DIR}/pg-test-cluster)
+  add_test(NAME pg_cluster_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh start ${_dir})
+  add_test(NAME pg_cluster_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh stop ${_dir})
+  set_tests_properties(pg_cluster_start PROPERTIES FIXTURES_SETUP pg_server)
+  set_tests_properties(pg_cluster_stop PROPERTIES FIXTURES_CLEANUP pg_server)
+  set(KALVION_TEST_PG_DIR ${_dir} PARENT_SCOPE)
+endfunction()
+
 function(kalvion_add_tests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVER" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${dir}/test_*.cpp")
   foreach(_src ${_tests})
     get_filename_component(_name ${_src} NAME_WE)
@@ -19,8 +30,11 @@ function(kalvion_add_tests dir)
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} kalvion_testsupport Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KALVION_TEST_PG_DIR=${KALVION_TEST_PG_DIR}"
       TIMEOUT 600)
+    if(ARG_SERVER)
+      set_tests_properties(${_target} PROPERTIES FIXTURES_REQUIRED pg_server)
+    endif()
   endforeach()
 endfunction()
 

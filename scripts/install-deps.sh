@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite qt6-svg-dev libgl-dev
   qt6-translations-l10n
   libsqlite3-dev libsodium-dev libbenchmark-dev libicu-dev
+  libpq-dev postgresql-15 util-linux
   libcups2-dev cups cups-client printer-driver-cups-pdf
   fonts-liberation2 poppler-utils xvfb xauth
 )

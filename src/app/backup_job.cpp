@@ -27,9 +27,9 @@ public:
 
 } // namespace
 
-BackupJob::BackupJob(MessageService& service, const QString& databaseFile, bool quietWhenDone,
+BackupJob::BackupJob(MessageService& service, const store::Location& location, bool quietWhenDone,
                      QObject* parent)
-    : QObject(parent), m_service(service), m_file(databaseFile), m_quiet(quietWhenDone)
+    : QObject(parent), m_service(service), m_location(location), m_quiet(quietWhenDone)
 {
 }
 
@@ -39,11 +39,11 @@ bool BackupJob::start()
         return false;
     m_running = true;
     auto result = std::make_shared<backup::BackupResult>();
-    const QString file = m_file;
-    QThread* worker = QThread::create([file, result] {
+    const store::Location location = m_location;
+    QThread* worker = QThread::create([location, result] {
         CollectedMessages collected;
         {
-            DataContext context(collected, file);
+            DataContext context(collected, location);
             *result = backup::takeFolderBackup(context);
         }
         if (!result->ok && !collected.texts.isEmpty())
@@ -64,11 +64,11 @@ bool BackupJob::start()
     return true;
 }
 
-void startDailyBackup(MessageService& service, const QString& databaseFile, QObject* parent)
+void startDailyBackup(MessageService& service, const store::Location& location, QObject* parent)
 {
-    if (!backup::dailyBackupDue(databaseFile))
+    if (location.backend != store::Backend::Sqlite || !backup::dailyBackupDue(location.file))
         return;
-    auto* job = new BackupJob(service, databaseFile, true, parent);
+    auto* job = new BackupJob(service, location, true, parent);
     QObject::connect(job, &BackupJob::finished, job, &QObject::deleteLater);
     job->start();
 }

@@ -3,6 +3,8 @@
 // own, so the frame stays usable; its outcome is shown in a "Kontrola rada" box.
 #pragma once
 
+#include "data/store/location.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,7 +19,7 @@ class BackupJob : public QObject
     Q_OBJECT
 public:
     // `quietWhenDone`: an automatic copy says nothing when it succeeds, only when it fails.
-    BackupJob(MessageService& service, const QString& databaseFile, bool quietWhenDone,
+    BackupJob(MessageService& service, const store::Location& location, bool quietWhenDone,
               QObject* parent = nullptr);
 
     // Starts the copy; false when one is running already.
@@ -29,12 +31,13 @@ signals:
 
 private:
     MessageService& m_service;
-    QString m_file;
+    store::Location m_location;
     bool m_quiet;
     bool m_running = false;
 };
 
-// Starts the day's automatic copy when none was taken today; the job deletes itself.
-void startDailyBackup(MessageService& service, const QString& databaseFile, QObject* parent);
+// Starts the day's automatic copy of the embedded file when none was taken today; the job
+// deletes itself. The server's store is copied by the server's own tools.
+void startDailyBackup(MessageService& service, const store::Location& location, QObject* parent);
 
 } // namespace kalvion::app

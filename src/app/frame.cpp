@@ -163,7 +163,7 @@ void Main::buildMenus()
     QAction* backup = settings->addAction(QStringLiteral("Sigurnosna kopija"));
     backup->setObjectName(QStringLiteral("actionBackup"));
     backup->setStatusTip(QStringLiteral("Provjerena kopija podataka u mapu kopije"));
-    auto* backupJob = new BackupJob(m_service, m_context->databaseFile(), false, this);
+    auto* backupJob = new BackupJob(m_service, m_context->location(), false, this);
     backupJob->setObjectName(QStringLiteral("backupJob"));
     connect(backup, &QAction::triggered, backupJob, [backup, backupJob] {
         backup->setEnabled(false);

@@ -91,7 +91,7 @@ Main* Program::openFrame(const GateRunner& gate)
         return nullptr;
     }
     // The day's first start takes the day's copy.
-    startDailyBackup(m_service, m_frame->context().databaseFile(), m_frame.get());
+    startDailyBackup(m_service, m_frame->context().location(), m_frame.get());
     return m_frame.get();
 }
 

@@ -3,14 +3,14 @@
 #include "context.h"
 #include "dates.h"
 #include "globals.h"
-#include "native_statement.h"
+#include "store/connection.h"
 #include "store/error.h"
+#include "store/statements.h"
 #include "text.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <sqlite3.h>
-#include <utility>
+#include <memory>
 
 namespace kalvion::activity {
 
@@ -93,14 +93,37 @@ QByteArray chainInput(const Record& log)
     return bytes;
 }
 
-// A file made before the log carried its chain gets the column on its first log record.
+std::unique_ptr<store::Query> prepare(DataContext& context, const QString& sql)
+{
+    return context.connection()->prepare(sql);
+}
+
+// Keeps the statement's error in the context; false for the caller to return.
+bool fail(DataContext& context, const store::Query& q)
+{
+    store::StoreError e = q.error();
+    if (!e.failed())
+        e = store::ownError(store::ErrorCode::Error,
+                            QStringLiteral("the activity log could not be read or written"));
+    context.setLastError(e);
+    return false;
+}
+
+// The connection's error (a statement that could not be prepared) in the context.
+bool failed(DataContext& context)
+{
+    context.setLastError(context.connection()->lastError());
+    return false;
+}
+
+// A file made before the log carried its chain gets the column on its first log record (the
+// server's schema is completed at connect).
 bool addChainColumn(DataContext& context)
 {
-    NativeStatement q(context.handle(),
-                      QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
-                          .arg(logTable().diskName, QLatin1String(ChainColumn)));
-    if (!q.prepared() || q.step() != SQLITE_DONE)
-        return q.fail(context);
+    const auto q = prepare(context, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
+                                        .arg(logTable().diskName, QLatin1String(ChainColumn)));
+    if (!q->prepared() || !q->run())
+        return fail(context, *q);
     return true;
 }
 
@@ -195,22 +218,25 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     // The last record gives the next number and the value this record chains to.
     const QString lastSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
                                 .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), t.diskName);
-    NativeStatement last = NativeStatement::kept(context, lastSql);
-    if (!last.prepared()) {
+    store::Connection& connection = *context.connection();
+    store::Query* last = connection.cached(lastSql);
+    if (!last) {
         if (!addChainColumn(context))
             return false;
-        last = NativeStatement::kept(context, lastSql);
-        if (!last.prepared())
-            return last.fail(context);
+        last = connection.cached(lastSql);
+        if (!last)
+            return failed(context);
     }
     qint64 highest = 0;
     QByteArray previous;
-    const int step = last.step();
-    if (step == SQLITE_ROW) {
-        highest = last.int64(0);
-        previous = last.bytes(1);
-    } else if (step != SQLITE_DONE) {
-        return last.fail(context);
+    {
+        store::QueryUse use(last);
+        if (last->step()) {
+            highest = last->int64(0);
+            previous = last->text(1).toLatin1();
+        } else if (last->failed()) {
+            return fail(context, *last);
+        }
     }
 
     Record log(TableId::GGLog);
@@ -227,21 +253,22 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     QStringList marks;
     for (int i = 0; i <= int(t.fields.size()); ++i)
         marks << QStringLiteral("?");
-    NativeStatement insert = NativeStatement::kept(
-        context, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
-    if (!insert.prepared())
-        return insert.fail(context);
+    store::Query* insert =
+        connection.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
+    if (!insert)
+        return failed(context);
+    store::QueryUse use(insert);
     const int n = int(t.fields.size());
     for (int i = 0; i < n; ++i) {
         if (t.fields.at(i).isText())
-            insert.bind(i, log.text(i).toUtf8());
+            insert->bind(i, QVariant(log.text(i)));
         else
-            insert.bind(i, log.number(i));
+            insert->bind(i, log.number(i));
     }
-    insert.bind(n, chain);
-    if (insert.step() != SQLITE_DONE)
-        return insert.fail(context);
+    insert->bind(n, QVariant(QString::fromLatin1(chain)));
+    if (!insert->run())
+        return fail(context, *insert);
     context.touch();
     if (!tx.commit())
         return false;
@@ -256,18 +283,18 @@ Verification verify(DataContext& context)
         return out;
     }
     const TableDef& t = logTable();
-    NativeStatement q(context.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                            .arg(logColumns(), t.diskName, column(GGLOG::BROJLOG.index)));
-    if (!q.prepared()) {
+    const auto q = prepare(context, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                        .arg(logColumns(), t.diskName, column(GGLOG::BROJLOG.index)));
+    if (!q->prepared()) {
         // A file whose log has no chain column yet has never been logged to: only an empty log
         // holds.
-        NativeStatement count(context.handle(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName));
-        if (!count.prepared() || count.step() != SQLITE_ROW) {
+        const auto count = prepare(context, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName));
+        if (!count->prepared() || !count->step()) {
             out.readFailed = true;
-            count.fail(context);
+            fail(context, *count);
             return out;
         }
-        if (count.int64(0) > 0) {
+        if (count->int64(0) > 0) {
             out.broken = true;
             out.firstBroken = 0;
             out.why =
@@ -279,15 +306,14 @@ Verification verify(DataContext& context)
     QByteArray previous;
     qint64 expected = 1;
     Record log(TableId::GGLog);
-    int step = SQLITE_ROW;
-    while ((step = q.step()) == SQLITE_ROW) {
+    while (q->step()) {
         for (int i = 0; i < n; ++i) {
             if (t.fields.at(i).isText())
-                log.setText(i, QString::fromUtf8(q.bytes(i)));
+                log.setText(i, q->text(i));
             else
-                log.setNumber(i, q.int64(i));
+                log.setNumber(i, q->int64(i));
         }
-        const QByteArray stored = q.bytes(n);
+        const QByteArray stored = q->text(n).toLatin1();
         ++out.checked;
         const quint32 number = log.get(GGLOG::BROJLOG);
         if (qint64(number) != expected) {
@@ -311,9 +337,9 @@ Verification verify(DataContext& context)
         previous = stored;
         ++expected;
     }
-    if (step != SQLITE_DONE) {
+    if (q->failed()) {
         out.readFailed = true;
-        q.fail(context);
+        fail(context, *q);
     }
     return out;
 }

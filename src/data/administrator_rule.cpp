@@ -5,8 +5,6 @@
 #include "store/statements.h"
 #include "text.h"
 
-#include <sqlite3.h>
-
 namespace kalvion {
 
 bool isUserNumber(qint64 number)
@@ -44,7 +42,8 @@ QString countSql()
     const QString user = t.fields[GGRAD::KORISNIK.index].name;
     const QString password = t.fields[GGRAD::SIFRA.index].name;
     const QString level = t.fields[GGRAD::RAZINAOVLASTI.index].name;
-    return QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1 = ?), 0) FROM %2 WHERE %3 > 0 AND %3 < ? AND "
+    return QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN %1 = ? THEN 1 ELSE 0 END), 0) FROM %2 "
+                          "WHERE %3 > 0 AND %3 < ? AND "
                           "RTRIM(%4) <> '' AND RTRIM(%5) <> ''")
         .arg(level, t.diskName, number, user, password);
 }
@@ -54,12 +53,14 @@ QString countSql()
 LoginCounts countLogins(DataContext& context)
 {
     LoginCounts counts;
-    if (!context.handle()) {
+    store::Connection* connection = context.connection();
+    if (!connection) {
         counts.failed = true;
-        context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("not connected")));
+        context.setLastError(store::ownError(store::ErrorCode::Misuse, QStringLiteral("not connected")));
         return counts;
     }
-    store::Query q(context.handle(), countSql());
+    const std::unique_ptr<store::Query> query = connection->prepare(countSql());
+    store::Query& q = *query;
     if (!q.prepared()) {
         counts.failed = true;
         context.setLastError(q.error());

@@ -4,6 +4,7 @@
 #include "store/collation.h"
 #include "store/guard.h"
 #include "store/schema.h"
+#include "store/sqlite_connection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,8 +37,15 @@ sqlite3* nativeHandle(const QSqlDatabase& db)
 
 } // namespace
 
+DataContext::DataContext(MessageService& service) : DataContext(service, store::chosenLocation()) {}
+
 DataContext::DataContext(MessageService& service, const QString& databaseFile)
-    : m_service(service), m_messages(service), m_file(QFileInfo(databaseFile).absoluteFilePath()),
+    : DataContext(service, store::Location::embedded(databaseFile))
+{
+}
+
+DataContext::DataContext(MessageService& service, const store::Location& location)
+    : m_service(service), m_messages(service), m_location(location), m_file(location.file),
       m_connectionName(QStringLiteral("kalvion-%1").arg(++connectionCounter))
 {
 }
@@ -67,7 +75,7 @@ QSqlDatabase DataContext::database()
 {
     if (!m_connected)
         connect(QFileInfo(m_file).fileName());
-    if (!m_connected)
+    if (!m_connected || m_location.backend != store::Backend::Sqlite)
         return QSqlDatabase();
     return QSqlDatabase::database(m_connectionName, false);
 }
@@ -87,33 +95,13 @@ Outcome DataContext::connect(const QString& fileLabel)
 void DataContext::setLockWait(int ms)
 {
     m_lockWait = ms < 0 ? 0 : ms;
-    if (m_handle)
-        sqlite3_busy_timeout(m_handle, m_lockWait);
-}
-
-sqlite3_stmt* DataContext::keptStatement(const QString& sql)
-{
-    if (sqlite3_stmt* kept = m_kept.value(sql))
-        return kept;
-    sqlite3_stmt* stmt = nullptr;
-    if (!m_handle || sqlite3_prepare_v3(m_handle, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
-                                        nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return nullptr;
-    }
-    m_kept.insert(sql, stmt);
-    return stmt;
+    if (m_connection)
+        m_connection->setLockWait(m_lockWait);
 }
 
 void DataContext::dropConnection()
 {
-    for (sqlite3_stmt* kept : std::as_const(m_kept))
-        sqlite3_finalize(kept);
-    m_kept.clear();
-    if (m_dataVersion) {
-        sqlite3_finalize(m_dataVersion);
-        m_dataVersion = nullptr;
-    }
+    m_connection.reset();
     m_handle = nullptr;
     m_connected = false;
     if (!QSqlDatabase::contains(m_connectionName))
@@ -128,6 +116,8 @@ void DataContext::dropConnection()
 
 Outcome DataContext::openConnection(const QString& fileLabel)
 {
+    if (m_location.backend == store::Backend::Postgres)
+        return openServer(fileLabel);
     const QFileInfo info(m_file);
     const bool existed = info.exists();
     if (existed && info.isDir()) {
@@ -231,6 +221,7 @@ bool DataContext::openDriver(bool unchanging)
         m_lastError.fromDriver = true;
         return false;
     }
+    m_connection = std::make_unique<store::SqliteConnection>(m_handle);
     sqlite3_extended_result_codes(m_handle, 1);
     sqlite3_busy_timeout(m_handle, m_lockWait);
     if (!store::registerCollation(m_handle)) {
@@ -260,15 +251,10 @@ bool DataContext::readSchema(QSet<QString>& present)
 
 bool DataContext::execute(const QString& sql)
 {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        m_lastError = store::fromHandle(m_handle);
-        if (m_lastError.code == 0)
-            m_lastError = store::ownError(rc, QString::fromUtf8(error ? error : sqlite3_errstr(rc)));
-    }
-    sqlite3_free(error);
-    return rc == SQLITE_OK;
+    if (m_connection->execute(sql))
+        return true;
+    m_lastError = m_connection->lastError();
+    return false;
 }
 
 // Switches the file to write-ahead logging and creates whatever table, index or trigger is
@@ -342,19 +328,15 @@ Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& 
 
 quint64 DataContext::dataStamp()
 {
-    if (!m_connected || !m_handle)
+    if (!m_connected || !m_connection)
         return m_generation;
-    if (!m_dataVersion &&
-        sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK) {
-        m_dataVersion = nullptr;
-        return ++m_generation; // cannot tell: treat as changed
-    }
-    qint64 version = -1;
-    if (sqlite3_step(m_dataVersion) == SQLITE_ROW)
-        version = sqlite3_column_int64(m_dataVersion, 0);
-    sqlite3_reset(m_dataVersion);
-    if (version < 0 || version != m_lastDataVersion) {
+    // Commits of this process count at once; the server tells of other programs' commits a few
+    // milliseconds after them.
+    const quint64 commits = processCommits.load(std::memory_order_acquire);
+    const qint64 version = m_connection->dataVersion();
+    if (version < 0 || version != m_lastDataVersion || commits != m_lastProcessCommits) {
         m_lastDataVersion = version;
+        m_lastProcessCommits = commits;
         ++m_generation;
     }
     return m_generation;
@@ -384,8 +366,10 @@ Transaction::Transaction(DataContext& context) : m_context(context)
             store::ownError(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
         return;
     }
-    if (!context.execute(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!context.m_connection->beginWrite()) {
+        context.m_lastError = context.m_connection->lastError();
         return;
+    }
     context.m_transactionDepth = 1;
     context.m_transactionFailed = false;
     context.touch();
@@ -412,14 +396,13 @@ bool Transaction::commit()
     c.m_transactionDepth = 0;
     c.touch();
     if (c.m_transactionFailed) {
-        c.execute(QStringLiteral("ROLLBACK"));
+        c.m_connection->rollback();
         c.m_lastError = store::ownError(SQLITE_ABORT, QStringLiteral("a part of the transaction failed"));
         return false;
     }
-    if (!c.execute(QStringLiteral("COMMIT"))) {
-        const store::StoreError failure = c.m_lastError;
-        c.execute(QStringLiteral("ROLLBACK"));
-        c.m_lastError = failure;
+    if (!c.m_connection->commit()) {
+        c.m_lastError = c.m_connection->lastError();
+        c.m_connection->rollback();
         return false;
     }
     processCommits.fetch_add(1, std::memory_order_release);
@@ -447,9 +430,7 @@ void Transaction::rollback()
     }
     c.m_transactionDepth = 0;
     c.touch();
-    const store::StoreError keep = c.m_lastError;
-    c.execute(QStringLiteral("ROLLBACK"));
-    c.m_lastError = keep;
+    c.m_connection->rollback();
 }
 
 } // namespace kalvion

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "messages.h"
+#include "store/connection.h"
 #include "store/error.h"
+#include "store/location.h"
 #include "table_manager.h"
 #include "types.h"
 
@@ -16,7 +18,6 @@
 #include <memory>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kalvion {
 
@@ -30,8 +31,12 @@ inline constexpr int Longest = 60000;
 class DataContext
 {
 public:
-    // `databaseFile` defaults to kalvion.db in the working directory.
-    explicit DataContext(MessageService& service, const QString& databaseFile = defaultDatabaseFile());
+    // The store the settings choose (store::chosenLocation(): kalvion.db in the working
+    // directory unless [Baza] of NIVASK.INI or KALVION_BAZA names a server).
+    explicit DataContext(MessageService& service);
+    // The embedded file `databaseFile`.
+    DataContext(MessageService& service, const QString& databaseFile);
+    DataContext(MessageService& service, const store::Location& location);
     ~DataContext();
     DataContext(const DataContext&) = delete;
     DataContext& operator=(const DataContext&) = delete;
@@ -45,10 +50,13 @@ public:
     // (Poruka2 when the file cannot be read, Poruka12 when a missing file or table cannot be
     // created, Poruka24 when another program holds a lock past the wait); the returned
     // connection is then not open. The first connection of the process on a file checks its
-    // integrity; a damaged file is reported and opened for reading only.
+    // integrity; a damaged file is reported and opened for reading only. On the server the
+    // returned Qt connection is never open: use connection().
     QSqlDatabase database();
     bool isConnected() const;
-    QString databaseFile() const { return m_file; }
+    QString databaseFile() const { return m_file; } // empty on the server
+    const store::Location& location() const { return m_location; }
+    store::Backend backend() const { return m_location.backend; }
 
     // Opens the connection (creating the file and any missing table) and reports a failure with
     // `fileLabel` as %File. Done when the connection is usable.
@@ -93,17 +101,16 @@ public:
     void setActivityLogged(bool on) { m_activityLogged = on; }
     bool activityLogged() const { return m_activityLogged; }
 
-    // A statement of the data layer's own SQL on the native connection, prepared on first use
-    // and kept until the connection closes (NativeStatement::kept resets it after each use);
-    // nullptr when it cannot be prepared (nothing is kept then).
-    sqlite3_stmt* keptStatement(const QString& sql);
-
-    // The native SQLite connection (nullptr until connected); used on this context's thread only.
+    // The store connection the table managers run their statements on (nullptr until connected).
+    store::Connection* connection() const { return m_connection.get(); }
+    // The native SQLite connection of the embedded store (nullptr until connected, and on the
+    // server); used on this context's thread only.
     sqlite3* handle() const { return m_handle; }
 
 private:
     friend class Transaction;
     Outcome openConnection(const QString& fileLabel);
+    Outcome openServer(const QString& fileLabel);
     bool openDriver(bool unchanging);
     bool readSchema(QSet<QString>& present);
     Outcome prepareFile(const QString& fileLabel, const QSet<QString>& present);
@@ -112,6 +119,7 @@ private:
 
     MessageService& m_service;
     Messages m_messages;
+    store::Location m_location;
     QString m_file;
     QString m_connectionName;
     int m_lockWait = lockwait::Default;
@@ -119,9 +127,9 @@ private:
     bool m_readOnly = false;
     bool m_damaged = false;
     sqlite3* m_handle = nullptr;
-    sqlite3_stmt* m_dataVersion = nullptr;
-    QHash<QString, sqlite3_stmt*> m_kept;
+    std::unique_ptr<store::Connection> m_connection;
     qint64 m_lastDataVersion = -1;
+    quint64 m_lastProcessCommits = 0;
     quint64 m_generation = 0;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;

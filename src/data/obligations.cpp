@@ -1,7 +1,8 @@
 #include "obligations.h"
 
+#include "context.h"
 #include "deadlines.h"
-#include "native_statement.h"
+#include "store/connection.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,12 +46,12 @@ QList<Query> queries(qint32 today)
                           zah.diskName),
                  {40, 50, qint64(today) + deadlines::DueSoonDays - ShortestMonth}};
     out << Query{Category::Incident,
-                 QStringLiteral("SELECT %1, SUBSTR(%2, 1, ?), %3 FROM %4 WHERE %5 = ? AND %6 = 0")
+                 QStringLiteral("SELECT %1, SUBSTR(%2, 1, %7), %3 FROM %4 WHERE %5 = ? AND %6 = 0")
                      .arg(name(T::GGIncident, GGINC::BROJINC.index), name(T::GGIncident, GGINC::OPIS.index),
                           name(T::GGIncident, GGINC::DATUM.index), inc.diskName,
                           name(T::GGIncident, GGINC::PRIJAVAAZOP.index),
-                          name(T::GGIncident, GGINC::DATUMPRIJAVE.index)),
-                 {NameLength, 1}};
+                          name(T::GGIncident, GGINC::DATUMPRIJAVE.index), QString::number(NameLength)),
+                 {1}};
     out << Query{Category::UntrainedEmployee,
                  QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 <> ?")
                      .arg(name(T::GGRadnik, GGRAD::SRADNIK.index), name(T::GGRadnik, GGRAD::PREZIMEIME.index),
@@ -117,24 +118,25 @@ Overview read(DataContext& context, qint32 today)
         return out;
     }
     for (const Query& query : queries(today)) {
-        NativeStatement q(context.handle(), query.sql);
-        if (!q.prepared()) {
+        const std::unique_ptr<store::Query> q = context.connection()->prepare(query.sql);
+        const auto failed = [&] {
             out.failed = true;
-            q.fail(context);
+            context.setLastError(q->error());
             return out;
-        }
+        };
+        if (!q->prepared())
+            return failed();
         for (int i = 0; i < query.values.size(); ++i)
-            q.bind(i, query.values.at(i));
+            q->bind(i, query.values.at(i));
         QList<Line> lines;
-        int step = SQLITE_ROW;
-        while ((step = q.step()) == SQLITE_ROW) {
+        while (q->step()) {
             Line line;
             line.category = query.category;
-            line.number = quint32(q.int64(0));
-            line.name = QString::fromUtf8(q.bytes(1)).trimmed();
-            line.date = qint32(q.int64(2));
+            line.number = quint32(q->int64(0));
+            line.name = q->text(1).trimmed();
+            line.date = qint32(q->int64(2));
             if (query.category == Category::Request) {
-                line.due = deadlines::requestDue(line.date, quint8(q.int64(3)));
+                line.due = deadlines::requestDue(line.date, quint8(q->int64(3)));
                 if (!deadlines::isDueSoon(line.due, today))
                     continue;
             } else if (query.category == Category::Incident) {
@@ -144,11 +146,9 @@ Overview read(DataContext& context, qint32 today)
             line.overdue = deadlines::isOverdue(line.due, today);
             lines.append(std::move(line));
         }
-        if (step != SQLITE_DONE) {
-            out.failed = true;
-            q.fail(context);
-            return out;
-        }
+        if (q->failed())
+            return failed();
+        q->reset();
         // The most urgent first; lines without a deadline by number.
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
             const qint64 da = a.due ? a.due : std::numeric_limits<qint32>::max();

@@ -29,20 +29,20 @@ StoreChecks::StoreChecks(TableManager& table, StoreKind kind)
     if (kind == StoreKind::Insert || table.id() == TableId::GGLog)
         return;
     DataContext& context = table.context();
-    store::Query q(context.handle(), store::rereadSql(table.def()));
-    if (!q.prepared()) {
-        context.setLastError(q.error());
+    store::Query* q = context.connection()->cached(store::rereadSql(table.def()));
+    if (!q) {
+        context.setLastError(context.connection()->lastError());
         m_readFailed = true;
         return;
     }
-    q.bind(0, table.record().rowId());
-    if (q.step())
-        m_stored = q.record(table.id());
-    else if (q.failed()) {
-        context.setLastError(q.error());
+    store::QueryUse use(q);
+    q->bind(0, table.record().rowId());
+    if (q->step())
+        m_stored = q->record(table.id());
+    else if (q->failed()) {
+        context.setLastError(q->error());
         m_readFailed = true;
     }
-    q.reset();
 }
 
 Outcome StoreChecks::beforeCommit()

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 
 #include <limits>
-#include <sqlite3.h>
 
 namespace kalvion {
 
@@ -224,7 +223,7 @@ Outcome TableManager::previous()
 }
 
 // Reads the next record in the position's direction. Records are read in batches that double
-// while the reading goes on in one direction (up to 64). A batch is dropped as soon as this
+// while the reading goes on in one direction (up to 64, on the server up to 1024). A batch is dropped as soon as this
 // context or any other in this process writes; commits of other programs are looked for at least
 // every 20 ms, so a record served from a batch is never older than that.
 Outcome TableManager::readStep(bool forward)
@@ -281,7 +280,8 @@ Outcome TableManager::readStep(bool forward)
         st.aheadForward = forward;
         st.aheadStamp = m_context.readStamp();
         st.aheadChecked.start();
-        st.batch = qMin(st.batch * 2, 64);
+        // On the server every batch is a round trip of its own: its batches grow larger.
+        st.batch = qMin(st.batch * 2, m_context.backend() == store::Backend::Postgres ? 1024 : 64);
         if (st.ahead.isEmpty())
             return Outcome::NotFound;
     }
@@ -578,7 +578,8 @@ Outcome TableManager::change(ChangeSource source)
     const TableDef& t = def();
     const int changedMessage = source == ChangeSource::Form ? 8 : 7;
     if (m_record.rowId() == 0) {
-        m_context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("no record was read")));
+        m_context.setLastError(
+            store::ownError(store::ErrorCode::Misuse, QStringLiteral("no record was read")));
         return reportWriteFailure(28, t.label);
     }
     Transaction tx(m_context);
@@ -650,7 +651,8 @@ Outcome TableManager::remove()
         return Outcome::Fatal;
     const TableDef& t = def();
     if (m_record.rowId() == 0) {
-        m_context.setLastError(store::ownError(SQLITE_MISUSE, QStringLiteral("no record was read")));
+        m_context.setLastError(
+            store::ownError(store::ErrorCode::Misuse, QStringLiteral("no record was read")));
         return reportWriteFailure(13, t.label);
     }
     Transaction tx(m_context);

@@ -5,6 +5,7 @@
 #include "data/context.h"
 #include "data/dictionary.h"
 #include "support/scripted_messages.h"
+#include "support/store_backend.h"
 #include "support/temp_workdir.h"
 
 #include <QCryptographicHash>
@@ -44,27 +45,54 @@ inline Outcome addEmployee(DataContext& c, quint32 number, const QString& name, 
     });
 }
 
-// One statement of raw SQL on the context's own connection (the collation is registered there).
+// One statement of raw SQL on the context's own connection (the collation is registered there),
+// as another tool would run it.
 inline bool sql(DataContext& c, const QString& statement)
 {
-    QSqlQuery q(c.database());
-    if (!q.exec(statement)) {
-        qWarning() << statement << q.lastError().text();
+    if (!c.connection() && c.connect(QStringLiteral("test")) != Outcome::Done)
+        return false;
+    if (!c.connection()->execute(statement)) {
+        qWarning() << statement << c.connection()->lastError().text;
         return false;
     }
     return true;
 }
 
-// The first column of the first row of a query.
+// The first column of the first row of a query, as text.
 inline QVariant sqlValue(DataContext& c, const QString& statement)
 {
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    if (!q.exec(statement) || !q.next()) {
-        qWarning() << statement << q.lastError().text();
+    if (!c.connection() && c.connect(QStringLiteral("test")) != Outcome::Done)
+        return {};
+    std::unique_ptr<store::Query> q = c.connection()->prepare(statement);
+    if (!q->prepared() || !q->step()) {
+        qWarning() << statement << q->error().text;
         return {};
     }
-    return q.value(0);
+    return QVariant(q->text(0));
+}
+
+// Makes `operation` ("INSERT", "UPDATE", "UPDATE OF BROJPR", "DELETE") on `table` fail with the
+// constraint error `text`, as a rule of the database itself would.
+inline bool blockWrites(DataContext& c, const QString& table, const QString& operation, const QString& text)
+{
+    if (backendUnderTest() == store::Backend::Sqlite)
+        return sql(c, QStringLiteral(
+                          "CREATE TRIGGER test_block BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                          .arg(operation, table, text));
+    return sql(c, QStringLiteral(
+                      "CREATE OR REPLACE FUNCTION test_block() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                      "BEGIN RAISE EXCEPTION '%1' USING ERRCODE = 'check_violation'; END $$")
+                      .arg(text)) &&
+           sql(c, QStringLiteral(
+                      "CREATE TRIGGER test_block BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION test_block()")
+                      .arg(operation, table));
+}
+
+inline bool unblockWrites(DataContext& c, const QString& table)
+{
+    if (backendUnderTest() == store::Backend::Sqlite)
+        return sql(c, QStringLiteral("DROP TRIGGER test_block"));
+    return sql(c, QStringLiteral("DROP TRIGGER test_block ON %1").arg(table));
 }
 
 inline QByteArray checksum(const QString& path)
@@ -79,8 +107,9 @@ inline QByteArray checksum(const QString& path)
 struct StoreFixture
 {
     TempWorkdir dir;
+    StoreUnderTest store;
     ScriptedMessages messages;
-    DataContext context{messages};
+    DataContext context{messages, store.location()};
 
     TableManager& table(TableId id) { return context.table(id); }
     // Opens every table.

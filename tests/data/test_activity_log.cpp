@@ -23,12 +23,11 @@ struct LogRow
 QList<LogRow> logRows(DataContext& c)
 {
     QList<LogRow> rows;
-    QSqlQuery q(c.database());
-    if (!q.exec("SELECT BROJLOG, VK, SRADNIK, BROJDOK, OPIS FROM GGLOG ORDER BY BROJLOG"))
-        return rows;
-    while (q.next())
-        rows.append({q.value(0).toUInt(), quint16(q.value(1).toUInt()), q.value(2).toUInt(),
-                     q.value(3).toInt(), q.value(4).toString()});
+    const auto q =
+        c.connection()->prepare("SELECT BROJLOG, VK, SRADNIK, BROJDOK, OPIS FROM GGLOG ORDER BY BROJLOG");
+    while (q->step())
+        rows.append({quint32(q->int64(0)), quint16(q->int64(1)), quint32(q->int64(2)), qint32(q->int64(3)),
+                     q->text(4)});
     return rows;
 }
 
@@ -107,10 +106,10 @@ void TestActivityLog::passwordIsNeverWritten()
     QCOMPARE(t.change(), Outcome::Done);
     const LogRow row = logRows(f.context).last();
     QCOMPARE(row.description, QString("Zaposlenici: promijenjeno: šifra promijenjena"));
-    QCOMPARE(sqlValue(f.context,
-                      QString("SELECT COUNT(*) FROM GGLOG WHERE INSTR(OPIS, '%1') > 0").arg(hash.left(20)))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        sqlValue(f.context, QString("SELECT COUNT(*) FROM GGLOG WHERE OPIS LIKE '%%1%'").arg(hash.left(20)))
+            .toInt(),
+        0);
 }
 
 void TestActivityLog::refusedStoreWritesNothing()
@@ -127,8 +126,7 @@ void TestActivityLog::failedLogWriteFailsTheStore()
 {
     StoreFixture f;
     f.openAll();
-    QVERIFY(sql(f.context,
-                "CREATE TRIGGER no_log BEFORE INSERT ON GGLOG BEGIN SELECT RAISE(ABORT, 'log full'); END"));
+    QVERIFY(blockWrites(f.context, "GGLOG", "INSERT", "log full"));
     QCOMPARE(addCollection(f.context, 5, "Bez dnevnika"), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{4}); // the failure to add, with the store's reason
     QVERIFY(f.messages.last().text.contains("log full"));
@@ -188,6 +186,18 @@ void TestActivityLog::olderFileGetsTheChainColumn()
 {
     StoreFixture f;
     f.openAll();
+    if (backendUnderTest() == store::Backend::Postgres) {
+        // An older database on the server gets the column when the program connects.
+        QVERIFY(sql(f.context, "ALTER TABLE GGLOG DROP COLUMN KV_CHAIN"));
+        ScriptedMessages messages;
+        DataContext later(messages, f.store.location());
+        QCOMPARE(later.table(TableId::GGZbirka).open(), Outcome::Done);
+        QCOMPARE(later.table(TableId::GGLog).open(), Outcome::Done);
+        QCOMPARE(addCollection(later, 1, "Prva"), Outcome::Done);
+        QCOMPARE(sqlValue(later, "SELECT LENGTH(KV_CHAIN) FROM GGLOG WHERE BROJLOG = 1").toInt(), 64);
+        QVERIFY(!activity::verify(later).broken);
+        return;
+    }
     QVERIFY(sql(f.context, "DROP TABLE GGLOG"));
     QVERIFY(sql(f.context,
                 "CREATE TABLE GGLOG (KV_ID INTEGER PRIMARY KEY AUTOINCREMENT, KV_REV INTEGER NOT NULL "
@@ -203,5 +213,5 @@ void TestActivityLog::olderFileGetsTheChainColumn()
     QCOMPARE(v.checked, 2);
 }
 
-QTEST_GUILESS_MAIN(TestActivityLog)
+KALVION_STORE_TEST_MAIN(TestActivityLog)
 #include "test_activity_log.moc"

@@ -424,7 +424,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     TestConcurrency test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runOnEveryBackend(test, argc, argv);
 }
 
 #include "test_concurrency.moc"

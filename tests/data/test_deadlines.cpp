@@ -166,5 +166,5 @@ void TestDeadlines::overviewCounts()
     AKTIVNIKORISNIK = NoUser;
 }
 
-QTEST_GUILESS_MAIN(TestDeadlines)
+KALVION_STORE_TEST_MAIN(TestDeadlines)
 #include "test_deadlines.moc"

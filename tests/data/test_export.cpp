@@ -306,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExport)
+KALVION_STORE_TEST_MAIN(TestExport)
 #include "test_export.moc"

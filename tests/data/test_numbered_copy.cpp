@@ -6,6 +6,7 @@
 #include "data/table_manager.h"
 
 #include "support/scripted_messages.h"
+#include "support/store_backend.h"
 #include "support/temp_workdir.h"
 
 #include <QThread>
@@ -56,6 +57,7 @@ private slots:
 void TestNumberedCopy::copyGetsTheNextNumber()
 {
     TempWorkdir dir;
+    StoreUnderTest store;
     ScriptedMessages messages;
     DataContext context(messages);
     TableManager& t = context.table(TableId::GGPrivola);
@@ -78,6 +80,7 @@ void TestNumberedCopy::copyGetsTheNextNumber()
 void TestNumberedCopy::copiesAtOnceNeverShareANumber()
 {
     TempWorkdir dir;
+    StoreUnderTest store;
     {
         ScriptedMessages messages;
         DataContext context(messages);
@@ -133,6 +136,7 @@ void TestNumberedCopy::copiesAtOnceNeverShareANumber()
 void TestNumberedCopy::refusedCopyStoresNothing()
 {
     TempWorkdir dir;
+    StoreUnderTest store;
     ScriptedMessages messages;
     DataContext context(messages);
     TableManager& t = context.table(TableId::GGPrivola);
@@ -155,6 +159,7 @@ void TestNumberedCopy::refusedCopyStoresNothing()
 void TestNumberedCopy::missingOriginal()
 {
     TempWorkdir dir;
+    StoreUnderTest store;
     ScriptedMessages messages;
     DataContext context(messages);
     TableManager& t = context.table(TableId::GGPrivola);
@@ -168,5 +173,5 @@ void TestNumberedCopy::missingOriginal()
     t.close();
 }
 
-QTEST_MAIN(TestNumberedCopy)
+KALVION_STORE_TEST_MAIN(TestNumberedCopy)
 #include "test_numbered_copy.moc"

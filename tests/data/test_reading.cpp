@@ -350,5 +350,5 @@ void TestReading::rowsBeforeOnTheFirstComponent()
     QCOMPARE(zb.rowsBefore(GGZB::KBROJZB, 6), qint64(3));
 }
 
-QTEST_GUILESS_MAIN(TestReading)
+KALVION_STORE_TEST_MAIN(TestReading)
 #include "test_reading.moc"

@@ -6,7 +6,12 @@
 #include "data/dictionary.h"
 #include "data/relation_manager.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kalvion;
 using namespace kalvion::test;
@@ -70,6 +75,7 @@ private slots:
     void cascade();
     void cascadeOfAnEmployeeThroughEveryUpisao();
     void failingCascadeChangesNothing();
+    void cascadeOfAKilledClientLeavesNothing();
     void sharedProcessNumberKeepsItsChildren();
     void changeWithoutNewNumberTouchesNoChild();
     void cascadedChildIsChangedForOtherReaders();
@@ -232,8 +238,7 @@ void TestRelations::failingCascadeChangesNothing()
     QCOMPARE(addRecord(f.context, TableId::GGKorak, 1, {{GGKO::idx::BROJPR, 3}}), Outcome::Done);
     // The steps come last among the process's relations: everything before them has been
     // changed by the time they fail.
-    QVERIFY(sql(f.context, "CREATE TRIGGER test_block BEFORE UPDATE OF BROJPR ON GGKORAK "
-                           "BEGIN SELECT RAISE(ABORT, 'korak je zaključan'); END"));
+    QVERIFY(blockWrites(f.context, "GGKORAK", "UPDATE OF BROJPR", "korak je zaključan"));
 
     TableManager& pr = f.table(TableId::GGProces);
     QCOMPARE(fetchByNumber(f.context, TableId::GGProces, 3), Outcome::Done);
@@ -254,7 +259,7 @@ void TestRelations::failingCascadeChangesNothing()
     QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPROCES").toString(), QString());
 
     // Without the obstacle the same buffer goes through.
-    QVERIFY(sql(f.context, "DROP TRIGGER test_block"));
+    QVERIFY(unblockWrites(f.context, "GGKORAK"));
     f.messages.clear();
     QCOMPARE(pr.change(ChangeSource::Form), Outcome::Done);
     QCOMPARE(countWhere(f.context, TableId::GGKorak, GGKO::idx::BROJPR, 4), 1);
@@ -310,6 +315,71 @@ void TestRelations::changeWithoutNewNumberTouchesNoChild()
     QCOMPARE(f.table(TableId::GGZbirka).change(), Outcome::Done);
     QCOMPARE(sqlValue(f.context, "SELECT KV_REV FROM GGPRIVOL").toInt(), 1);
     QCOMPARE(sqlValue(f.context, "SELECT KV_REV FROM GGZBIRKA").toInt(), 2);
+}
+
+void TestRelations::cascadeOfAKilledClientLeavesNothing()
+{
+    if (backendUnderTest() != store::Backend::Postgres)
+        QSKIP("the server only: another process is killed in the middle of its cascade");
+    StoreFixture f;
+    f.openAll();
+    QCOMPARE(addRecord(f.context, TableId::GGProces, 3), Outcome::Done);
+    QCOMPARE(addRecord(f.context, TableId::GGIncident, 1, {{GGINC::idx::BROJPR, 3}}), Outcome::Done);
+    QCOMPARE(addRecord(f.context, TableId::GGRizik, 1, {{GGR::idx::BROJPR, 3}}), Outcome::Done);
+    QCOMPARE(addRecord(f.context, TableId::GGKorak, 1, {{GGKO::idx::BROJPR, 3}}), Outcome::Done);
+    // The steps come last: when they are changed, everything before them has been changed too,
+    // and there the other client stops long enough to be killed.
+    QVERIFY(sql(f.context, "CREATE FUNCTION test_pause() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "PERFORM pg_sleep(2); RETURN NULL; END $$"));
+    QVERIFY(sql(f.context, "CREATE TRIGGER test_pause AFTER UPDATE ON GGKORAK FOR EACH STATEMENT EXECUTE "
+                           "FUNCTION test_pause()"));
+
+    const pid_t client = fork();
+    QVERIFY(client >= 0);
+    if (client == 0) {
+        ScriptedMessages messages;
+        DataContext other(messages, f.store.location());
+        if (ok(other.table(TableId::GGProces).open()) && ok(fetchByNumber(other, TableId::GGProces, 3))) {
+            other.table(TableId::GGProces).record().set(GGPR::BROJPR, 4);
+            other.table(TableId::GGProces).change();
+        }
+        _exit(0);
+    }
+    // The client's server process is in the pause, in the middle of the transaction.
+    qint64 backend = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (backend == 0 && waited.elapsed() < 20000) {
+        backend = sqlValue(f.context, "SELECT COALESCE(MAX(pid), 0) FROM pg_stat_activity WHERE wait_event = "
+                                      "'PgSleep'")
+                      .toLongLong();
+        QThread::msleep(20);
+    }
+    kill(client, SIGKILL);
+    waitpid(client, nullptr, 0);
+    QVERIFY(backend > 0);
+    // Its server process ends when it finds the client gone; the transaction goes with it.
+    while (waited.elapsed() < 30000 &&
+           sqlValue(f.context, QString("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(backend))
+                   .toInt() > 0)
+        QThread::msleep(50);
+    QCOMPARE(sqlValue(f.context, QString("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(backend))
+                 .toInt(),
+             0);
+
+    QCOMPARE(countWhere(f.context, TableId::GGProces, GGPR::idx::BROJPR, 3), 1);
+    QCOMPARE(countWhere(f.context, TableId::GGProces, GGPR::idx::BROJPR, 4), 0);
+    for (const RelationDef& r : childRelations(TableId::GGProces)) {
+        QCOMPARE(countWhere(f.context, r.child, r.childField, 4), 0);
+        if (r.child == TableId::GGIncident || r.child == TableId::GGRizik || r.child == TableId::GGKorak)
+            QCOMPARE(countWhere(f.context, r.child, r.childField, 3), 1);
+    }
+    // The write lock went with the killed client: the same change goes through here at once.
+    QVERIFY(sql(f.context, "DROP TRIGGER test_pause ON GGKORAK"));
+    QCOMPARE(fetchByNumber(f.context, TableId::GGProces, 3), Outcome::Done);
+    f.table(TableId::GGProces).record().set(GGPR::BROJPR, 4);
+    QCOMPARE(f.table(TableId::GGProces).change(), Outcome::Done);
+    QCOMPARE(countWhere(f.context, TableId::GGKorak, GGKO::idx::BROJPR, 4), 1);
 }
 
 void TestRelations::cascadedChildIsChangedForOtherReaders()
@@ -389,5 +459,5 @@ void TestRelations::openingOpensRelatedTables()
     QVERIFY(!f.table(TableId::GGProces).isOpen());
 }
 
-QTEST_GUILESS_MAIN(TestRelations)
+KALVION_STORE_TEST_MAIN(TestRelations)
 #include "test_relations.moc"

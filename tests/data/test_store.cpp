@@ -51,6 +51,7 @@ private slots:
 
 void TestStore::schemaFollowsDictionary()
 {
+    KALVION_SQLITE_ONLY();
     StoreFixture f;
     QCOMPARE(f.table(TableId::GGZbirka).open(), Outcome::Done);
     QVERIFY(QFileInfo::exists(f.dir.file("kalvion.db")));
@@ -86,6 +87,7 @@ void TestStore::schemaFollowsDictionary()
 
 void TestStore::indexesFollowKeys()
 {
+    KALVION_SQLITE_ONLY();
     StoreFixture f;
     QCOMPARE(f.table(TableId::GGRadnik).open(), Outcome::Done);
     for (const TableDef* t : allTables()) {
@@ -584,8 +586,10 @@ void TestStore::lockHeldPastTheWait()
         QVERIFY(timer.elapsed() >= 150);
         QCOMPARE(f.messages.numbers(), QList<int>{24});
         QCOMPARE(f.messages.last().title, QString("Transakcija prekinuta"));
-        QVERIFY2(f.messages.last().text.contains("database is locked (5)"),
-                 qPrintable(f.messages.last().text));
+        const char* locked = backendUnderTest() == store::Backend::Sqlite
+                                 ? "database is locked (5)"
+                                 : "canceling statement due to lock timeout (5)";
+        QVERIFY2(f.messages.last().text.contains(locked), qPrintable(f.messages.last().text));
         QVERIFY(f.messages.last().text.contains("GGZbirka"));
         QCOMPARE(zb.record().get(GGZB::NAZIV), QString("poslije"));
 
@@ -650,9 +654,7 @@ void TestStore::storeFailuresNameTheOperation()
     TableManager& zb = f.table(TableId::GGZbirka);
     QCOMPARE(zb.open(), Outcome::Done);
     QCOMPARE(add(f.context, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 1); }), Outcome::Done);
-    QVERIFY(sql(f.context, QStringLiteral("CREATE TRIGGER test_block BEFORE %1 ON GGZBIRKA "
-                                          "BEGIN SELECT RAISE(ABORT, 'spremište je zaključano'); END")
-                               .arg(operation)));
+    QVERIFY(blockWrites(f.context, "GGZBIRKA", operation, "spremište je zaključano"));
     ProcedureScope scope(f.context.messages(), "UpdateGGZbirka");
     Outcome o = Outcome::Done;
     if (operation == "INSERT") {
@@ -682,8 +684,11 @@ void TestStore::readFailureIsReported()
     QCOMPARE(zb.fetch(GGZB::KBROJZB), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{1});
     QCOMPARE(f.messages.last().title, QString("Greška kod dohvata zapisa"));
+    const QString missing = backendUnderTest() == store::Backend::Sqlite
+                                ? QString("no such table: GGZBIRKA")
+                                : QString("relation \"ggzbirka\" does not exist");
     QCOMPARE(f.messages.last().text,
-             QString("Greška: (no such table: GGZBIRKA (1)) je nastala kod dohvaćanja datoteke GGZbirka."));
+             QString("Greška: (%1 (1)) je nastala kod dohvaćanja datoteke GGZbirka.").arg(missing));
     QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 10).size(), 0);
     QCOMPARE(f.messages.count(), 2);
 }
@@ -716,5 +721,5 @@ void TestStore::nestedTransactionsAreOne()
     QCOMPARE(f.table(TableId::GGZbirka).count(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestStore)
+KALVION_STORE_TEST_MAIN(TestStore)
 #include "test_store.moc"

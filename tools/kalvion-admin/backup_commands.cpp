@@ -21,10 +21,10 @@ qint64 total(const backup::RowCounts& rows)
 
 } // namespace
 
-bool backupData(MessageService& service, const QString& databaseFile, const QString& target,
+bool backupData(MessageService& service, const store::Location& location, const QString& target,
                 QStringList& lines, QString& error)
 {
-    DataContext context(service, databaseFile);
+    DataContext context(service, location);
     const backup::BackupResult r =
         target.isEmpty() ? backup::takeFolderBackup(context) : backup::takeBackup(context, target);
     if (!r.ok) {

@@ -32,9 +32,9 @@ QString whyNot(const Record& r)
 
 } // namespace
 
-bool listUsers(MessageService& service, const QString& databaseFile, QStringList& lines, QString& error)
+bool listUsers(MessageService& service, const store::Location& location, QStringList& lines, QString& error)
 {
-    DataContext context(service, databaseFile);
+    DataContext context(service, location);
     TableManager& employees = context.table(TableId::GGRadnik);
     if (!ok(employees.open())) {
         error = QStringLiteral("Zaposlenici se ne mogu pročitati.");
@@ -92,14 +92,14 @@ QString passwordProblem(const QString& typed)
     return {};
 }
 
-bool resetPassword(MessageService& service, const QString& databaseFile, const QString& user,
+bool resetPassword(MessageService& service, const store::Location& location, const QString& user,
                    const QString& typed, QString& error, QString& note)
 {
     if (const QString problem = passwordProblem(typed); !problem.isEmpty()) {
         error = problem;
         return false;
     }
-    DataContext context(service, databaseFile);
+    DataContext context(service, location);
     TableManager& employees = context.table(TableId::GGRadnik);
     if (!ok(employees.open())) {
         error = QStringLiteral("Zaposlenici se ne mogu pročitati.");

@@ -3,6 +3,8 @@
 // layer, so its rules (an administrator who can log in is kept) hold here too.
 #pragma once
 
+#include "data/store/location.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,7 @@ namespace kalvion::admin {
 // The lines of `kalvion-admin users`: the employees who can log in (number, user name, access
 // level, name), then those who have a user name but cannot log in, and why. False, with `error`
 // set, when the data cannot be read.
-bool listUsers(MessageService& service, const QString& databaseFile, QStringList& lines, QString& error);
+bool listUsers(MessageService& service, const store::Location& location, QStringList& lines, QString& error);
 
 // Why a new password cannot be used (empty when it can).
 QString passwordProblem(const QString& typed);
@@ -24,7 +26,7 @@ QString passwordProblem(const QString& typed);
 // False, with `error` set, when there is no such employee or the store refused (the data
 // layer's message has then been shown as well). `note` tells when the employee still cannot
 // log in with the new password (a number outside 1 .. 98999).
-bool resetPassword(MessageService& service, const QString& databaseFile, const QString& user,
+bool resetPassword(MessageService& service, const store::Location& location, const QString& user,
                    const QString& typed, QString& error, QString& note);
 
 } // namespace kalvion::admin

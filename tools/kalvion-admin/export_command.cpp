@@ -45,10 +45,10 @@ ExportRequest parseExportArguments(const QStringList& args, QString& error)
     return r;
 }
 
-bool exportData(MessageService& service, const QString& databaseFile, const ExportRequest& request,
+bool exportData(MessageService& service, const store::Location& location, const ExportRequest& request,
                 QStringList& lines, QString& error)
 {
-    DataContext context(service, databaseFile);
+    DataContext context(service, location);
     const exporting::ExportResult r =
         exporting::exportRegisters(context, request.format, request.folder, request.only);
     if (!r.ok) {

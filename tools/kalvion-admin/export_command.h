@@ -1,6 +1,8 @@
 // kalvion-admin export --format csv|json [--register NAME] FOLDER
 #pragma once
 
+#include "data/store/location.h"
+
 #include "data/export/register_export.h"
 
 #include <QString>
@@ -22,7 +24,7 @@ struct ExportRequest
 // The arguments after "export"; `error` is set when they are not usable.
 ExportRequest parseExportArguments(const QStringList& args, QString& error);
 
-bool exportData(MessageService& service, const QString& databaseFile, const ExportRequest& request,
+bool exportData(MessageService& service, const store::Location& location, const ExportRequest& request,
                 QStringList& lines, QString& error);
 
 } // namespace kalvion::admin

@@ -6,9 +6,14 @@
 //   kalvion-admin restore FILE                  the copy FILE in the place of the data
 //   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
 //   kalvion-admin verify-log                    checks the activity log's chain
+//   kalvion-admin copy-to CONNECTION            kalvion.db into an empty PostgreSQL database
+//   kalvion-admin copy-from CONNECTION          a PostgreSQL database into a new kalvion.db
+// The commands work on the store the settings choose ([Baza] of NIVASK.INI or KALVION_BAZA, else
+// kalvion.db); restore, copy-to and copy-from on the kalvion.db of the current folder.
 // A locked-out office (nobody can log in) gets back in with reset-password.
 #include "backup_commands.h"
 #include "commands.h"
+#include "copy_commands.h"
 #include "export_command.h"
 #include "terminal.h"
 #include "verify_log.h"
@@ -40,7 +45,8 @@ QString usage()
     return QStringLiteral(
         "Upotreba: kalvion-admin NAREDBA\n"
         "\n"
-        "Upravljanje podacima programa Kalvion u trenutnoj mapi (kalvion.db), bez prozora i bez prijave:\n"
+        "Upravljanje podacima programa Kalvion u trenutnoj mapi (kalvion.db, ili baza na poslužitelju koju\n"
+        "imenuje [Baza] Veza= u NIVASK.INI ili varijabla KALVION_BAZA), bez prozora i bez prijave:\n"
         "alat smije pokrenuti svatko tko može pisati u mapu s podacima.\n"
         "\n"
         "  users                            popis zaposlenika koji mogu ući u program, s razinom ovlasti\n"
@@ -52,6 +58,9 @@ QString usage()
         "  export --format csv|json [--register NAZIV] MAPA\n"
         "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
         "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
+        "  copy-to 'VEZA'                   prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA npr.\n"
+        "                                   'host=posluzitelj dbname=kalvion user=ured') i provjerava prijenos\n"
+        "  copy-from 'VEZA'                 prenosi bazu PostgreSQL u novu datoteku kalvion.db ove mape\n"
         "  --help                           ovaj opis");
 }
 
@@ -68,10 +77,13 @@ int failure(const QString& error)
     return Failure;
 }
 
-// The data file must exist: the tool never creates an empty one.
-bool dataFileUsable(const QString& path, QString& error)
+// The data file must exist: the tool never creates an empty one. (A server is checked when the
+// command connects.)
+bool dataFileUsable(const store::Location& location, QString& error)
 {
-    const QFileInfo file(path);
+    if (location.backend != store::Backend::Sqlite)
+        return true;
+    const QFileInfo file(location.file);
     if (!file.exists()) {
         error = QStringLiteral("U mapi %1 nema podataka programa Kalvion (datoteka %2).")
                     .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
@@ -123,6 +135,7 @@ int main(int argc, char** argv)
         return usageError(QStringLiteral("Naredba nije zadana."));
 
     console::ConsoleMessages messages(console::ConsoleMessages::Titles::All);
+    const store::Location location = store::chosenLocation();
     const QString databaseFile = DataContext::defaultDatabaseFile();
     const QString& command = args.first();
     QString error;
@@ -130,10 +143,10 @@ int main(int argc, char** argv)
     if (command == QLatin1String("users")) {
         if (args.size() != 1)
             return usageError(QStringLiteral("Naredba users ne prima argumente."));
-        if (!dataFileUsable(databaseFile, error))
+        if (!dataFileUsable(location, error))
             return failure(error);
         QStringList lines;
-        if (!listUsers(messages, databaseFile, lines, error))
+        if (!listUsers(messages, location, lines, error))
             return failure(error);
         write(stdout, lines.join(QLatin1Char('\n')));
         return Success;
@@ -147,13 +160,13 @@ int main(int argc, char** argv)
         if (names.size() != 1 || names.first().startsWith(QLatin1Char('-')))
             return usageError(
                 QStringLiteral("Zadajte jedno korisničko ime: reset-password KORISNIK [--stdin]."));
-        if (!dataFileUsable(databaseFile, error))
+        if (!dataFileUsable(location, error))
             return failure(error);
         const std::optional<QString> typed = newPassword(fromStdin, error);
         if (!typed)
             return failure(error);
         QString note;
-        if (!resetPassword(messages, databaseFile, names.first(), *typed, error, note))
+        if (!resetPassword(messages, location, names.first(), *typed, error, note))
             return failure(error);
         write(stdout, QStringLiteral("Lozinka korisnika %1 je promijenjena.").arg(names.first()));
         if (!note.isEmpty())
@@ -169,10 +182,13 @@ int main(int argc, char** argv)
             return usageError(restore ? QStringLiteral("Zadajte datoteku kopije: restore DATOTEKA.")
                                       : QStringLiteral("Zadajte najviše jednu datoteku: backup [DATOTEKA]."));
         QStringList lines;
-        if (!restore && !dataFileUsable(databaseFile, error))
+        if (restore && location.backend != store::Backend::Sqlite)
+            return failure(QStringLiteral("Podaci su u bazi na poslužitelju; vraća ih administrator alatima "
+                                          "poslužitelja (pg_restore)."));
+        if (!restore && !dataFileUsable(location, error))
             return failure(error);
         const bool done = restore ? restoreData(databaseFile, rest.first(), lines, error)
-                                  : backupData(messages, databaseFile, rest.value(0), lines, error);
+                                  : backupData(messages, location, rest.value(0), lines, error);
         if (!done)
             return failure(error);
         write(stdout, lines.join(QLatin1Char('\n')));
@@ -183,10 +199,10 @@ int main(int argc, char** argv)
         const ExportRequest request = parseExportArguments(args.mid(1), error);
         if (!error.isEmpty())
             return usageError(error);
-        if (!dataFileUsable(databaseFile, error))
+        if (!dataFileUsable(location, error))
             return failure(error);
         QStringList lines;
-        if (!exportData(messages, databaseFile, request, lines, error))
+        if (!exportData(messages, location, request, lines, error))
             return failure(error);
         write(stdout, lines.join(QLatin1Char('\n')));
         return Success;
@@ -195,12 +211,26 @@ int main(int argc, char** argv)
     if (command == QLatin1String("verify-log")) {
         if (args.size() != 1)
             return usageError(QStringLiteral("Naredba verify-log ne prima argumente."));
-        if (!dataFileUsable(databaseFile, error))
+        if (!dataFileUsable(location, error))
             return failure(error);
         QStringList lines;
-        const LogCheck check = verifyLog(messages, databaseFile, lines);
+        const LogCheck check = verifyLog(messages, location, lines);
         write(check == LogCheck::Holds ? stdout : stderr, lines.join(QLatin1Char('\n')));
         return check == LogCheck::Holds ? Success : Failure;
+    }
+
+    if (command == QLatin1String("copy-to") || command == QLatin1String("copy-from")) {
+        if (args.size() != 2 || args.at(1).trimmed().isEmpty())
+            return usageError(
+                QStringLiteral("Zadajte vezu na bazu PostgreSQL: %1 'host=… dbname=… user=…'.").arg(command));
+        const bool to = command == QLatin1String("copy-to");
+        if (to && !dataFileUsable(store::Location::embedded(databaseFile), error))
+            return failure(error);
+        QStringList lines;
+        if (!(to ? copyToServer : copyFromServer)(messages, databaseFile, args.at(1), lines, error))
+            return failure(error);
+        write(stdout, lines.join(QLatin1Char('\n')));
+        return Success;
     }
 
     return usageError(QStringLiteral("Nepoznata naredba \"%1\".").arg(command));

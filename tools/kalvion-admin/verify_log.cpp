@@ -5,9 +5,9 @@
 
 namespace kalvion::admin {
 
-LogCheck verifyLog(MessageService& service, const QString& databaseFile, QStringList& lines)
+LogCheck verifyLog(MessageService& service, const store::Location& location, QStringList& lines)
 {
-    DataContext context(service, databaseFile);
+    DataContext context(service, location);
     const activity::Verification v = activity::verify(context);
     if (v.readFailed) {
         lines << QStringLiteral("Dnevnik aktivnosti se ne može pročitati: %1").arg(context.lastError().text);

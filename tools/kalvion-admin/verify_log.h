@@ -1,6 +1,8 @@
 // kalvion-admin verify-log: checks the activity log's chain and names the first broken record.
 #pragma once
 
+#include "data/store/location.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,6 @@ namespace kalvion::admin {
 enum class LogCheck { Holds, Broken, Unreadable };
 
 // The lines to print and the verdict.
-LogCheck verifyLog(MessageService& service, const QString& databaseFile, QStringList& lines);
+LogCheck verifyLog(MessageService& service, const store::Location& location, QStringList& lines);
 
 } // namespace kalvion::admin

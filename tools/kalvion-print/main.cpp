@@ -127,10 +127,11 @@ int main(int argc, char** argv)
     }
 
     console::ConsoleMessages messages(console::ConsoleMessages::Titles::FatalOnly);
-    const QString database = DataContext::defaultDatabaseFile();
+    // The store the settings choose: kalvion.db here, or the server [Baza] or KALVION_BAZA names.
+    const store::Location location = store::chosenLocation();
     QString firstOrganisation;
     QString error;
-    if (!loadProgramValues(messages, database, options, firstOrganisation, error))
+    if (!loadProgramValues(messages, location, options, firstOrganisation, error))
         return failure(error);
 
     if (byName)
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
     else if (!handOver.isEmpty())
         setProgramValue(handOver, *options.number);
 
-    RunOutcome outcome = DocumentRunner::run(info, messages, database);
+    RunOutcome outcome = DocumentRunner::run(info, messages, location.file);
     switch (outcome.result) {
     case RunResult::Model:
         break;

@@ -33,6 +33,8 @@ QString usage()
         "         kalvion-print --list\n"
         "\n"
         "Ispisuje dokument programa Kalvion iz podataka u trenutnoj mapi (kalvion.db), bez prozora.\n"
+        "Kad NIVASK.INI u odjeljku [Baza] (Veza=) ili varijabla KALVION_BAZA imenuje bazu na poslužitelju,\n"
+        "podaci se čitaju iz nje.\n"
         "\n"
         "  DOKUMENT          puni naziv dokumenta (npr. PrintGGZB:Kbrojzb, IspisDeklaracije) ili dio naziva\n"
         "                    iza dvotočke kad ga ima samo jedan dokument (Kbrojzb); Kdatum imaju dva popisa,\n"

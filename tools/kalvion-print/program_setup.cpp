@@ -4,6 +4,7 @@
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/organisation_values.h"
+#include "data/store/pg_connection.h"
 #include "documents/catalogue.h"
 #include "documents/runner/program_values.h"
 #include "documents/runner/registry.h"
@@ -18,26 +19,32 @@ void registerDocuments()
     registerAllDocuments(documentRegistry());
 }
 
-bool loadProgramValues(MessageService& service, const QString& databaseFile, const Options& options,
+bool loadProgramValues(MessageService& service, const store::Location& location, const Options& options,
                        QString& firstOrganisation, QString& error)
 {
-    const QFileInfo file(databaseFile);
-    if (!file.exists()) {
+    const bool onServer = location.backend != store::Backend::Sqlite;
+    const QFileInfo file(location.file);
+    // A server is checked when the data layer connects, and it says why one cannot be used.
+    if (!onServer && !file.exists()) {
         error = QStringLiteral("U mapi %1 nema podataka programa Kalvion (datoteka %2).")
                     .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
         return false;
     }
-    if (!file.isReadable()) {
-        error = QStringLiteral("Datoteka %1 se ne može čitati.").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    if (!onServer && !file.isReadable()) {
+        error = QStringLiteral("Datoteka %1 se ne može čitati.")
+                    .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
         return false;
     }
 
-    DataContext context(service, databaseFile);
+    DataContext context(service, location);
     Record first(TableId::GGPoduzece);
     const Outcome read = loadOrganisationValues(context, &first);
     if (read != Outcome::Done && read != Outcome::NotFound) {
-        error = QStringLiteral("Podaci u datoteci %1 se ne mogu otvoriti ni pročitati.")
-                    .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        error = onServer
+                    ? QStringLiteral("Podaci u bazi na poslužitelju %1 se ne mogu otvoriti ni pročitati.")
+                          .arg(store::describeServer(location.connection))
+                    : QStringLiteral("Podaci u datoteci %1 se ne mogu otvoriti ni pročitati.")
+                          .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
         return false;
     }
     if (read == Outcome::Done)

@@ -4,6 +4,8 @@
 
 #include "options.h"
 
+#include "data/store/location.h"
+
 #include <QString>
 
 namespace kalvion {
@@ -19,7 +21,7 @@ void registerDocuments();
 // into AKTIVNINAZIV, AKTIVNIOIB and AKTIVNIADRESA, and sets ODDATUM and DODATUM to the current
 // year (or to --od / --do). The organisation's name, for the organisation documents, goes to
 // `firstOrganisation`. False, with `error` set, when the data cannot be read.
-bool loadProgramValues(MessageService& service, const QString& databaseFile, const Options& options,
+bool loadProgramValues(MessageService& service, const store::Location& location, const Options& options,
                        QString& firstOrganisation, QString& error);
 
 } // namespace kalvion::print

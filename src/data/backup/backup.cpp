@@ -16,6 +16,15 @@ const QString CopyPrefix = QStringLiteral("kalvion-");
 const QString CopySuffix = QStringLiteral(".db");
 const QString CopyTimeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
 
+// The server's copy is its own dump (pg_dump), which the program does not take yet.
+BackupResult serverNotCopied()
+{
+    BackupResult r;
+    r.problem = QStringLiteral("Podaci su u bazi na poslužitelju; njezinu sigurnosnu kopiju radi "
+                               "administrator alatima poslužitelja (pg_dump).");
+    return r;
+}
+
 } // namespace
 
 QString copiesFolder(const QString& databaseFile)
@@ -54,12 +63,15 @@ QList<CopyFile> copiesIn(const QString& folder)
 
 BackupResult takeBackup(DataContext& context, const QString& target)
 {
-    // The SQLite file is the only back-end so far; the server store adds its dump here.
+    if (context.backend() != store::Backend::Sqlite)
+        return serverNotCopied();
     return copySqliteStore(context, QFileInfo(target).absoluteFilePath());
 }
 
 BackupResult takeFolderBackup(DataContext& context, const QDateTime& now)
 {
+    if (context.backend() != store::Backend::Sqlite)
+        return serverNotCopied();
     const QString folder = copiesFolder(context.databaseFile());
     QString error;
     if (!ensurePrivateFolder(folder, &error)) {

@@ -10,6 +10,24 @@ struct sqlite3;
 
 namespace kalvion::store {
 
+// The store's errors are told in SQLite's result codes whatever the back-end: the server
+// back-end translates its own conditions to these (see docs/schema.md), so that every message
+// is chosen the same way. The values are SQLite's.
+namespace ErrorCode {
+inline constexpr int Error = 1;
+inline constexpr int Perm = 3;
+inline constexpr int Abort = 4;
+inline constexpr int Busy = 5;
+inline constexpr int ReadOnly = 8;
+inline constexpr int Corrupt = 11;
+inline constexpr int CantOpen = 14;
+inline constexpr int Constraint = 19;
+inline constexpr int Misuse = 21;
+inline constexpr int Auth = 23;
+inline constexpr int NotADb = 26;
+inline constexpr int ConstraintUnique = Constraint | (8 << 8);
+} // namespace ErrorCode
+
 struct StoreError
 {
     int code = 0;            // SQLite's primary result code; 0 when there was no error

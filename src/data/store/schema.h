@@ -24,6 +24,9 @@ QString triggerName(const TableDef& table);        // "GGZBIRKA_KV_REV"
 // (an employee without a user name): its index is partial.
 bool admitsEmpty(const TableDef& table, int key);
 
+// Columns of the store's own after the fields, with their type (the same on both back-ends):
+// the activity log's chain value.
+QStringList ownColumns(const TableDef& table);
 QString createTableSql(const TableDef& table);
 QStringList createIndexSql(const TableDef& table);
 QString createTriggerSql(const TableDef& table);

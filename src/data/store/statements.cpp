@@ -3,8 +3,6 @@
 #include "../context.h"
 #include "schema.h"
 
-#include <sqlite3.h>
-
 namespace kalvion::store {
 
 namespace {
@@ -33,104 +31,6 @@ QString order(const TableDef& t, int key, bool descending)
 
 } // namespace
 
-Query::Query(sqlite3* db, const QString& sql) : m_db(db)
-{
-    const QByteArray text = sql.toUtf8();
-    if (!db) {
-        m_error = ownError(SQLITE_MISUSE, QStringLiteral("the store is not open"));
-        return;
-    }
-    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
-                           nullptr) != SQLITE_OK) {
-        m_error = fromHandle(db);
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-    }
-}
-
-Query::~Query()
-{
-    sqlite3_finalize(m_stmt);
-}
-
-void Query::bind(int index, const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString) {
-        const QString s = value.toString();
-        // Texts are bound as UTF-16, copied by SQLite; an empty text is '' and never NULL.
-        static const char16_t empty[] = u"";
-        const void* data = s.isNull() ? static_cast<const void*>(empty) : static_cast<const void*>(s.utf16());
-        sqlite3_bind_text16(m_stmt, index + 1, data, int(s.size() * 2), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_int64(m_stmt, index + 1, value.toLongLong());
-    }
-}
-
-void Query::bind(int index, qint64 value)
-{
-    sqlite3_bind_int64(m_stmt, index + 1, value);
-}
-
-bool Query::step()
-{
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE) {
-        m_error = fromHandle(m_db);
-        if (m_error.code == 0)
-            m_error = ownError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-    }
-    return false;
-}
-
-bool Query::run()
-{
-    while (step()) {
-    }
-    return !failed();
-}
-
-void Query::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-    m_error = {};
-}
-
-qint64 Query::int64(int column) const
-{
-    return sqlite3_column_int64(m_stmt, column);
-}
-
-Record Query::record(TableId table) const
-{
-    Record r(table);
-    r.setStoredIdentity(sqlite3_column_int64(m_stmt, 0), sqlite3_column_int64(m_stmt, 1));
-    const auto& fields = r.table().fields;
-    const int n = int(fields.size());
-    for (int i = 0; i < n; ++i) {
-        const int column = i + FirstFieldColumn;
-        if (fields.at(i).isText()) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-            r.setText(i, QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
-        } else {
-            r.setNumber(i, sqlite3_column_int64(m_stmt, column));
-        }
-    }
-    return r;
-}
-
-int Query::changes() const
-{
-    return sqlite3_changes(m_db);
-}
-
-qint64 Query::lastInsertId() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
-
 Query* Statements::get(DataContext& context, Statement kind, int key, int variant,
                        const std::function<QString()>& build)
 {
@@ -138,7 +38,12 @@ Query* Statements::get(DataContext& context, Statement kind, int key, int varian
     auto it = m_cache.find(id);
     if (it != m_cache.end())
         return it->second.get();
-    auto q = std::make_unique<Query>(context.handle(), build());
+    Connection* connection = context.connection();
+    if (!connection) {
+        context.setLastError(ownError(ErrorCode::Misuse, QStringLiteral("the store is not open")));
+        return nullptr;
+    }
+    std::unique_ptr<Query> q = connection->prepare(build());
     if (!q->prepared()) {
         context.setLastError(q->error());
         return nullptr;

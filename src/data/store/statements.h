@@ -1,14 +1,13 @@
 // The table manager's statements: their SQL, derived from the dictionary, and a cache of the
 // prepared statements of one table manager.
 //
-// The connection is opened through Qt SQL; the table managers run their statements on its native
-// SQLite handle, which reads texts without the driver's per-row copies into variants (ordered
-// reads stay within a small factor of raw SQLite).
+// The SQL is the same for both back-ends; each back-end prepares it in its own way.
 #pragma once
 
 #include "../dictionary.h"
 #include "../messages.h"
 #include "../record.h"
+#include "connection.h"
 #include "error.h"
 
 #include <QString>
@@ -16,49 +15,11 @@
 #include <memory>
 #include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace kalvion {
 class DataContext;
 }
 
 namespace kalvion::store {
-
-// One prepared statement. Parameters are numbered from 0 here.
-class Query
-{
-public:
-    Query(sqlite3* db, const QString& sql);
-    ~Query();
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    bool prepared() const { return m_stmt != nullptr; }
-    const StoreError& error() const { return m_error; }
-
-    void bind(int index, const QVariant& value); // qint64 or QString (never NULL)
-    void bind(int index, qint64 value);
-
-    // The next row: true while there is one. False at the end or on an error (failed()).
-    bool step();
-    // Runs a statement that returns no rows; false on an error.
-    bool run();
-    bool failed() const { return m_error.failed(); }
-    // Ends the use: the statement lets go of its read, its bindings are cleared.
-    void reset();
-
-    qint64 int64(int column) const;
-    // The current row of a statement over selectList().
-    Record record(TableId table) const;
-    int changes() const;
-    qint64 lastInsertId() const;
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    StoreError m_error;
-};
 
 // Resets a query when the scope ends.
 class QueryUse

@@ -81,7 +81,7 @@ RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& servi
     control.setProgress(0);
 
     // The run's own connection, table managers and buffers, made on this thread.
-    DataContext context(service, databaseFile.isEmpty() ? DataContext::defaultDatabaseFile() : databaseFile);
+    DataContext context(service, databaseFile.isEmpty() ? store::chosenLocation() : store::Location::embedded(databaseFile));
     ProcedureScope procedure(context.messages(), info.name);
 
     std::unique_ptr<Document> document = info.create();

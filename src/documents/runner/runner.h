@@ -78,7 +78,7 @@ class DocumentRunner : public QObject
 {
     Q_OBJECT
 public:
-    // `databaseFile` empty: kalvion.db in the working directory.
+    // `databaseFile` empty: the store the settings choose (store::chosenLocation()).
     DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent = nullptr,
                    const QString& databaseFile = {});
     // Cancels a run still going and waits for its thread to end. Destroy a runner after

@@ -1,0 +1,418 @@
+#include "pg_connection.h"
+
+#include "schema.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace kalvion::store {
+
+StoreError fromResult(const pg_result* result, pg_conn* conn);
+
+namespace {
+
+constexpr unsigned Int8Type = 20;
+constexpr unsigned TextType = 25;
+
+// "?" becomes "$n" outside quoted texts; the count of parameters is returned in `count`.
+QByteArray numberParameters(const QString& sql, int& count)
+{
+    QByteArray out;
+    const QByteArray in = sql.toUtf8();
+    out.reserve(in.size() + 16);
+    bool quoted = false;
+    count = 0;
+    for (char c : in) {
+        if (c == '\'')
+            quoted = !quoted;
+        if (c == '?' && !quoted) {
+            out += '$';
+            out += QByteArray::number(++count);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool startsWith(const QByteArray& sql, const char* word)
+{
+    return sql.startsWith(word);
+}
+
+class PgQuery final : public Query
+{
+public:
+    PgQuery(PgConnection& connection, const QString& sql) : m_connection(connection)
+    {
+        m_sql = numberParameters(sql, m_count);
+        m_insert = startsWith(m_sql, "INSERT ");
+        m_guarded = startsWith(m_sql, "UPDATE ") || startsWith(m_sql, "DELETE ");
+        // A duplicate key must not abort the transaction: the table manager then asks which key
+        // it was. The row id comes back with the row.
+        if (m_insert)
+            m_sql += " ON CONFLICT DO NOTHING RETURNING " + QByteArray(IdColumn);
+        m_values.resize(m_count);
+        m_types.assign(m_count, Int8Type);
+    }
+    ~PgQuery() override { PQclear(m_result); }
+
+    bool prepared() const override { return true; }
+
+    void bind(int index, const QVariant& value) override
+    {
+        if (index < 0 || index >= m_count)
+            return;
+        if (value.typeId() == QMetaType::QString) {
+            m_values[index] = value.toString().toUtf8();
+            setType(index, TextType);
+        } else {
+            m_values[index] = QByteArray::number(value.toLongLong());
+            setType(index, Int8Type);
+        }
+    }
+
+    void bind(int index, qint64 value) override
+    {
+        if (index < 0 || index >= m_count)
+            return;
+        m_values[index] = QByteArray::number(value);
+        setType(index, Int8Type);
+    }
+
+    bool step() override
+    {
+        if (!m_result) {
+            if (!execute())
+                return false;
+        } else {
+            ++m_row;
+        }
+        return m_row < m_rows;
+    }
+
+    void reset() override
+    {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_rows = m_row = 0;
+        m_error = {};
+    }
+
+    qint64 int64(int column) const override
+    {
+        return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10);
+    }
+
+    QString text(int column) const override
+    {
+        return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    }
+
+    Record record(TableId table) const override
+    {
+        Record r(table);
+        r.setStoredIdentity(int64(0), int64(1));
+        const auto& fields = r.table().fields;
+        const int n = int(fields.size());
+        for (int i = 0; i < n; ++i) {
+            const int column = i + FirstFieldColumn;
+            if (fields.at(i).isText())
+                r.setText(i, text(column));
+            else
+                r.setNumber(i, int64(column));
+        }
+        return r;
+    }
+
+    int changes() const override { return m_changes; }
+    qint64 lastInsertId() const override { return m_lastId; }
+
+private:
+    void setType(int index, unsigned type)
+    {
+        if (m_types[index] != type) {
+            m_types[index] = type;
+            m_name.clear(); // prepared again with the new types
+        }
+    }
+
+    bool fail(PGresult* result)
+    {
+        m_error = fromResult(result, m_connection.handle());
+        PQclear(result);
+        return false;
+    }
+
+    bool run(const char* sql)
+    {
+        PGresult* r = PQexec(m_connection.handle(), sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            return fail(r);
+        PQclear(r);
+        return true;
+    }
+
+    bool execute()
+    {
+        pg_conn* conn = m_connection.handle();
+        if (m_name.isEmpty()) {
+            const QByteArray name = m_connection.nextStatementName();
+            PGresult* p = PQprepare(conn, name.constData(), m_sql.constData(), m_count,
+                                    reinterpret_cast<const Oid*>(m_types.data()));
+            if (PQresultStatus(p) != PGRES_COMMAND_OK)
+                return fail(p);
+            PQclear(p);
+            m_name = name;
+        }
+        // A failed change inside a transaction is undone alone, so that the transaction goes on
+        // (and the table manager can tell why) as it does on the embedded file.
+        const bool guarded = m_guarded && m_connection.inTransaction();
+        if (guarded && !run("SAVEPOINT kv_statement"))
+            return false;
+        std::vector<const char*> values(m_count);
+        for (int i = 0; i < m_count; ++i)
+            values[i] = m_values[i].constData();
+        PGresult* r = PQexecPrepared(conn, m_name.constData(), m_count, values.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            fail(r);
+            if (guarded) {
+                const StoreError keep = m_error;
+                run("ROLLBACK TO SAVEPOINT kv_statement");
+                m_error = keep;
+            }
+            return false;
+        }
+        if (guarded && !run("RELEASE SAVEPOINT kv_statement")) {
+            PQclear(r);
+            return false;
+        }
+        m_result = r;
+        m_rows = PQntuples(r);
+        m_row = 0;
+        m_changes = std::atoi(PQcmdTuples(r));
+        if (m_insert) {
+            if (m_rows == 0) {
+                m_error = ownError(ErrorCode::ConstraintUnique, QStringLiteral("UNIQUE constraint failed"));
+                return false;
+            }
+            m_lastId = int64(0);
+            m_rows = 0; // the row id is not a row of the statement
+        }
+        return true;
+    }
+
+    PgConnection& m_connection;
+    QByteArray m_sql;
+    QByteArray m_name;
+    int m_count = 0;
+    bool m_insert = false;
+    bool m_guarded = false;
+    std::vector<QByteArray> m_values;
+    std::vector<unsigned> m_types;
+    PGresult* m_result = nullptr;
+    int m_rows = 0;
+    int m_row = 0;
+    int m_changes = 0;
+    qint64 m_lastId = 0;
+};
+
+} // namespace
+
+StoreError fromResult(const pg_result* result, pg_conn* conn)
+{
+    // The server's primary message: one line, as the embedded store's texts are.
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString text =
+        primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return fromServer(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr, text);
+}
+
+StoreError fromServer(const char* sqlState, const QString& text)
+{
+    const QByteArray state(sqlState ? sqlState : "");
+    int code = ErrorCode::Error;
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        code = ErrorCode::Busy; // a lock held past the wait (or given up to another writer)
+    else if (state == "23505")
+        code = ErrorCode::ConstraintUnique;
+    else if (state.startsWith("23"))
+        code = ErrorCode::Constraint;
+    else if (state == "25006")
+        code = ErrorCode::ReadOnly;
+    else if (state == "42501")
+        code = ErrorCode::Perm;
+    else if (state.startsWith("28"))
+        code = ErrorCode::Auth;
+    StoreError e = ownError(code, text);
+    e.code = code & 0xff;
+    return e;
+}
+
+QString describeServer(const QString& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    PQfreemem(error);
+    QString host;
+    QString port;
+    QString database;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        const QString value = o->val ? QString::fromUtf8(o->val) : QString();
+        if (qstrcmp(o->keyword, "host") == 0 || (qstrcmp(o->keyword, "hostaddr") == 0 && host.isEmpty()))
+            host = value;
+        else if (qstrcmp(o->keyword, "port") == 0)
+            port = value;
+        else if (qstrcmp(o->keyword, "dbname") == 0)
+            database = value;
+    }
+    PQconninfoFree(options);
+    if (host.isEmpty())
+        host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    if (port.isEmpty())
+        port = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
+    if (database.isEmpty())
+        database = qEnvironmentVariable("PGDATABASE");
+    QString label = host + QLatin1Char(':') + port;
+    if (!database.isEmpty())
+        label += QLatin1Char('/') + database;
+    return label;
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, ServerProblem& problem,
+                                                 StoreError& error)
+{
+    problem = ServerProblem::None;
+    const QByteArray info = conninfo.toUtf8();
+    // The connection string is expanded by libpq itself; what it names overrides these defaults.
+    const char* keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname",
+                              nullptr};
+    const char* values[] = {"10", "kalvion", "UTF8", info.constData(), nullptr};
+    pg_conn* conn = PQconnectdbParams(keywords, values, 1);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed();
+        const bool password = conn && (PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn) ||
+                                       text.contains(QLatin1String("password")));
+        problem = password ? ServerProblem::Password : ServerProblem::Unreachable;
+        error = ownError(password ? ErrorCode::Auth : ErrorCode::CantOpen, text);
+        PQfinish(conn);
+        return nullptr;
+    }
+    if (PQserverVersion(conn) < 150000) {
+        problem = ServerProblem::TooOld;
+        error = ownError(ErrorCode::CantOpen, QString::fromUtf8(PQparameterStatus(conn, "server_version")));
+        PQfinish(conn);
+        return nullptr;
+    }
+    // The server's notices ("already exists, skipping") are no concern of the user's.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    std::unique_ptr<PgConnection> c(new PgConnection(conn));
+    if (!c->execute(QStringLiteral("LISTEN %1").arg(QLatin1String(ChangeChannel)))) {
+        problem = ServerProblem::Other;
+        error = c->lastError();
+        return nullptr;
+    }
+    return c;
+}
+
+PgConnection::~PgConnection()
+{
+    dropCached();
+    PQfinish(m_conn);
+}
+
+std::unique_ptr<Query> PgConnection::prepare(const QString& sql)
+{
+    return std::make_unique<PgQuery>(*this, sql);
+}
+
+bool PgConnection::execute(const QString& sql)
+{
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok)
+        m_lastError = fromResult(r, m_conn);
+    PQclear(r);
+    return ok;
+}
+
+bool PgConnection::beginWrite()
+{
+    // The wait is set for the transaction itself: a session setting made inside a transaction
+    // would be undone with it.
+    if (!execute(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1").arg(m_lockWait))) {
+        rollback();
+        return false;
+    }
+    if (execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey)))
+        return true;
+    rollback();
+    return false;
+}
+
+bool PgConnection::commit()
+{
+    PGresult* r = PQexec(m_conn, "COMMIT");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
+    if (!ok) {
+        // A transaction a statement aborted ends in ROLLBACK without an error of its own.
+        m_lastError = PQresultStatus(r) == PGRES_COMMAND_OK
+                          ? ownError(ErrorCode::Abort, QStringLiteral("the transaction was rolled back"))
+                          : fromResult(r, m_conn);
+    }
+    PQclear(r);
+    return ok;
+}
+
+void PgConnection::rollback()
+{
+    if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    const StoreError keep = m_lastError;
+    execute(QStringLiteral("ROLLBACK"));
+    m_lastError = keep;
+}
+
+void PgConnection::setLockWait(int ms)
+{
+    // 0 would wait for ever on the server.
+    m_lockWait = qMax(ms, 1);
+    if (!inTransaction())
+        execute(QStringLiteral("SET lock_timeout = %1").arg(m_lockWait));
+}
+
+qint64 PgConnection::dataVersion()
+{
+    if (!PQconsumeInput(m_conn))
+        return -1;
+    while (PGnotify* n = PQnotifies(m_conn)) {
+        ++m_notifications;
+        PQfreemem(n);
+    }
+    return m_notifications;
+}
+
+QString PgConnection::serverLabel() const
+{
+    QString label = QString::fromUtf8(PQhost(m_conn)) + QLatin1Char(':') + QString::fromUtf8(PQport(m_conn));
+    return label + QLatin1Char('/') + QString::fromUtf8(PQdb(m_conn));
+}
+
+QByteArray PgConnection::nextStatementName()
+{
+    return "kv" + QByteArray::number(++m_statements);
+}
+
+bool PgConnection::inTransaction() const
+{
+    return PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+}
+
+} // namespace kalvion::store

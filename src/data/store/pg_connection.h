@@ -1,0 +1,68 @@
+// The shared back-end: a connection to a PostgreSQL 15 server through libpq.
+//
+// Statements are the embedded store's SQL with "?" numbered as "$1", "$2" …, prepared on the
+// server at their first run with the types of the values bound (bigint or text). Writers follow
+// one another as on the embedded file: a write transaction first takes one transaction-level
+// advisory lock of the database, waiting at most the lock wait (lock_timeout). Other connections'
+// commits are told by a notification the tables' triggers send (see docs/schema.md).
+#pragma once
+
+#include "connection.h"
+
+#include <QByteArray>
+
+struct pg_conn;
+struct pg_result;
+
+namespace kalvion::store {
+
+// The advisory lock every write transaction of the program takes.
+inline constexpr qint64 WriteLockKey = 0x4B56'5752; // "KVWR"
+// The channel the tables' triggers notify on a committed change.
+inline constexpr const char* ChangeChannel = "kv_change";
+
+// Why a server could not be used.
+enum class ServerProblem { None, Unreachable, Password, TooOld, Foreign, Other };
+
+class PgConnection final : public Connection
+{
+public:
+    // Connects with the libpq connection string `conninfo` (never put into SQL; libpq parses it).
+    // On failure returns nullptr and tells why in `problem` and `error`.
+    static std::unique_ptr<PgConnection> open(const QString& conninfo, ServerProblem& problem,
+                                              StoreError& error);
+    ~PgConnection() override;
+
+    Backend backend() const override { return Backend::Postgres; }
+    std::unique_ptr<Query> prepare(const QString& sql) override;
+    bool execute(const QString& sql) override;
+    bool beginWrite() override;
+    bool commit() override;
+    void rollback() override;
+    void setLockWait(int ms) override;
+    qint64 dataVersion() override;
+
+    pg_conn* handle() const { return m_conn; }
+    // "host:port/database" for messages.
+    QString serverLabel() const;
+    // A name for the next prepared statement of this connection.
+    QByteArray nextStatementName();
+    // True while a transaction is open on the connection.
+    bool inTransaction() const;
+
+private:
+    explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
+    pg_conn* m_conn;
+    qint64 m_notifications = 0;
+    int m_lockWait = 10000;
+    int m_statements = 0;
+};
+
+// The error of a failed libpq result, in the store's codes (see error.h).
+StoreError fromServer(const char* sqlState, const QString& text);
+StoreError fromResult(const pg_result* result, pg_conn* conn);
+
+// "host:port/database" of a connection string, for messages (without any password).
+QString describeServer(const QString& conninfo);
+
+} // namespace kalvion::store

@@ -1,0 +1,116 @@
+#include "store_backend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <atomic>
+#include <libpq-fe.h>
+
+namespace kalvion::test {
+
+namespace {
+
+store::Backend current = store::Backend::Sqlite;
+std::atomic<int> schemas{0};
+
+bool serverProgramsInstalled()
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("initdb")).isEmpty())
+        return true;
+    return !QDir(QStringLiteral("/usr/lib/postgresql"))
+                .entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+// The test cluster's connection string, written by scripts/pg-cluster.sh.
+QString serverConnection()
+{
+    const QString dir = qEnvironmentVariable("KALVION_TEST_PG_DIR");
+    QFile f(dir + QStringLiteral("/conninfo"));
+    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+bool run(PGconn* c, const QByteArray& sql)
+{
+    PGresult* r = PQexec(c, sql.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        qWarning() << sql << PQresultErrorMessage(r);
+    PQclear(r);
+    return ok;
+}
+
+} // namespace
+
+store::Backend backendUnderTest()
+{
+    return current;
+}
+
+StoreUnderTest::StoreUnderTest() : m_previous(qgetenv(store::LocationVariable))
+{
+    if (current == store::Backend::Sqlite) {
+        qunsetenv(store::LocationVariable);
+        m_location =
+            store::Location::embedded(QDir::current().absoluteFilePath(QStringLiteral("kalvion.db")));
+        return;
+    }
+    const QString server = serverConnection();
+    const QByteArray schema =
+        "kvt_" + QByteArray::number(QCoreApplication::applicationPid()) + "_" + QByteArray::number(++schemas);
+    PGconn* c = PQconnectdb(server.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK || !run(c, "CREATE SCHEMA " + schema))
+        qFatal("the test server cannot be used: %s", PQerrorMessage(c));
+    PQfinish(c);
+    m_location = store::Location::server(
+        server + QStringLiteral(" options='-c search_path=%1'").arg(QString::fromLatin1(schema)));
+    qputenv(store::LocationVariable, m_location.connection.toUtf8());
+}
+
+StoreUnderTest::~StoreUnderTest()
+{
+    if (m_previous.isEmpty())
+        qunsetenv(store::LocationVariable);
+    else
+        qputenv(store::LocationVariable, m_previous);
+}
+
+QString passwordRolePassword()
+{
+    QFile f(qEnvironmentVariable("KALVION_TEST_PG_DIR") + QStringLiteral("/lozinka"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+bool runOnServer(const store::Location& location, const QString& sql)
+{
+    PGconn* c = PQconnectdb(location.connection.toUtf8().constData());
+    const bool ok = PQstatus(c) == CONNECTION_OK && run(c, sql.toUtf8());
+    PQfinish(c);
+    return ok;
+}
+
+int runOnEveryBackend(QObject& test, int argc, char** argv)
+{
+    current = store::Backend::Sqlite;
+    int rc = QTest::qExec(&test, argc, argv);
+    if (serverConnection().isEmpty()) {
+        if (!serverProgramsInstalled()) {
+            qInfo("SKIP: the PostgreSQL server programs are not installed; the server run is skipped");
+            return rc;
+        }
+        qCritical("FAIL: the PostgreSQL server programs are installed but the test cluster is not running "
+                  "(scripts/pg-cluster.sh, started by CTest)");
+        return rc | 1;
+    }
+    qInfo("Now on the PostgreSQL test cluster");
+    current = store::Backend::Postgres;
+    rc |= QTest::qExec(&test, argc, argv);
+    current = store::Backend::Sqlite;
+    return rc;
+}
+
+} // namespace kalvion::test

@@ -1,0 +1,120 @@
+#include "copy_commands.h"
+
+#include "data/context.h"
+#include "data/store/pg_connection.h"
+#include "data/store/transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kalvion::admin {
+
+namespace {
+
+QString shown(const QString& file)
+{
+    return QDir::toNativeSeparators(file);
+}
+
+// Opens a context's store; the data layer has said why when it cannot.
+bool open(DataContext& context, const QString& label, QString& error)
+{
+    if (context.connect(label) == Outcome::Done && context.connection())
+        return true;
+    error = QStringLiteral("Podaci %1 se ne mogu otvoriti; ništa nije preneseno.").arg(label);
+    return false;
+}
+
+bool run(DataContext& source, DataContext& target, const QString& from, const QString& to, QStringList& lines,
+         QString& error)
+{
+    const store::TransferResult r = store::transfer(*source.connection(), *target.connection());
+    if (!r.ok) {
+        error = r.problem;
+        return false;
+    }
+    qint64 rows = 0;
+    for (const store::TableCheck& t : r.tables) {
+        rows += t.rows;
+        lines.append(QStringLiteral("%1 %2 zapisa, SHA-256 %3: jednako")
+                         .arg(t.table.leftJustified(12))
+                         .arg(t.rows, 8)
+                         .arg(QString::fromLatin1(t.sum.left(16))));
+    }
+    lines.append(
+        QStringLiteral("Preneseno %1 zapisa iz %2 u %3; broj zapisa i kontrolni zbroj svake tablice su "
+                       "provjereni.")
+            .arg(rows)
+            .arg(from, to));
+    return true;
+}
+
+void removeFile(const QString& file)
+{
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+}
+
+} // namespace
+
+bool copyToServer(MessageService& service, const QString& databaseFile, const QString& connection,
+                  QStringList& lines, QString& error)
+{
+    DataContext file(service, databaseFile);
+    if (!open(file, shown(databaseFile), error))
+        return false;
+    if (file.isDamaged()) {
+        error = QStringLiteral("Datoteka %1 je oštećena; ne prenosi se. Vratite zadnju ispravnu kopiju.")
+                    .arg(shown(databaseFile));
+        return false;
+    }
+    const QString server = store::describeServer(connection);
+    DataContext target(service, store::Location::server(connection));
+    if (!open(target, server, error))
+        return false;
+    return run(file, target, shown(databaseFile), server, lines, error);
+}
+
+bool copyFromServer(MessageService& service, const QString& databaseFile, const QString& connection,
+                    QStringList& lines, QString& error)
+{
+    if (QFileInfo::exists(databaseFile)) {
+        error = QStringLiteral("Datoteka %1 već postoji; podaci s poslužitelja se ne upisuju preko nje. "
+                               "Pokrenite naredbu u mapi bez datoteke kalvion.db.")
+                    .arg(shown(databaseFile));
+        return false;
+    }
+    // The copy is made under a name of its own and takes the data's name once verified.
+    const QString part = databaseFile + QStringLiteral(".prijenos");
+    if (QFileInfo::exists(part)) {
+        error = QStringLiteral("Datoteka %1 već postoji (ostatak prekinutog prijenosa?); uklonite je pa "
+                               "ponovite naredbu.")
+                    .arg(shown(part));
+        return false;
+    }
+    const QString server = store::describeServer(connection);
+    bool done = false;
+    {
+        DataContext source(service, store::Location::server(connection));
+        if (!open(source, server, error))
+            return false;
+        DataContext file(service, part);
+        if (!open(file, shown(databaseFile), error)) {
+            removeFile(part);
+            return false;
+        }
+        done = run(source, file, server, shown(databaseFile), lines, error);
+    } // the file is closed (its log checkpointed) before it is renamed
+    if (done && !QFile::rename(part, databaseFile)) {
+        error =
+            QStringLiteral("Datoteka %1 se ne može preimenovati u %2.").arg(shown(part), shown(databaseFile));
+        done = false;
+    }
+    if (!done)
+        removeFile(part);
+    return done;
+}
+
+} // namespace kalvion::admin
