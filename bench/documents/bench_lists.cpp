@@ -1,16 +1,22 @@
-// The collection list (PrintGGZB:Kbrojzb) of 10,000 collections with descriptions of the full
-// 250 characters: the whole document (pass over the store, layout, PDF), the pass and layout
-// alone, and the same rows read from the same file and drawn straight with QPainter into a
-// QPdfWriter (wrapping the descriptions the same way). Printed at the end against the limits:
-// at most 3 s for the list to PDF, and within 1.5x of the direct drawing.
+// The register lists with long texts, each of 10,000 records: the collection list
+// (PrintGGZB:Kbrojzb, descriptions of the full 250 characters) and the incident list
+// (PrintGGINC:Kbrojinc, descriptions of the full 1000 characters). For each: the whole document
+// (pass over the store, layout, PDF), the pass and layout alone, and the same rows read from the
+// same file with one query and drawn straight with QPainter into a QPdfWriter, wrapping the
+// texts the same way. The direct drawing takes its query, its positions and its page frame from
+// the list's own layout, so each list is one entry of `listCases()`. Printed at the end against
+// the limits: at most 3 s for a list to PDF, and within 1.5x of its direct drawing.
 //
-//   build/bench/bench_lists [--benchmark_filter=...]
+//   build/bench/bench_lists [--benchmark_filter=Incident...]
 #include "data/context.h"
+#include "data/dates.h"
 #include "data/dictionary.h"
+#include "data/picture.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/page_frame.h"
 #include "documents/engine/renderer.h"
+#include "documents/lists/register_list.h"
 #include "documents/lists/register_lists.h"
 #include "documents/runner/program_values.h"
 #include "documents/runner/registry.h"
@@ -19,7 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
+#include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -27,19 +33,21 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 using namespace kalvion;
 using bench::PrintedMessages;
 
 namespace {
 
-constexpr int Collections = 10000;
+constexpr int Records = 10000;
 constexpr double LimitSeconds = 3.0;
 constexpr double LimitRatio = 1.5;
+const QString OrganisationName = QStringLiteral("Jadranka d.o.o.");
 
 PrintedMessages& messages()
 {
@@ -47,7 +55,8 @@ PrintedMessages& messages()
     return m;
 }
 
-QString description(int seed)
+// A text of words up to `length` characters, different for each seed.
+QString description(int seed, int length)
 {
     static const QStringList words =
         QStringLiteral(
@@ -56,12 +65,44 @@ QString description(int seed)
             "djelatnici službe za ljudske potencijale i računovodstva")
             .split(QLatin1Char(' '));
     QString out;
-    for (int i = 0; out.size() < 250; ++i)
+    for (int i = 0; out.size() < length; ++i)
         out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + words[(seed * 7 + i * 3) % words.size()];
-    return out.left(250).trimmed();
+    return out.left(length).trimmed();
 }
 
-// The data folder: kalvion.db with the collections, made once.
+// One list under measure: its procedure, the register it prints and record i of that register.
+struct ListCase
+{
+    std::string label; // the benchmarks' names: BM_<label>ListPdf10000
+    const char* rows;  // the records in the report line: "collections"
+    QString procedure;
+    TableId table;
+    std::function<void(Record&, int)> fill;
+};
+
+const std::vector<ListCase>& listCases()
+{
+    static const std::vector<ListCase> cases{
+        {"Collection", "collections", lists::Collections, TableId::GGZbirka,
+         [](Record& r, int i) {
+             r.set(GGZB::BROJZB, quint32(i));
+             r.set(GGZB::NAZIV, QStringLiteral("Evidencija kupaca web trgovine %1").arg(i));
+             r.set(GGZB::OPIS, description(i, 250));
+             r.set(GGZB::STATUSZB, 1);
+             r.set(GGZB::PTEMELJVRSTA, 1);
+         }},
+        {"Incident", "incidents", lists::Incidents, TableId::GGIncident,
+         [](Record& r, int i) {
+             r.set(GGINC::BROJINC, quint32(i));
+             r.set(GGINC::DATUM, dates::fromDate(QDate(2024, 1, 1).addDays(i % 730)));
+             r.set(GGINC::OPIS, description(i, 1000));
+             r.set(GGINC::RAZINAINC, 20); // " Srednja", as a new incident starts
+         }},
+    };
+    return cases;
+}
+
+// The data folder: kalvion.db with every list's records, made once.
 struct Folder
 {
     QTemporaryDir dir;
@@ -72,26 +113,30 @@ struct Folder
     {
         database = dir.filePath(QStringLiteral("kalvion.db"));
         DataContext context(messages(), database);
-        TableManager& t = context.table(TableId::GGZbirka);
+        for (const ListCase& list : listCases())
+            if (!seed(context, list))
+                return;
+        ready = true;
+    }
+
+    static bool seed(DataContext& context, const ListCase& list)
+    {
+        TableManager& t = context.table(list.table);
         if (t.open() != Outcome::Done)
-            return;
-        for (int start = 1; start <= Collections; start += 2000) {
+            return false;
+        for (int start = 1; start <= Records; start += 2000) {
             Transaction tx(context);
-            for (int i = start; i < start + 2000 && i <= Collections; ++i) {
+            for (int i = start; i < start + 2000 && i <= Records; ++i) {
                 t.prime();
-                t.record().set(GGZB::BROJZB, quint32(i));
-                t.record().set(GGZB::NAZIV, QStringLiteral("Evidencija kupaca web trgovine %1").arg(i));
-                t.record().set(GGZB::OPIS, description(i));
-                t.record().set(GGZB::STATUSZB, 1);
-                t.record().set(GGZB::PTEMELJVRSTA, 1);
+                list.fill(t.record(), i);
                 if (t.insert() != Outcome::Done)
-                    return;
+                    return false;
             }
             if (!tx.commit())
-                return;
+                return false;
         }
         t.close();
-        ready = true;
+        return true;
     }
 };
 
@@ -101,61 +146,182 @@ Folder& folder()
     return f;
 }
 
-QString tempFile(const char* name)
+QString tempFile(const std::string& name)
 {
-    return folder().dir.filePath(QString::fromLatin1(name));
+    return folder().dir.filePath(QString::fromStdString(name));
 }
 
-RunOutcome runList()
+RunOutcome runList(const ListCase& list)
 {
-    return DocumentRunner::run(documentRegistry().find(lists::Collections), messages(), folder().database);
+    return DocumentRunner::run(documentRegistry().find(list.procedure), messages(), folder().database);
 }
 
-void BM_CollectionListLayout10000(benchmark::State& state)
+void listLayout(benchmark::State& state, const ListCase& list)
 {
     if (!folder().ready)
         return state.SkipWithError("no data");
     int pages = 0;
     for (auto _ : state) {
-        const RunOutcome out = runList();
+        const RunOutcome out = runList(list);
         pages = out.model.pageCount();
         benchmark::DoNotOptimize(out.model.pages.data());
     }
     state.counters["pages"] = pages;
 }
 
-void BM_CollectionListPdf10000(benchmark::State& state)
+void listPdf(benchmark::State& state, const ListCase& list)
 {
     if (!folder().ready)
         return state.SkipWithError("no data");
-    const QString file = tempFile("lista.pdf");
+    const QString file = tempFile(list.label + "-lista.pdf");
     for (auto _ : state) {
-        const RunOutcome out = runList();
+        const RunOutcome out = runList(list);
         if (out.result != RunResult::Model || !writePdf(out.model, file))
             state.SkipWithError("PDF not written");
     }
     state.counters["bytes"] = double(QFileInfo(file).size());
 }
 
+// --- The direct drawing -------------------------------------------------------------------------
+
+// What the direct drawing reads from the list's layout: the page frame, the row band, and the
+// query that gives the row's values in the list's order.
+struct DirectList
+{
+    ReportLayout layout;
+    Band row;
+    QString sql;
+    QList<int> columns; // per row control: its column in the query, -1 for a line
+};
+
+DirectList directList(const ListCase& list)
+{
+    const DocumentInfo info = documentRegistry().find(list.procedure);
+    DirectList d;
+    d.layout = info.create()->layout();
+    d.row = *d.layout.findDetail(lists::RowBand);
+    const TableDef& table = tableDef(list.table);
+    QStringList selected;
+    for (const ReportControl& c : d.row.controls) {
+        const std::optional<FieldLocation> at =
+            c.kind == ControlKind::Field ? fieldByName(c.content) : std::nullopt;
+        d.columns.append(at ? int(selected.size()) : -1);
+        if (at)
+            selected.append(table.fields[at->field].name);
+    }
+    QStringList order;
+    if (info.passKey)
+        for (int field : keyDef(*info.passKey).components)
+            order.append(table.fields[field].name);
+    d.sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table.diskName);
+    if (!order.isEmpty())
+        d.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return d;
+}
+
+int alignment(Align a)
+{
+    switch (a) {
+    case Align::Centre:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignTop;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QString shown(const ReportControl& c, const QVariant& value)
+{
+    return c.picture.isEmpty() ? value.toString() : formatPicture(c.picture, value);
+}
+
+// The fonts of a band's controls on `writer`.
+QList<QFont> fontsOf(const Band& band, const ReportLayout& layout, const QPdfWriter& writer)
+{
+    QList<QFont> fonts;
+    for (const ReportControl& c : band.controls)
+        fonts.append(printFont(c.resolvedFont(band.font.value_or(layout.font)), &writer));
+    return fonts;
+}
+
+// A header or footer band at its place: texts, the organisation's name, the page number, rules,
+// boxes and the logo.
+void drawFrameBand(QPainter& p, const Band& band, const QList<QFont>& fonts, int page, const QImage& logo)
+{
+    const QPointF origin = band.origin;
+    for (int i = 0; i < band.controls.size(); ++i) {
+        const ReportControl& c = band.controls[i];
+        const QRectF rect(origin + c.rect.topLeft(), c.rect.size());
+        switch (c.kind) {
+        case ControlKind::Text:
+        case ControlKind::Field:
+        case ControlKind::PageNumber: {
+            const QString text = c.kind == ControlKind::Text    ? c.content
+                                 : c.kind == ControlKind::Field ? shown(c, OrganisationName)
+                                                                : shown(c, page);
+            p.setFont(fonts[i]);
+            p.setPen(c.colour);
+            const QRectF at(rect.topLeft(),
+                            QSizeF(c.rect.width() > 0 ? rect.width() : band.size.width() - c.rect.x(),
+                                   c.rect.height() > 0 ? rect.height() : 1000));
+            p.drawText(at, alignment(c.align), text);
+            break;
+        }
+        case ControlKind::Line:
+            p.setPen(QPen(Qt::black, c.penWidth));
+            p.drawLine(rect.topLeft(), rect.topLeft() + QPointF(c.rect.width(), c.rect.height()));
+            break;
+        case ControlKind::Box:
+        case ControlKind::Ellipse:
+            p.setPen(c.border ? QPen(c.borderColour, c.penWidth) : Qt::NoPen);
+            p.setBrush(c.fill.isValid() ? QBrush(c.fill) : Qt::NoBrush);
+            if (c.kind == ControlKind::Box)
+                p.drawRect(rect);
+            else
+                p.drawEllipse(rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        case ControlKind::Image:
+            if (!logo.isNull())
+                p.drawImage(rect, logo);
+            break;
+        }
+    }
+}
+
 // The same rows, read with one query and drawn with positions computed here.
-void BM_CollectionListDirectPdf10000(benchmark::State& state)
+void listDirectPdf(benchmark::State& state, const ListCase& list)
 {
     if (!folder().ready)
         return state.SkipWithError("no data");
-    const QString file = tempFile("direct.pdf");
+    const QString file = tempFile(list.label + "-direct.pdf");
+    const DirectList d = directList(list);
     const QImage logo(frame::Logo);
-    const QString connection = QStringLiteral("direct");
+    const QString connection = QString::fromStdString("direct-" + list.label);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(folder().database);
         db.open();
     }
-    const QRectF body(250, 1833, 7750, 9281);
+    const QRectF body = d.layout.body;
+    const qreal rowLeft = body.left() + d.row.origin.x();
+    // Wrapping texts grow the row; what lies at or below their planned bottom moves down with them.
+    QList<bool> grows;
+    qreal growBottom = d.row.size.height();
+    for (const ReportControl& c : d.row.controls) {
+        grows.append(c.kind == ControlKind::Field && c.wrap && !c.shrinkToFit);
+        if (grows.last())
+            growBottom = std::min<qreal>(growBottom, c.rect.bottom() + 1);
+    }
+    const int count = d.row.controls.size();
     int pages = 0;
     for (auto _ : state) {
         QSqlQuery q(QSqlDatabase::database(connection));
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT BROJZB, NAZIV, OPIS FROM GGZBIRKA ORDER BY BROJZB"));
+        if (!q.exec(d.sql))
+            return state.SkipWithError("query failed");
         QPdfWriter writer(file);
         writer.setResolution(1200);
         writer.setPageLayout(
@@ -163,87 +329,105 @@ void BM_CollectionListDirectPdf10000(benchmark::State& state)
         QPainter p(&writer);
         p.scale(1.2, 1.2);
         p.setRenderHint(QPainter::Antialiasing);
-        const QFont rowFont = printFont(FontSpec{QStringLiteral("Arial CE"), 9}, &writer);
-        const QFont nameFont = printFont(FontSpec{QStringLiteral("Arial CE"), 9, true}, &writer);
-        const QFont titleFont = printFont(FontSpec{QStringLiteral("Arial CE"), 14, true}, &writer);
-        const QFont pageFont = printFont(FontSpec{QStringLiteral("Arial"), 8}, &writer);
-        p.setFont(rowFont);
+        const QList<QFont> headerFonts = fontsOf(d.layout.header, d.layout, writer);
+        const QList<QFont> footerFonts = fontsOf(d.layout.footer, d.layout, writer);
+        const QList<QFont> rowFonts = fontsOf(d.row, d.layout, writer);
         // The print fonts are sized in mils, the painter's units.
-        const QFontMetricsF metrics(rowFont, &writer);
+        QList<QFontMetricsF> metrics;
+        for (const QFont& f : rowFonts)
+            metrics.append(QFontMetricsF(f, &writer));
         int page = 0;
         qreal y = body.bottom();
-        const auto endPage = [&] {
-            p.setPen(QPen(Qt::black, 10));
-            p.drawLine(QPointF(261, 11084), QPointF(7938, 11084));
-            if (!logo.isNull())
-                p.drawImage(QRectF(271, 11126, 1135, 146), logo);
-            p.setFont(pageFont);
-            p.setPen(Qt::black);
-            p.drawText(QRectF(7271, 11126, 458, 135), Qt::AlignLeft | Qt::AlignTop,
-                       QStringLiteral("Str. %1").arg(page));
-            p.setFont(rowFont);
-        };
         const auto beginPage = [&] {
             if (page > 0) {
-                endPage();
+                drawFrameBand(p, d.layout.footer, footerFonts, page, logo);
                 writer.newPage();
             }
             ++page;
-            p.setFont(nameFont);
-            p.setPen(Qt::black);
-            p.drawText(QRectF(260, 313, 6365, 156), Qt::AlignLeft | Qt::AlignTop,
-                       QStringLiteral("Jadranka d.o.o."));
-            p.setPen(QPen(Qt::black, 10));
-            p.drawLine(QPointF(271, 469), QPointF(7948, 469));
-            p.setFont(titleFont);
-            p.setPen(Qt::black);
-            p.drawText(QRectF(250, 896, 8000, 229), Qt::AlignHCenter | Qt::AlignTop,
-                       QStringLiteral("ISPIS EVIDENCIJE ZBIRKI OSOBNIH PODATAKA"));
-            p.setPen(QPen(Qt::black, 5));
-            p.setBrush(frame::HeadingGrey);
-            p.drawRect(QRectF(271, 1615, 7667, 219));
-            p.setBrush(Qt::NoBrush);
-            p.setFont(rowFont);
-            p.setPen(Qt::black);
-            p.drawText(QPointF(354, 1636 + 125), QStringLiteral("Broj "));
-            p.drawText(QPointF(823, 1636 + 125), QStringLiteral("Naziv zbirke"));
-            p.drawText(QPointF(3969, 1636 + 125), QStringLiteral("Opis zbirke"));
+            drawFrameBand(p, d.layout.header, headerFonts, page, logo);
             y = body.top();
         };
+        QStringList texts(count);
+        QList<qreal> heights(count);
         while (q.next()) {
-            const QString number = q.value(0).toString();
-            const QString name = q.value(1).toString();
-            const QString text = q.value(2).toString();
-            const qreal nameHeight =
-                metrics.boundingRect(QRectF(0, 0, 2979, 1e6), Qt::TextWordWrap, name).height();
-            const qreal textHeight =
-                metrics.boundingRect(QRectF(0, 0, 3927, 1e6), Qt::TextWordWrap, text).height();
-            // The row is 240 high with its line at 208; a text taller than its 177 grows both.
-            const qreal growth = std::max<qreal>(0, std::max(nameHeight, textHeight) - 177);
-            const qreal height = 240 + growth;
+            qreal growth = 0;
+            for (int i = 0; i < count; ++i) {
+                const ReportControl& c = d.row.controls[i];
+                if (d.columns[i] < 0)
+                    continue;
+                texts[i] = shown(c, q.value(d.columns[i]));
+                heights[i] = c.rect.height();
+                if (grows[i]) {
+                    heights[i] =
+                        metrics[i]
+                            .boundingRect(QRectF(0, 0, c.rect.width(), 1e6), Qt::TextWordWrap, texts[i])
+                            .height();
+                    growth = std::max<qreal>(growth, heights[i] - c.rect.height());
+                }
+            }
+            const qreal height = d.row.size.height() + growth;
             if (y + height > body.bottom())
                 beginPage();
-            p.setPen(Qt::black);
-            p.drawText(QRectF(250, y + 21, 354, 177), Qt::AlignRight | Qt::AlignTop, number);
-            p.drawText(QRectF(823, y + 21, 2979, nameHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                       name);
-            p.drawText(QRectF(3969, y + 21, 3927, textHeight),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-            p.setPen(QPen(Qt::black, 5));
-            p.drawLine(QPointF(250, y + 208 + growth), QPointF(7990, y + 208 + growth));
+            for (int i = 0; i < count; ++i) {
+                const ReportControl& c = d.row.controls[i];
+                const qreal top = y + c.rect.y() + (c.rect.y() >= growBottom ? growth : 0);
+                if (c.kind == ControlKind::Line) {
+                    p.setPen(QPen(Qt::black, c.penWidth));
+                    p.drawLine(QPointF(rowLeft + c.rect.x(), top),
+                               QPointF(rowLeft + c.rect.x() + c.rect.width(), top + c.rect.height()));
+                    continue;
+                }
+                if (d.columns[i] < 0)
+                    continue;
+                p.setFont(rowFonts[i]);
+                p.setPen(c.colour);
+                // Width 0: the value's natural width.
+                const qreal width = c.rect.width() > 0 ? c.rect.width() : d.row.size.width() - c.rect.x();
+                p.drawText(QRectF(rowLeft + c.rect.x(), top, width, heights[i]),
+                           alignment(c.align) | (grows[i] ? int(Qt::TextWordWrap) : 0), texts[i]);
+            }
             y += height;
         }
         if (page > 0)
-            endPage();
+            drawFrameBand(p, d.layout.footer, footerFonts, page, logo);
         p.end();
         pages = page;
     }
     state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_CollectionListLayout10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CollectionListPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CollectionListDirectPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+std::string benchmarkName(const ListCase& list, const char* what)
+{
+    return "BM_" + list.label + "List" + what + std::to_string(Records);
+}
+
+void registerBenchmarks()
+{
+    using Measure = void (*)(benchmark::State&, const ListCase&);
+    const std::pair<const char*, Measure> measures[] = {
+        {"Layout", listLayout}, {"Pdf", listPdf}, {"DirectPdf", listDirectPdf}};
+    for (const ListCase& list : listCases())
+        for (const auto& [what, measure] : measures)
+            benchmark::RegisterBenchmark(benchmarkName(list, what).c_str(), measure, list)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+}
+
+// Each list's time to PDF and its ratio to the direct drawing, beside the limits.
+void reportLimits(const bench::TimeReporter& reporter)
+{
+    for (const ListCase& list : listCases()) {
+        const double pdf = reporter.of(benchmarkName(list, "Pdf") + "/iterations:3");
+        const double direct = reporter.of(benchmarkName(list, "DirectPdf") + "/iterations:3");
+        if (pdf < 0 || direct <= 0)
+            continue;
+        const double ratio = pdf / direct;
+        std::printf("\n%s list of %d %s to PDF: %.2f s (limit %.1f s) %s\n", list.label.c_str(), Records,
+                    list.rows, pdf, LimitSeconds, pdf <= LimitSeconds ? "ok" : "OVER");
+        std::printf("Against the same rows drawn directly (%.2f s): %.2fx (limit %.1fx) %s\n", direct, ratio,
+                    LimitRatio, ratio <= LimitRatio ? "ok" : "OVER");
+    }
+}
 
 } // namespace
 
@@ -254,19 +438,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
     registerAllDocuments(documentRegistry());
-    setProgramValue(QStringLiteral("AKTIVNINAZIV"), QStringLiteral("Jadranka d.o.o."));
+    setProgramValue(frame::NameField, OrganisationName);
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto list = reporter.seconds.find("BM_CollectionListPdf10000/iterations:3");
-    const auto direct = reporter.seconds.find("BM_CollectionListDirectPdf10000/iterations:3");
-    if (list != reporter.seconds.end() && direct != reporter.seconds.end() && direct->second > 0) {
-        const double ratio = list->second / direct->second;
-        std::printf("\nCollection list of %d collections to PDF: %.2f s (limit %.1f s) %s\n", Collections,
-                    list->second, LimitSeconds, list->second <= LimitSeconds ? "ok" : "OVER");
-        std::printf("Against the same rows drawn directly (%.2f s): %.2fx (limit %.1fx) %s\n", direct->second,
-                    ratio, LimitRatio, ratio <= LimitRatio ? "ok" : "OVER");
-    }
+    reportLimits(reporter);
     benchmark::Shutdown();
     return 0;
 }
