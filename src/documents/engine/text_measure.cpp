@@ -100,6 +100,7 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
         const qsizetype n = all.size();
         qsizetype lineStart = 0; // blanks the paragraph starts with stay on its first line
         qsizetype lineEnd = 0;
+        qreal lineWidth = 0; // of all.mid(lineStart, lineEnd - lineStart), summed piece by piece
         bool hasToken = false;
         qsizetype pos = 0;
         for (;;) {
@@ -110,8 +111,19 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
             qsizetype tokenEnd = pos;
             while (tokenEnd < n && !all.at(tokenEnd).isSpace())
                 ++tokenEnd;
-            if (fits(face, all.mid(lineStart, tokenEnd - lineStart), width)) {
+            // The line with this token, measured by adding the token (and the blanks before it)
+            // to what the line already holds: each piece is shaped once, not the whole line again
+            // for every token. Only a sum close to the width is settled by measuring the line.
+            const qsizetype from = hasToken ? lineEnd : lineStart;
+            const qreal base = hasToken ? lineWidth : 0;
+            const qreal summed = base + face.metrics.horizontalAdvance(all.mid(from, tokenEnd - from).toString());
+            const qreal margin = std::max<qreal>(2, width * 0.01);
+            bool fitsLine = summed <= width - margin;
+            if (!fitsLine && summed <= width + margin)
+                fitsLine = fits(face, all.mid(lineStart, tokenEnd - lineStart), width);
+            if (fitsLine) {
                 lineEnd = tokenEnd;
+                lineWidth = summed;
                 hasToken = true;
                 pos = tokenEnd;
                 continue;
@@ -126,6 +138,7 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
             }
             lineStart = pos;
             lineEnd = tokenEnd;
+            lineWidth = face.metrics.horizontalAdvance(all.mid(lineStart, lineEnd - lineStart).toString());
             hasToken = true;
             pos = tokenEnd;
         }
