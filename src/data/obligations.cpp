@@ -17,6 +17,20 @@ constexpr int ShortestMonth = 28;
 // How much of a long text (an incident's description) a line shows.
 constexpr int NameLength = 80;
 
+// A line's name on one line; a text longer than NameLength (read one character longer, so that
+// the cut shows) ends in "…" at the last whole word.
+QString lineName(const QString& text)
+{
+    QString name = text.simplified();
+    if (name.size() <= NameLength)
+        return name;
+    name.truncate(NameLength);
+    const qsizetype space = name.lastIndexOf(QLatin1Char(' '));
+    if (space > NameLength / 2)
+        name.truncate(space);
+    return name + QChar(0x2026);
+}
+
 QString name(TableId table, int field)
 {
     return tableDef(table).fields.at(field).name;
@@ -50,7 +64,7 @@ QList<Query> queries(qint32 today)
                      .arg(name(T::GGIncident, GGINC::BROJINC.index), name(T::GGIncident, GGINC::OPIS.index),
                           name(T::GGIncident, GGINC::DATUM.index), inc.diskName,
                           name(T::GGIncident, GGINC::PRIJAVAAZOP.index),
-                          name(T::GGIncident, GGINC::DATUMPRIJAVE.index), QString::number(NameLength)),
+                          name(T::GGIncident, GGINC::DATUMPRIJAVE.index), QString::number(NameLength + 1)),
                  {1}};
     out << Query{Category::UntrainedEmployee,
                  QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 <> ?")
@@ -133,7 +147,7 @@ Overview read(DataContext& context, qint32 today)
             Line line;
             line.category = query.category;
             line.number = quint32(q->int64(0));
-            line.name = q->text(1).trimmed();
+            line.name = lineName(q->text(1));
             line.date = qint32(q->int64(2));
             if (query.category == Category::Request) {
                 line.due = deadlines::requestDue(line.date, quint8(q->int64(3)));

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -42,6 +43,45 @@ public:
         const int line = fontMetrics().height();
         return {line * 6, line * 4};
     }
+};
+
+// Watches an MDI area's viewport: where it shrinks (the frame settling after it opened maximised,
+// its toolbar captions going to two lines, the user making it smaller), every window that no
+// longer fits is made smaller and moved inside, its contents scrolling.
+class AreaKeeper final : public QObject
+{
+public:
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("areaKeeper"));
+        area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_area->viewport())
+            keepInside();
+        return false;
+    }
+
+private:
+    void keepInside()
+    {
+        const QRect room = m_area->viewport()->rect();
+        const QList<QMdiSubWindow*> subs = m_area->subWindowList();
+        for (QMdiSubWindow* sub : subs) {
+            if (sub->isMaximized() || sub->isMinimized() || liesInside(sub->geometry(), room))
+                continue;
+            const QRect placed = placedInside(sub->geometry(), room);
+            const QSize less = sub->size() - placed.size();
+            if (QWidget* window = sub->widget())
+                window->setMinimumSize(window->minimumSize().boundedTo(window->size() - less));
+            sub->setMinimumSize(sub->minimumSize().boundedTo(placed.size()));
+            sub->setGeometry(placed);
+        }
+    }
+
+    QMdiArea* m_area;
 };
 
 } // namespace
@@ -129,6 +169,8 @@ void fitIntoArea(QMdiSubWindow* sub, QMdiArea* area)
 
     const QSize wanted = window->size().expandedTo(designedMinimum).expandedTo(window->sizeHint());
     sub->resize(fittedSize(wanted, room) + decoration);
+    if (!area->findChild<QObject*>(QStringLiteral("areaKeeper"), Qt::FindDirectChildrenOnly))
+        new AreaKeeper(area);
 }
 
 QString inTwoLines(const QString& caption)

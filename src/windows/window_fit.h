@@ -39,7 +39,8 @@ QWidget* scrollingBody(QWidget* window);
 
 // Sizes and places `sub` (holding a window of designed minimum and opening size) inside the
 // viewport of `area`: designed size where it fits, else as large as the viewport allows, with
-// the window's minimum lowered to match (its contents then scroll).
+// the window's minimum lowered to match (its contents then scroll). From then on, windows that no
+// longer fit a shrinking viewport are made smaller and moved inside it.
 void fitIntoArea(QMdiSubWindow* sub, QMdiArea* area);
 
 // `caption` on two lines, broken at the space nearest its middle; one word stays as it is.

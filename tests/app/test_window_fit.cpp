@@ -5,7 +5,10 @@
 #include "app_fixture.h"
 
 #include "app/frame.h"
+#include "data/dates.h"
+#include "data/dictionary.h"
 #include "data/settings.h"
+#include "registers/obligations/overview_window.h"
 #include "registers/registry.h"
 #include "support/temp_workdir.h"
 #include "windows/browse_window.h"
@@ -245,6 +248,46 @@ private slots:
                 QVERIFY2(hint->height() >= hint->heightForWidth(hint->width()), qPrintable(hint->text()));
         }
         form->pressCancel();
+    }
+
+    // The overview opens at login while the maximised frame is still settling: it fits the area
+    // the frame ends with, its buttons in view.
+    void overviewAtLoginFitsTheArea_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("1366x768") << QStringLiteral("small");
+        QTest::newRow("1366x768 at 150 %") << QStringLiteral("laptop150logical");
+    }
+
+    void overviewAtLoginFitsTheArea()
+    {
+        QFETCH(QString, screen);
+        {
+            DataContext context(*m_messages);
+            TableManager& t = context.table(TableId::GGZahtjev);
+            QVERIFY(ok(t.open()));
+            t.prime();
+            Record& r = t.record();
+            const TableDef& def = r.table();
+            for (auto it = def.valueLists.constBegin(); it != def.valueLists.constEnd(); ++it)
+                r.setNumber(it.key(), it->items.first().first);
+            r.set(GGZAH::BROJZAH, 1u);
+            r.set(GGZAH::DATUM, dates::today() - 40);
+            r.set(GGZAH::STATUSZAH, quint8(20));
+            r.set(GGZAH::PODNOSITELJ, QStringLiteral("Horvat Ivana"));
+            QVERIFY(ok(t.insert()));
+        }
+        auto frame = openFrame(screen);
+        QMdiArea* area = frame->mdiArea();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->widget()->objectName(), obligations::WindowName);
+        QVERIFY2(area->viewport()->rect().contains(sub->geometry()),
+                 qPrintable(QDebug::toString(sub->geometry()) + QStringLiteral(" in ") +
+                            QDebug::toString(area->viewport()->rect())));
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        for (const char* name : {"open", "close"})
+            QVERIFY2(whollyInView(sub->widget()->findChild<QPushButton*>(QLatin1String(name)), area), name);
     }
 
     void closingTheFrameWithAChangedFormAsksOnce()

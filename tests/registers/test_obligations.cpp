@@ -83,6 +83,7 @@ private slots:
     void incidentDeadline_data();
     void incidentDeadline();
     void overviewListsByKindAndOpensTheForm();
+    void aLongDescriptionEndsInAnEllipsis();
     void aRecordDeletedMeanwhileIsTold();
     void loginOpensTheOverviewOnlyForADeadline();
     void overdueNotice_data();
@@ -208,6 +209,34 @@ void TestObligations::overviewListsByKindAndOpensTheForm()
     QVERIFY(form);
     QCOMPARE(form->mode(), RequestMode::Change);
     QVERIFY2(m_messages.empty(), qPrintable(texts(m_messages).join(QLatin1Char('|'))));
+}
+
+void TestObligations::aLongDescriptionEndsInAnEllipsis()
+{
+    const QString description =
+        QStringLiteral("Izgubljen USB ključ s popisom kupaca\nna parkiralištu ispred poslovnice u Zagrebu, "
+                       "s imenima, adresama i brojevima telefona svih kupaca iz prošle godine");
+    QVERIFY(storeRecord(m_messages, TableId::GGIncident, [&](Record& r) {
+        makeCodesValid(r);
+        r.set(GGINC::BROJINC, 5u);
+        r.set(GGINC::DATUM, m_today);
+        r.set(GGINC::PRIJAVAAZOP, quint8(1));
+        r.set(GGINC::OPIS, description);
+    }));
+    DataContext context(m_messages);
+    const obligations::Overview overview = obligations::read(context, m_today);
+    QCOMPARE(overview.lines.size(), 1);
+    const QString name = overview.lines.first().name;
+    QVERIFY2(name.endsWith(QChar(0x2026)), qPrintable(name));
+    QVERIFY(!name.contains(QLatin1Char('\n')));
+    QVERIFY(name.size() <= 81);
+    // Cut after a whole word of the description.
+    const QString kept = name.chopped(1);
+    QVERIFY(QString(description).replace(QLatin1Char('\n'), QLatin1Char(' ')).startsWith(kept + QLatin1Char(' ')));
+
+    // A short one stays whole.
+    QVERIFY(addIncident(m_messages, 6, m_today, 1, 0));
+    QCOMPARE(obligations::read(context, m_today).lines.last().name, QStringLiteral("Izgubljen USB ključ s popisom kupaca"));
 }
 
 void TestObligations::aRecordDeletedMeanwhileIsTold()
