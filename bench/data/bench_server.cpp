@@ -10,6 +10,7 @@
 // cluster started with scripts/pg-cluster.sh. The data is generated into a kalvion.db and moved
 // with the transfer of kalvion-admin copy-to; that takes a minute or two.
 #include "generator.h"
+#include "support/bench_support.h"
 
 #include "data/context.h"
 #include "data/store/location.h"
@@ -426,37 +427,6 @@ void concurrentEdits(benchmark::State& state)
 
 // ---------------------------------------------------------------------------------------------
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-36s %14s %14s %8s\n", "work", "kalvion", "raw libpq", "ratio");
-        for (const auto& [name, time] : m_times) {
-            const auto slash = name.find("/kalvion");
-            if (slash == std::string::npos)
-                continue;
-            const std::string base = name.substr(0, slash);
-            const auto raw = m_times.find(base + "/raw" + name.substr(slash + 8));
-            if (raw == m_times.end())
-                continue;
-            std::printf("%-36s %14.3f %14.3f %8.2f\n", base.c_str(), time, raw->second, time / raw->second);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 // The server of the run: KALVION_BAZA's, or a cluster of our own in `dir`.
 QString startServer(const QString& dir)
 {
@@ -558,7 +528,7 @@ int main(int argc, char** argv)
         ->Unit(kMillisecond)
         ->Iterations(1);
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter("raw libpq");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PQfinish(g_raw);

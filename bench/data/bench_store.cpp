@@ -467,40 +467,6 @@ void orderedReadMemory(benchmark::State& state, Database* const* db, bool pages)
     state.SetItemsProcessed(rows);
 }
 
-// ---------------------------------------------------------------------------------------------
-
-// Keeps the time per iteration of every benchmark, for the table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-36s %14s %14s %8s\n", "work", "kalvion", "raw sqlite", "ratio");
-        for (const auto& [name, time] : m_times) {
-            const auto slash = name.find("/kalvion");
-            if (slash == std::string::npos)
-                continue;
-            const std::string base = name.substr(0, slash);
-            const auto raw = m_times.find(base + "/raw" + name.substr(slash + 8));
-            if (raw == m_times.end())
-                continue;
-            std::printf("%-36s %14.3f %14.3f %8.2f\n", base.c_str(), time, raw->second, time / raw->second);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -561,7 +527,7 @@ int main(int argc, char** argv)
         ->Unit(kMillisecond)
         ->Iterations(2);
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter("raw sqlite");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -130,4 +130,39 @@ public:
     }
 };
 
+// The console report, then a table of each "NAME/kalvion…" benchmark's time per iteration beside
+// its "NAME/raw…" twin and their ratio; `rawTitle` heads the twin's column ("raw sqlite").
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit RatioReporter(const char* rawTitle) : m_rawTitle(rawTitle) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-36s %14s %14s %8s\n", "work", "kalvion", m_rawTitle, "ratio");
+        for (const auto& [name, time] : m_times) {
+            const auto slash = name.find("/kalvion");
+            if (slash == std::string::npos)
+                continue;
+            const std::string base = name.substr(0, slash);
+            const auto raw = m_times.find(base + "/raw" + name.substr(slash + 8));
+            if (raw == m_times.end())
+                continue;
+            std::printf("%-36s %14.3f %14.3f %8.2f\n", base.c_str(), time, raw->second, time / raw->second);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    const char* m_rawTitle;
+    std::map<std::string, double> m_times;
+};
+
 } // namespace kalvion::bench
