@@ -18,10 +18,13 @@ ButtonDecl printButton(const QString& text, const QString& objectName, const QSt
 ButtonDecl printHighlightedNumber(const QString& text, const QString& objectName, const QString& procedure,
                                   int numberField, std::atomic<quint32>& handOver)
 {
-    return printButton(text, objectName, procedure, [numberField, &handOver](BrowseWindow& w) {
+    ButtonDecl b = printButton(text, objectName, procedure, [numberField, &handOver](BrowseWindow& w) {
         const std::optional<Record> r = w.highlighted();
         handOver.store(r ? quint32(r->number(numberField)) : 0);
     });
+    // Without a row there is no record to print: the sheet would come out blank under number 0.
+    b.needsRow = true;
+    return b;
 }
 
 } // namespace kalvion

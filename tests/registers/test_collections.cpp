@@ -258,6 +258,12 @@ void TestCollections::deleteRefusedWhileARiskRefersToIt()
 
 void TestCollections::printButtons()
 {
+    // An empty register has no collection to print: only the list of collections can be printed.
+    BrowseWindow* empty = openRegister(Browse, m_messages);
+    QVERIFY(!empty->button(QStringLiteral("printCollection"))->isEnabled());
+    QVERIFY(empty->button(QStringLiteral("printCollectionList"))->isEnabled());
+    empty->pressClose();
+
     QVERIFY(storeCollection(m_messages, 3, QStringLiteral("A")));
     QVERIFY(storeCollection(m_messages, 7, QStringLiteral("B")));
     BrowseWindow* b = openRegister(Browse, m_messages);

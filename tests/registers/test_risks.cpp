@@ -372,6 +372,12 @@ void TestRisks::viewMode()
 
 void TestRisks::printButtons()
 {
+    // An empty register has no risk to print: only the list of risks can be printed.
+    BrowseWindow* empty = openRegister(Browse, m_messages);
+    QVERIFY(!empty->button(QStringLiteral("printRisk"))->isEnabled());
+    QVERIFY(empty->button(QStringLiteral("printRiskList"))->isEnabled());
+    empty->pressClose();
+
     QVERIFY(storeRisk(3, 1, 1));
     QVERIFY(storeRisk(8, 1, 1));
     BrowseWindow* b = openRegister(Browse, m_messages);

@@ -107,7 +107,6 @@ BrowseDecl browseGGPrivola()
     ButtonDecl consent =
         printHighlighted(QStringLiteral("Ispis privole"), QStringLiteral("printConsent"),
                          QStringLiteral("PrintGGPRI:IspisPrivole"), GGPRI::BROJPRI, IspisBrojPRI);
-    consent.needsRow = true;
     ButtonDecl period = printButton(QStringLiteral("Lista privola u razdoblju"),
                                     QStringLiteral("printPeriod"), QStringLiteral("PrintGGPRI:Kdatum"));
     ButtonDecl blank = printButton(QStringLiteral("Ispis prazne privole"), QStringLiteral("printBlank"),

@@ -84,7 +84,6 @@ BrowseDecl browseGGUgovor()
     ButtonDecl print =
         printHighlighted(QStringLiteral("Ispis ugovora"), QStringLiteral("printContract"),
                          QStringLiteral("PrintGGUGO:IspisUgovora"), GGUGO::BROJUGO, IspisBrojUGO);
-    print.needsRow = true;
     d.buttons = {print,
                  copyButton(QStringLiteral("Kopiraj ugovor"), QStringLiteral("copyContract"), &copyDecl)};
 

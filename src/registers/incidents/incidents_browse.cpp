@@ -61,7 +61,6 @@ BrowseDecl browseGGIncident()
     ButtonDecl record =
         printHighlighted(QStringLiteral("Ispis incidenta"), QStringLiteral("printIncident"),
                          QStringLiteral("PrintGGINC:IspisIncidenta"), GGINC::BROJINC, IspisBrojINC);
-    record.needsRow = true;
     d.buttons = {record,
                  printButton(QStringLiteral("Ispis liste incidenti"), QStringLiteral("printIncidentList"),
                              QStringLiteral("PrintGGINC:Kbrojinc"))};

@@ -68,8 +68,6 @@ BrowseDecl browseGGProces()
         printHighlighted(QStringLiteral("Ispis procedure rada procesa"), QStringLiteral("printProcedures"),
                          QStringLiteral("PrintGGPR:IspisProceduraProcesa"), GGPR::BROJPR, IspisBrojPR),
     };
-    for (ButtonDecl& b : d.buttons)
-        b.needsRow = b.procedure != QStringLiteral("PrintGGPR:Kbrojpr");
 
     d.numbering = NumberingDecl{GGPR::KBROJPR, 99999, &ZadnjiBrojPR};
     d.form = &updateGGProces;

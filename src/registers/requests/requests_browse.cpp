@@ -57,9 +57,7 @@ QStringList helpText()
 // The request documents print the highlighted request, whichever tab narrows the list.
 ButtonDecl requestDocumentButton(const QString& text, const QString& objectName, const QString& procedure)
 {
-    ButtonDecl b = printHighlighted(text, objectName, procedure, GGZAH::BROJZAH, IspisBrojZAH);
-    b.needsRow = true;
-    return b;
+    return printHighlighted(text, objectName, procedure, GGZAH::BROJZAH, IspisBrojZAH);
 }
 
 CopyButtonDecl copyDecl()
