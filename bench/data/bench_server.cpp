@@ -299,26 +299,9 @@ void orderedRaw(benchmark::State& state)
 
 quint32 g_busyNumber = bench::BusyEmployee;
 
-quint32 otherNumber(quint32 n)
-{
-    return n == bench::BusyEmployee ? 251 : bench::BusyEmployee;
-}
-
 void cascadeKalvion(benchmark::State& state)
 {
-    TableManager& rad = g_context->table(TableId::GGRadnik);
-    for (auto _ : state) {
-        rad.prime();
-        rad.record().set(GGRAD::SRADNIK, g_busyNumber);
-        if (rad.fetch(GGRAD::KSRADNIK) != Outcome::Done) {
-            state.SkipWithError("employee not found");
-            break;
-        }
-        g_busyNumber = otherNumber(g_busyNumber);
-        rad.record().set(GGRAD::SRADNIK, g_busyNumber);
-        if (rad.change() != Outcome::Done)
-            state.SkipWithError("cascade failed");
-    }
+    bench::renumberBusyEmployee(state, g_context->table(TableId::GGRadnik), g_busyNumber);
 }
 
 void cascadeRaw(benchmark::State& state)
@@ -335,7 +318,7 @@ void cascadeRaw(benchmark::State& state)
     qint64 changed = 0;
     for (auto _ : state) {
         const std::string from = std::to_string(g_busyNumber);
-        g_busyNumber = otherNumber(g_busyNumber);
+        g_busyNumber = bench::otherNumber(g_busyNumber);
         const std::string to = std::to_string(g_busyNumber);
         exec(g_raw, "BEGIN");
         for (int i = 0; i < k; ++i) {

@@ -370,26 +370,9 @@ void locateRaw(benchmark::State& state)
 
 quint32 g_busyNumber = bench::BusyEmployee;
 
-quint32 otherNumber(quint32 n)
-{
-    return n == bench::BusyEmployee ? 251 : bench::BusyEmployee;
-}
-
 void cascadeKalvion(benchmark::State& state)
 {
-    TableManager& rad = g_big->context->table(TableId::GGRadnik);
-    for (auto _ : state) {
-        rad.prime();
-        rad.record().set(GGRAD::SRADNIK, g_busyNumber);
-        if (rad.fetch(GGRAD::KSRADNIK) != Outcome::Done) {
-            state.SkipWithError("employee not found");
-            break;
-        }
-        g_busyNumber = otherNumber(g_busyNumber);
-        rad.record().set(GGRAD::SRADNIK, g_busyNumber);
-        if (rad.change() != Outcome::Done)
-            state.SkipWithError("cascade failed");
-    }
+    bench::renumberBusyEmployee(state, g_big->context->table(TableId::GGRadnik), g_busyNumber);
 }
 
 void cascadeRaw(benchmark::State& state)
@@ -405,7 +388,7 @@ void cascadeRaw(benchmark::State& state)
     qint64 changed = 0;
     for (auto _ : state) {
         const quint32 from = g_busyNumber;
-        const quint32 to = otherNumber(from);
+        const quint32 to = bench::otherNumber(from);
         exec(db, "BEGIN IMMEDIATE");
         for (auto& u : updates) {
             sqlite3_bind_int64(u->s, 1, to);

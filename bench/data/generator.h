@@ -5,9 +5,11 @@
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/dictionary.h"
+#include "data/table_manager.h"
 
 #include <QDate>
 #include <QStringList>
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <random>
 
@@ -275,5 +277,30 @@ private:
     std::mt19937 m_random;
     quint32 m_author = 0;
 };
+
+// The busy employee's number alternates between BusyEmployee and 251, so that each renumbering
+// cascades over all the records the employee entered.
+inline quint32 otherNumber(quint32 n)
+{
+    return n == BusyEmployee ? 251 : BusyEmployee;
+}
+
+// One cascade per iteration: the busy employee, now numbered `busy`, gets the other number
+// through the data layer, which moves every record that refers to him in one transaction.
+inline void renumberBusyEmployee(benchmark::State& state, TableManager& employees, quint32& busy)
+{
+    for (auto _ : state) {
+        employees.prime();
+        employees.record().set(GGRAD::SRADNIK, busy);
+        if (employees.fetch(GGRAD::KSRADNIK) != Outcome::Done) {
+            state.SkipWithError("employee not found");
+            break;
+        }
+        busy = otherNumber(busy);
+        employees.record().set(GGRAD::SRADNIK, busy);
+        if (employees.change() != Outcome::Done)
+            state.SkipWithError("cascade failed");
+    }
+}
 
 } // namespace kalvion::bench
