@@ -37,7 +37,7 @@ constexpr Mils TextHeight = 420;
 constexpr int Signature = 1;
 
 // The mini matrix: five by five cells, the marker in the middle of the risk's cell.
-constexpr Mils CellWidth = 230;
+constexpr Mils CellWidth = 300;
 constexpr Mils CellHeight = 130;
 
 struct RiskLine
@@ -237,8 +237,8 @@ void addRiskBands(ReportLayout& layout, const QList<RiskLine>& risks)
         b.add(C::textBlock(QRect(60, 40, Right - 60, 0), QStringLiteral("RIZIK")).bold());
         formLine(b, 330, QStringLiteral("Prije mjera :"), QStringLiteral("PRIJE"));
         formLine(b, 600, QStringLiteral("Nakon mjera :"), QStringLiteral("POSLIJE"));
-        matrix(b, 1300, MatrixY, QStringLiteral("Prije mjera"), risks.at(i).ratings.before);
-        matrix(b, 4700, MatrixY, QStringLiteral("Nakon mjera"), risks.at(i).ratings.residual());
+        matrix(b, 1200, MatrixY, QStringLiteral("Prije mjera"), risks.at(i).ratings.before);
+        matrix(b, 4900, MatrixY, QStringLiteral("Nakon mjera"), risks.at(i).ratings.residual());
         const Mils y = MatrixY + rm::Rows * CellHeight + 380;
         formLine(b, y, QStringLiteral("Izbjegavanje :"), QStringLiteral("GGR:SIZBJEGAVANJE"), TextHeight);
         formLine(b, y + TextRow, QStringLiteral("Rješavanje :"), QStringLiteral("GGR:SRJESAVANJE"), TextHeight);

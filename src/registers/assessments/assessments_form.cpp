@@ -44,12 +44,16 @@ QString qualified(U8Field f)
     return tableDef(f.table).qualifiedField(f.index);
 }
 
-// A check box's text broken into lines that a form can hold.
-QString brokenLines(const QString& text, int width = 95)
+// A check box's text broken into lines that a form can hold; the question mark stays with the
+// last word.
+QString brokenLines(const QString& text, int width = 100)
 {
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() > 1 && words.last() == QLatin1String("?"))
+        words[words.size() - 2] += QStringLiteral(" ?"), words.removeLast();
     QStringList lines;
     QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : words) {
         if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
             lines.append(line);
             line.clear();
@@ -209,9 +213,10 @@ QList<FormItem> screeningItems()
     items.append(group(QStringLiteral("Kriteriji Europskog odbora za zaštitu podataka (dva ili više čine "
                                       "procjenu obveznom)")));
     boxes(pu::ItemKind::Criterion);
-    items.append(endGroup());
+    items.append(group(QStringLiteral("Popis vrsta obrade za koje je nadzorno tijelo (AZOP) propisalo procjenu")));
     boxes(pu::ItemKind::AuthorityList);
     items.append(entry(ListKind, QStringLiteral("s250")).hint(QStringLiteral("(koja vrsta obrade s popisa AZOP-a)")));
+    items.append(endGroup());
     items.append(customItem([](UpdateForm&) -> QWidget* { return noteLabel(OutcomeLabel, true); }).named(OutcomeLabel));
     items.append(textBox(NoReason).hint(QStringLiteral("(obvezno kad procjena nije obvezna)")));
     return items;
