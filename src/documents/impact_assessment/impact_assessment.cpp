@@ -143,7 +143,8 @@ void addTitleBand(ReportLayout& layout)
     // Numbers run to 99999: the whole number prints.
     d.add(C::field(QRect(5980, 300, 0, 0), QStringLiteral("GGPU:BROJPU"), QStringLiteral("n13")).size(14).bold());
     formLine(d, 800, QStringLiteral("Proces obrade :"), QStringLiteral("GGPR:NAZIV"), 0, QStringLiteral("s150"));
-    formLine(d, 1100, QStringLiteral("Datum procjene :"), QStringLiteral("GGPU:DATUM"), 0, QStringLiteral("d17B"));
+    d.add(C::text(QRect(Line.labelX, 1100, 0, 0), QStringLiteral("Datum procjene :")).bold());
+    d.add(C::field(QRect(Line.valueX, 1100, 0, 0), QStringLiteral("GGPU:DATUM"), QStringLiteral("d17B")));
     d.add(C::text(QRect(4200, 1100, 0, 0), QStringLiteral("Status :")).bold());
     d.add(C::textBlock(QRect(5000, 1100, Right - 5000, 0), QStringLiteral("STATUS")).shrinking());
 }
