@@ -1,7 +1,8 @@
 // Export of the registers, driven by the dictionary: every table (or one) with its fields under
 // their Croatian prompts, dates as dates ("02.09.2019."), coded fields and check boxes as their
 // texts; and the record of processing activities (each collection with the processes tied to it
-// through its risks and consents) as one table. CSV (see csv_file.h) or JSON, one array of
+// through its risks and consents, with each process's latest impact assessment: obligatory,
+// finished, its date) as one table. CSV (see csv_file.h) or JSON, one array of
 // objects per register. Password hashes are never exported. Files are private (0600), the
 // folder 0700.
 #pragma once
