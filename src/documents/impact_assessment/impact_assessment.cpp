@@ -224,23 +224,25 @@ void addNecessityBand(ReportLayout& layout)
     b.size = {BandWidth, y};
 }
 
+// The section's heading goes with its first risk (or, without risks, with the residual risk), so
+// that it never stands alone at the foot of a page.
 void addRiskBands(ReportLayout& layout, const QList<RiskLine>& risks)
 {
-    Band& h = layout.detail(QStringLiteral("RIZICI"));
-    h.font = Body;
-    h.size = {BandWidth, 420};
-    heading(h, 60, QStringLiteral("C) RIZICI ZA PRAVA I SLOBODE ISPITANIKA (čl. 35. st. 7. t. c i d)"));
-
-    constexpr Mils MatrixY = 1150;
+    const QString title = QStringLiteral("C) RIZICI ZA PRAVA I SLOBODE ISPITANIKA (čl. 35. st. 7. t. c i d)");
+    constexpr Mils HeadingSpace = 420;
     for (int i = 0; i < risks.size(); ++i) {
         Band& b = layout.detail(riskBand(i));
         b.font = Body;
-        b.add(C::textBlock(QRect(60, 40, Right - 60, 0), QStringLiteral("RIZIK")).bold());
-        formLine(b, 330, QStringLiteral("Prije mjera :"), QStringLiteral("PRIJE"));
-        formLine(b, 600, QStringLiteral("Nakon mjera :"), QStringLiteral("POSLIJE"));
-        matrix(b, 1200, MatrixY, QStringLiteral("Prije mjera"), risks.at(i).ratings.before);
-        matrix(b, 4900, MatrixY, QStringLiteral("Nakon mjera"), risks.at(i).ratings.residual());
-        const Mils y = MatrixY + rm::Rows * CellHeight + 380;
+        const Mils top = i == 0 ? HeadingSpace : 0;
+        if (i == 0)
+            heading(b, 60, title);
+        b.add(C::textBlock(QRect(60, top + 40, Right - 60, 0), QStringLiteral("RIZIK")).bold());
+        formLine(b, top + 330, QStringLiteral("Prije mjera :"), QStringLiteral("PRIJE"));
+        formLine(b, top + 600, QStringLiteral("Nakon mjera :"), QStringLiteral("POSLIJE"));
+        const Mils matrixY = top + 1150;
+        matrix(b, 1200, matrixY, QStringLiteral("Prije mjera"), risks.at(i).ratings.before);
+        matrix(b, 4900, matrixY, QStringLiteral("Nakon mjera"), risks.at(i).ratings.residual());
+        const Mils y = matrixY + rm::Rows * CellHeight + 380;
         formLine(b, y, QStringLiteral("Izbjegavanje :"), QStringLiteral("GGR:SIZBJEGAVANJE"), TextHeight);
         formLine(b, y + TextRow, QStringLiteral("Rješavanje :"), QStringLiteral("GGR:SRJESAVANJE"), TextHeight);
         b.add(C::hline(60, y + 2 * TextRow, Right - 60, 5));
@@ -251,6 +253,8 @@ void addRiskBands(ReportLayout& layout, const QList<RiskLine>& risks)
     e.font = Body;
     Mils y = 60;
     if (risks.isEmpty()) {
+        heading(e, y, title);
+        y += HeadingSpace;
         e.add(C::text(QRect(60, y, 0, 0), QStringLiteral("Proces nema rizika u registru rizika.")));
         y += Row;
     }
@@ -362,7 +366,7 @@ public:
 
     void endOfPass(DocumentRun& run) override
     {
-        for (const char* band : {"DETAIL", "PREDPROCJENA", "OPIS", "NUZNOST", "RIZICI"})
+        for (const char* band : {"DETAIL", "PREDPROCJENA", "OPIS", "NUZNOST"})
             run.print(QString::fromLatin1(band), m_values);
         for (int i = 0; i < m_risks.size(); ++i) {
             QVariantHash v = m_values;
