@@ -62,6 +62,7 @@ private slots:
     void screeningOutcome_data();
     void screeningOutcome();
     void notRequiredNeedsAReason();
+    void risksFollowTheProcessNumber();
     void residualRatingsAreCheckedAndStored();
     void consultationRule();
     void reviewDefaultsToAYearAfterTheDecision();
@@ -199,6 +200,26 @@ void TestAssessments::notRequiredNeedsAReason()
     const auto stored = fetchRecord(m_messages, TableId::GGProcjena, GGPU::KBROJPU, [](Record& r) { r.set(GGPU::BROJPU, 1); });
     QVERIFY(stored);
     QCOMPARE(stored->get(GGPU::NAZIVPR), QStringLiteral("Videonadzor ulaza")); // the list's order by name
+}
+
+void TestAssessments::risksFollowTheProcessNumber()
+{
+    BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
+    UpdateForm* f = pressInsert(b, Form);
+    QVERIFY(f);
+    auto* table = f->findChild<QTableWidget*>(QStringLiteral("riskTable"));
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(f->findChild<QLabel*>(QStringLiteral("residualRisk"))->text(),
+             QStringLiteral("Odaberite proces na prvoj kartici."));
+    // As a lookup leaves it: the number in the entry, the focus still there.
+    qobject_cast<QLineEdit*>(f->control(QStringLiteral("GGPU:BROJPR")))->setText(QStringLiteral("3"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(f->findChild<QPlainTextEdit*>(QStringLiteral("collections"))->toPlainText(),
+             QStringLiteral("(proces nije vezan ni uz jednu zbirku)"));
+    qobject_cast<QLineEdit*>(f->control(QStringLiteral("GGPU:BROJPR")))->setText(QStringLiteral("4"));
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(f->findChild<QLabel*>(QStringLiteral("residualRisk"))->text(),
+             QStringLiteral("Proces nema rizika u registru rizika."));
 }
 
 void TestAssessments::residualRatingsAreCheckedAndStored()

@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace kalvion::assessments {
@@ -367,6 +368,10 @@ FormDecl updateGGProcjena()
                 QObject::connect(box, &QCheckBox::toggled, &form, [&form] { showOutcome(form); });
         if (ResidualRisks* risks = ResidualRisks::of(form))
             QObject::connect(risks, &ResidualRisks::changed, &form, [&form] { showConsultation(form); });
+        // The process's risks and collections follow the number as it changes, however it got
+        // there (typing, the lookup, the field history).
+        if (auto* process = qobject_cast<QLineEdit*>(form.control(Process)))
+            QObject::connect(process, &QLineEdit::textChanged, &form, [&form] { syncProcess(form); });
     };
     d.refreshed = [](UpdateForm& form) {
         showOutcome(form);

@@ -177,8 +177,12 @@ void ResidualRisks::sync()
 {
     if (!m_loaded)
         loadStored(m_form.record().get(GGPU::BROJPU));
+    const quint32 process = m_form.text(ProcessField).toUInt();
+    if (m_built && process == m_process)
+        return; // the same process's risks are listed already, with what was typed
     takeEntries();
-    m_process = m_form.text(ProcessField).toUInt();
+    m_built = true;
+    m_process = process;
     m_rows.clear();
     if (m_process != 0) {
         TableManager& t = m_session->context().table(TableId::GGRizik);

@@ -30,7 +30,8 @@ public:
     ~ResidualRisks() override;
     static ResidualRisks* of(UpdateForm& form);
 
-    // Lists the risks of the process the form shows now, keeping what was entered.
+    // Lists the risks of the process the form shows now (once per process), keeping what was
+    // entered.
     void sync();
     // The risks as listed, with what the entries hold now.
     QList<assessment::RiskRatings> ratings() const;
@@ -58,6 +59,7 @@ private:
     QList<TableId> m_opened;
     quint32 m_process = 0;
     bool m_loaded = false;
+    bool m_built = false;
     struct Row
     {
         quint32 risk = 0;
