@@ -1,6 +1,7 @@
 #include "about_window.h"
 
 #include "data/context.h"
+#include "data/program_version.h"
 #include "data/store/facts.h"
 #include "platform/diagnostic_log.h"
 
@@ -13,13 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#ifndef KALVION_VERSION
-#define KALVION_VERSION "1.02"
-#endif
-#ifndef KALVION_BUILD
-#define KALVION_BUILD "nepoznata"
-#endif
 
 namespace kalvion::help {
 
@@ -42,7 +36,7 @@ QString aboutText(DataContext& context)
     const store::StoreFacts facts = storeFacts(context.location(), context.connection());
     QStringList lines;
     lines << QStringLiteral("Kalvion")
-          << QStringLiteral("Verzija: %1 (izgradnja %2)").arg(QStringLiteral(KALVION_VERSION), QStringLiteral(KALVION_BUILD));
+          << QStringLiteral("Verzija: %1 (izgradnja %2)").arg(programVersion(), buildId());
     if (context.backend() == store::Backend::Sqlite) {
         lines << QStringLiteral("Podaci: datoteka %1").arg(facts.where);
     } else {
