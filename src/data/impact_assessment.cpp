@@ -46,9 +46,14 @@ Need needOf(const Screening& s)
 
 Screening screeningOf(const Record& r)
 {
+    return screeningWhere([&r](const ScreeningItem& item) { return r.get(item.field) == Ticked; });
+}
+
+Screening screeningWhere(const std::function<bool(const ScreeningItem&)>& ticked)
+{
     Screening s;
     for (const ScreeningItem& item : screeningItems()) {
-        if (r.get(item.field) != Ticked)
+        if (!ticked(item))
             continue;
         switch (item.kind) {
         case ItemKind::Case:

@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kalvion::assessment {
@@ -60,6 +61,8 @@ struct Screening
 };
 
 Need needOf(const Screening& s);
+// The screening of the boxes for which `ticked` holds (a form's boxes before they are stored).
+Screening screeningWhere(const std::function<bool(const ScreeningItem&)>& ticked);
 // The ticked boxes of a GGProcjena record.
 Screening screeningOf(const Record& assessment);
 inline Need needOf(const Record& assessment)

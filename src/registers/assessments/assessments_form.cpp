@@ -82,18 +82,9 @@ QLabel* noteLabel(const QString& name, bool bold)
 // The screening as the boxes show it now (before it is taken over into the record).
 pu::Screening shownScreening(UpdateForm& form)
 {
-    pu::Screening s;
-    for (const pu::ScreeningItem& item : pu::screeningItems()) {
-        if (form.text(qualified(item.field)) != QLatin1String("1"))
-            continue;
-        if (item.kind == pu::ItemKind::Case)
-            ++s.cases;
-        else if (item.kind == pu::ItemKind::Criterion)
-            ++s.criteria;
-        else
-            s.onAuthorityList = true;
-    }
-    return s;
+    return pu::screeningWhere([&form](const pu::ScreeningItem& item) {
+        return form.text(qualified(item.field)) == QLatin1String("1");
+    });
 }
 
 QString outcomeSentence(pu::Need need)
