@@ -58,7 +58,10 @@ bool CsvFile::open(const QString& path)
 bool CsvFile::writeRow(const QStringList& fields)
 {
     const QByteArray bytes = csvRow(fields).toUtf8();
-    m_ok = m_ok && m_writer->device()->write(bytes) == bytes.size();
+    if (m_ok && m_writer->device()->write(bytes) != bytes.size()) {
+        m_ok = false;
+        m_error = m_writer->writeFailure();
+    }
     return m_ok;
 }
 
@@ -67,7 +70,8 @@ bool CsvFile::close()
     if (!m_writer)
         return false;
     if (!m_ok) {
-        m_error = m_writer->device() ? m_writer->device()->errorString() : m_writer->error();
+        if (m_error.isEmpty())
+            m_error = m_writer->error();
         m_writer->discard();
         return false;
     }

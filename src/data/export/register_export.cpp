@@ -113,7 +113,7 @@ public:
         if (!m_writer)
             return false;
         if (!m_ok || !put(m_first ? "]\n" : "\n]\n")) {
-            m_error = m_writer->device() ? m_writer->device()->errorString() : m_writer->error();
+            m_error = m_writer->writeFailure();
             m_writer->discard();
             return false;
         }

@@ -207,7 +207,7 @@ bool writePdf(const PageModel& model, const QString& file, const QList<int>& pag
         painted = paintPages(writer, model, chosen);
     } // the writer ends the PDF here
     if (!painted || out.device()->size() == 0)
-        return failed(out.device()->errorString());
+        return failed(out.writeFailure());
     if (!out.commit() && !out.committed())
         return failed(out.error());
     return true;
