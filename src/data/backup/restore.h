@@ -15,9 +15,9 @@ namespace kalvion::backup {
 struct RestoreResult
 {
     bool ok = false;
-    QString problem;   // in Croatian, when not ok
-    QString keptAside; // where the replaced file is now (empty when there was none)
-    RowCounts rows;    // rows per table of the restored data
+    QString problem;        // in Croatian, when not ok
+    QString keptAside;      // where the replaced file is now (empty when there was none)
+    RowCounts rows;         // rows per table of the restored data
     QStringList leftBehind; // objects of the copy the program does not create, not restored
     QStringList notes;      // in Croatian: leftovers of an earlier restore removed
 };
