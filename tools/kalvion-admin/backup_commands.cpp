@@ -1,5 +1,6 @@
 #include "backup_commands.h"
 
+#include "data/activity_acts.h"
 #include "data/backup/backup.h"
 #include "data/backup/restore.h"
 #include "data/context.h"
@@ -36,10 +37,13 @@ bool backupData(MessageService& service, const store::Location& location, const 
                      .arg(total(r.rows)));
     for (const QString& name : r.removed)
         lines.append(QStringLiteral("Uklonjena starija kopija: %1").arg(name));
+    if (!r.note.isEmpty())
+        lines.append(QStringLiteral("Napomena: %1").arg(r.note));
     return true;
 }
 
-bool restoreData(const QString& databaseFile, const QString& copy, QStringList& lines, QString& error)
+bool restoreData(MessageService& service, const QString& databaseFile, const QString& copy, QStringList& lines,
+                 QString& error)
 {
     const backup::RestoreResult r = backup::restoreCopy(databaseFile, copy);
     if (!r.ok) {
@@ -52,6 +56,24 @@ bool restoreData(const QString& databaseFile, const QString& copy, QStringList& 
     if (!r.keptAside.isEmpty())
         lines.append(QStringLiteral("Dosadašnja datoteka je sačuvana kao %1.")
                          .arg(QDir::toNativeSeparators(r.keptAside)));
+    activity::RestoreFacts facts;
+    facts.copy = QFileInfo(copy).absoluteFilePath();
+    facts.taken = r.taken;
+    facts.rows = total(r.rows);
+    facts.before = r.previousHead;
+    facts.restored = r.restoredHead;
+    facts.keptAside = r.keptAside;
+    if (const QString rewound = activity::rewindText(facts); !rewound.isEmpty())
+        lines.append(rewound);
+    DataContext context(service, databaseFile);
+    if (!activity::recordRestore(context, facts)) {
+        error = QStringLiteral("Podaci su vraćeni, ali vraćanje se ne može upisati u dnevnik aktivnosti: %1")
+                    .arg(context.lastError().text);
+        return false;
+    }
+    QString why;
+    if (!activity::keepAnchorFile(context, &why))
+        lines.append(QStringLiteral("Napomena: sidro dnevnika aktivnosti se ne može zapisati: %1.").arg(why));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "copy_commands.h"
 
+#include "data/activity_acts.h"
 #include "data/context.h"
 #include "data/store/pg_connection.h"
 #include "data/store/transfer.h"
@@ -26,6 +27,8 @@ bool open(DataContext& context, const QString& label, QString& error)
     return false;
 }
 
+// The transfer, then its record in both logs: the target's first record after the copy, and the
+// source's (its data left it). Neither names a password: `from` and `to` are as shown.
 bool run(DataContext& source, DataContext& target, const QString& from, const QString& to, QStringList& lines,
          QString& error)
 {
@@ -47,6 +50,15 @@ bool run(DataContext& source, DataContext& target, const QString& from, const QS
                        "provjereni.")
             .arg(rows)
             .arg(from, to));
+    for (DataContext* c : {&target, &source}) {
+        if (!activity::recordTransfer(*c, from, to, rows)) {
+            error = QStringLiteral("Podaci su preneseni, ali prijenos se ne može upisati u dnevnik aktivnosti (%1): %2")
+                        .arg(c == &target ? to : from, c->lastError().text);
+            return false;
+        }
+    }
+    // The anchor beside a file that was read (a new file gets its anchor at its first program end).
+    activity::keepAnchorFile(source);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "export_command.h"
 
+#include "data/activity_anchors.h"
 #include "data/context.h"
 
 #include <QDir>
@@ -57,6 +58,7 @@ bool exportData(MessageService& service, const store::Location& location, const 
     }
     for (const QString& file : r.files)
         lines.append(QStringLiteral("Izvezeno: %1").arg(QDir::toNativeSeparators(file)));
+    activity::keepAnchorFile(context);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "../activity_acts.h"
 #include "../context.h"
 #include "../private_files.h"
 #include "sqlite_copy.h"
@@ -65,7 +66,20 @@ BackupResult takeBackup(DataContext& context, const QString& target)
 {
     if (context.backend() != store::Backend::Sqlite)
         return serverNotCopied();
-    return copySqliteStore(context, QFileInfo(target).absoluteFilePath());
+    BackupResult r = copySqliteStore(context, QFileInfo(target).absoluteFilePath());
+    if (!r.ok)
+        return r;
+    // The copy is the first record after it; the anchor beside the data then holds that record.
+    qint64 rows = 0;
+    for (const auto& [table, count] : r.rows)
+        rows += count;
+    QString error;
+    if (!activity::recordBackup(context, r.file, rows))
+        r.note = QStringLiteral("Kopija nije upisana u dnevnik aktivnosti: %1.").arg(context.lastError().text);
+    else if (!activity::keepAnchorFile(context, &error))
+        r.note = QStringLiteral("Sidro dnevnika aktivnosti %1 se ne može zapisati: %2.")
+                     .arg(QDir::toNativeSeparators(activity::anchorFileOf(context.databaseFile())), error);
+    return r;
 }
 
 BackupResult takeFolderBackup(DataContext& context, const QDateTime& now)

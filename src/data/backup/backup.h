@@ -27,6 +27,7 @@ struct BackupResult
     QString problem;     // in Croatian, when not ok
     RowCounts rows;      // rows per table in the copy
     QStringList removed; // older copies the rotation removed
+    QString note;        // in Croatian: the copy is good, but its log record or anchor is not
 };
 
 // The copies folder of a data file: `kopije` beside it.

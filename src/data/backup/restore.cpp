@@ -1,6 +1,8 @@
 #include "restore.h"
 
+#include "../activity_anchors.h"
 #include "../private_files.h"
+#include "backup.h"
 #include "durable.h"
 #include "file_lock.h"
 #include "sqlite_file.h"
@@ -44,7 +46,9 @@ bool writeTemporary(const QString& copy, const QString& temp, const CopyFigures&
     {
         SqliteFile source;
         SqliteFile dest;
-        written = source.openForReading(copy) && dest.openForWriting(temp) && dest.copyFrom(source.handle());
+        // The copy's record of its moment belongs to the copy, not to the data.
+        written = source.openForReading(copy) && dest.openForWriting(temp) && dest.copyFrom(source.handle()) &&
+                  dest.exec("DROP TABLE IF EXISTS GGKOPIJA");
         if (!written)
             error = dest.error().isEmpty() ? source.error() : dest.error();
     }
@@ -84,6 +88,16 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         r.problem = check.problem + QStringLiteral(" Podaci nisu promijenjeni.");
         return r;
     }
+
+    // What the log loses or gets back, for the restore's own log record (activity_acts.h).
+    if (const std::optional<activity::Anchor> anchor = activity::copyAnchor(source)) {
+        r.taken = anchor->time;
+        r.restoredHead = anchor->head;
+    } else {
+        r.taken = copyTime(QFileInfo(source).fileName()).toUTC();
+        r.restoredHead = activity::headOfFile(source).value_or(activity::Head{});
+    }
+    r.previousHead = activity::headOfFile(data).value_or(activity::Head{});
 
     ExclusiveFileLock lock;
     const bool existed = QFileInfo::exists(data);

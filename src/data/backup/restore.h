@@ -4,6 +4,7 @@
 // takes the data file's place in one rename, so the data file is never missing or half written.
 #pragma once
 
+#include "../activity_anchors.h"
 #include "copy_check.h"
 
 #include <QDateTime>
@@ -17,6 +18,9 @@ struct RestoreResult
     QString problem;   // in Croatian, when not ok
     QString keptAside; // where the replaced file is now (empty when there was none)
     RowCounts rows;    // rows per table of the restored data
+    QDateTime taken;                 // when the copy was taken (invalid when it does not say)
+    activity::Head restoredHead;     // the activity log's head in the copy
+    activity::Head previousHead;     // and in the data it replaced
 };
 
 // "kalvion-prije-vracanja-2024-05-25-143012.db" beside the data file.

@@ -1,11 +1,13 @@
 #include "sqlite_copy.h"
 
+#include "../activity_anchors.h"
 #include "../context.h"
 #include "../dictionary.h"
 #include "../private_files.h"
 #include "durable.h"
 #include "sqlite_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +81,40 @@ bool copyPages(sqlite3* source, SqliteFile& dest, CopyFigures& figures, QString&
     return done;
 }
 
+// The copy's own record of its moment: the one-row table GGKOPIJA (the time in ISO 8601 UTC, and
+// the activity log's head at that moment, activity_anchors.h). A restore does not carry it into
+// the data. The pages it takes are added to the figures the copy is checked against.
+bool addCopyRecord(SqliteFile& dest, CopyFigures& figures, QString& error)
+{
+    if (!dest.exec("CREATE TABLE GGKOPIJA (VRIJEME TEXT NOT NULL, LOGBROJ INTEGER NOT NULL DEFAULT 0, "
+                   "LOGLANAC TEXT NOT NULL DEFAULT '')")) {
+        error = dest.error();
+        return false;
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
+    bool done = sqlite3_prepare_v2(dest.handle(), "INSERT INTO GGKOPIJA (VRIJEME) VALUES (?)", -1, &s, nullptr) ==
+                SQLITE_OK;
+    if (done) {
+        sqlite3_bind_text(s, 1, time.constData(), int(time.size()), SQLITE_TRANSIENT);
+        done = sqlite3_step(s) == SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    if (!done) {
+        error = QString::fromUtf8(sqlite3_errmsg(dest.handle()));
+        return false;
+    }
+    if (!activity::fillCopyAnchor(dest.handle(), &error))
+        return false;
+    const std::optional<qint64> pages = dest.number("PRAGMA page_count");
+    if (!pages) {
+        error = dest.error();
+        return false;
+    }
+    figures.pages = *pages;
+    return true;
+}
+
 } // namespace
 
 BackupResult copySqliteStore(DataContext& context, const QString& target)
@@ -113,7 +149,8 @@ BackupResult copySqliteStore(DataContext& context, const QString& target)
     CopyFigures figures;
     {
         SqliteFile dest;
-        if (!dest.openForWriting(part) || !copyPages(context.handle(), dest, figures, error)) {
+        if (!dest.openForWriting(part) || !copyPages(context.handle(), dest, figures, error) ||
+            !addCopyRecord(dest, figures, error)) {
             if (error.isEmpty())
                 error = dest.error();
             dest.close();

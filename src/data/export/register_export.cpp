@@ -1,5 +1,7 @@
 #include "register_export.h"
 
+#include "../activity_acts.h"
+#include "../activity_log.h"
 #include "../context.h"
 #include "../dates.h"
 #include "../dictionary.h"
@@ -327,21 +329,39 @@ ExportResult exportRegisters(DataContext& context, Format format, const QString&
     const QDir dir(folder);
     const QString suffix = format == Format::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
     std::unique_ptr<Sink> sink = makeSink(format);
+    QStringList exported;
+    // Whatever left the store is logged, also when a later file could not be written.
+    const auto logged = [&] {
+        if (exported.isEmpty() ||
+            activity::recordExport(context, format == Format::Json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
+                                   exported, dir.absolutePath()))
+            return true;
+        const QString why = QStringLiteral("Izvoz se ne može upisati u dnevnik aktivnosti: %1.")
+                                .arg(context.lastError().text);
+        r.problem = r.problem.isEmpty() ? why : r.problem + QLatin1Char(' ') + why;
+        return false;
+    };
     for (const TableDef* t : allTables()) {
         if (activitiesOnly || (single && single != t))
             continue;
         const QString path = dir.absoluteFilePath(t->label + suffix);
-        if (!exportTable(context, *t, *sink, path, r.problem))
+        if (!exportTable(context, *t, *sink, path, r.problem)) {
+            logged();
             return r;
+        }
         r.files.append(path);
+        exported.append(activity::registerName(t->id));
     }
     if (!single) {
         const QString path = dir.absoluteFilePath(QString::fromLatin1(ActivitiesFile) + suffix);
-        if (!exportActivities(context, *sink, path, r.problem))
+        if (!exportActivities(context, *sink, path, r.problem)) {
+            logged();
             return r;
+        }
         r.files.append(path);
+        exported.append(QStringLiteral("Evidencija obrade"));
     }
-    r.ok = true;
+    r.ok = logged();
     return r;
 }
 
