@@ -55,9 +55,6 @@ bool BackupJob::start()
         Messages messages(m_service);
         if (!result->ok)
             messages.notice(QStringLiteral("Sigurnosna kopija nije napravljena.|%1").arg(result->problem));
-        else if (!result->note.isEmpty())
-            messages.notice(QStringLiteral("Sigurnosna kopija je spremljena i provjerena:|%1|%2")
-                                .arg(QDir::toNativeSeparators(result->file), result->note));
         else if (!m_quiet)
             messages.notice(QStringLiteral("Sigurnosna kopija je spremljena i provjerena:|%1")
                                 .arg(QDir::toNativeSeparators(result->file)));

@@ -2,7 +2,7 @@
 
 #include "activity_log.h"
 #include "backup/backup.h"
-#include "backup/durable.h"
+#include "backup/copy_stamp.h"
 #include "backup/sqlite_file.h"
 #include "context.h"
 #include "dates.h"
@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
 #include <sqlite3.h>
 
 namespace kalvion::activity {
@@ -84,26 +83,11 @@ std::optional<Head> readHead(DataContext& context)
     return head;
 }
 
-std::optional<Head> headOf(sqlite3* db)
+Head headOf(sqlite3* db)
 {
-    sqlite3_stmt* s = nullptr;
-    std::optional<Head> head;
-    if (sqlite3_prepare_v2(db, HeadSql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW)
-            head = Head{sqlite3_column_int64(s, 0),
-                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)))};
-        else if (rc == SQLITE_DONE)
-            head = Head{};
-    } else {
-        sqlite3_finalize(s);
-        s = nullptr;
-        if (sqlite3_prepare_v2(db, PlainHeadSql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            head = Head{sqlite3_column_int64(s, 0), {}};
-    }
-    sqlite3_finalize(s);
-    return head;
+    // The head a copy's stamp records is read the same way.
+    const backup::CopyStamp stamp = backup::stampOf(db, QDateTime::currentDateTimeUtc());
+    return Head{stamp.logNumber.value_or(0), stamp.logChain.toLatin1()};
 }
 
 std::optional<Head> headOfFile(const QString& sqliteFile)
@@ -116,52 +100,27 @@ std::optional<Head> headOfFile(const QString& sqliteFile)
     return headOf(file.handle());
 }
 
-bool fillCopyAnchor(sqlite3* copy, QString* error)
-{
-    const std::optional<Head> head = headOf(copy);
-    sqlite3_stmt* s = nullptr;
-    bool done = head && sqlite3_prepare_v2(copy,
-                                           "UPDATE GGKOPIJA SET LOGBROJ = ?, LOGLANAC = ?", -1, &s,
-                                           nullptr) == SQLITE_OK;
-    if (done) {
-        sqlite3_bind_int64(s, 1, head->number);
-        sqlite3_bind_text(s, 2, head->chain.constData(), int(head->chain.size()), SQLITE_TRANSIENT);
-        done = sqlite3_step(s) == SQLITE_DONE;
-    }
-    if (!done && error)
-        *error = QString::fromUtf8(sqlite3_errmsg(copy));
-    sqlite3_finalize(s);
-    return done;
-}
-
 std::optional<Anchor> copyAnchor(const QString& copyFile)
 {
     backup::SqliteFile file;
     if (!file.openForReading(copyFile))
         return std::nullopt;
-    sqlite3_stmt* s = nullptr;
-    std::optional<Anchor> anchor;
-    if (sqlite3_prepare_v2(file.handle(), "SELECT VRIJEME, LOGBROJ, LOGLANAC FROM GGKOPIJA", -1, &s,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW) {
-        Anchor a;
-        a.kind = AnchorKind::Copy;
-        a.time = QDateTime::fromString(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))), Qt::ISODateWithMs);
-        a.head.number = sqlite3_column_int64(s, 1);
-        a.head.chain = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
-        a.place = QFileInfo(copyFile).absoluteFilePath();
-        if (a.time.isValid())
-            anchor = a;
-    }
-    sqlite3_finalize(s);
-    return anchor;
+    const std::optional<backup::CopyStamp> stamp = backup::readStamp(file.handle());
+    if (!stamp)
+        return std::nullopt;
+    Anchor a;
+    a.kind = AnchorKind::Copy;
+    a.time = stamp->time;
+    a.head.number = stamp->logNumber.value_or(0);
+    a.head.chain = stamp->logChain.toLatin1();
+    a.place = QFileInfo(copyFile).absoluteFilePath();
+    return a;
 }
 
 std::optional<Anchor> newestCopyAnchor(const QString& databaseFile)
 {
     const QString folder = backup::copiesFolder(databaseFile);
-    QList<backup::CopyFile> copies = backup::copiesIn(folder);
+    QList<backup::CopyFile> copies = backup::copiesIn(folder).copies;
     std::sort(copies.begin(), copies.end(), [](const backup::CopyFile& a, const backup::CopyFile& b) {
         return a.time != b.time ? a.time > b.time : a.name > b.name;
     });
@@ -226,37 +185,13 @@ bool keepAnchorFile(DataContext& context, QString* error, bool* kept)
         if (old->head.number == head->number && old->head.chain == head->chain)
             return true;
     }
-    // A new private file (never an existing one or a link), complete on the disk before it
-    // takes the anchor's name.
-    const QString part = target + QStringLiteral(".novo");
-    QFile::remove(part);
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, PrivateFilePermissions) ||
-        file.write(anchorText(*head, QDateTime::currentDateTimeUtc())) < 0 || !file.flush()) {
+    PrivateFileWriter writer(target, PrivateFileWriter::Existing::Replace);
+    if (!writer.open() || writer.device()->write(anchorText(*head, QDateTime::currentDateTimeUtc())) < 0 ||
+        !writer.commit()) {
         if (error)
-            *error = file.errorString();
-        file.close();
-        QFile::remove(part);
+            *error = writer.error();
         return false;
     }
-    file.close();
-    QString why;
-    if (!backup::syncFile(part, &why) || !QFile::setPermissions(part, PrivateFilePermissions)) {
-        if (error)
-            *error = why.isEmpty() ? file.errorString() : why;
-        QFile::remove(part);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), ec);
-    if (ec) {
-        if (error)
-            *error = QStringLiteral("%1 se ne može preimenovati u %2").arg(part, target);
-        QFile::remove(part);
-        return false;
-    }
-    backup::syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 

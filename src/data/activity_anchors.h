@@ -33,7 +33,7 @@ struct Head
 // The head of the context's log; nothing when it cannot be read (the context's lastError()).
 std::optional<Head> readHead(DataContext& context);
 // The head of the log in an open SQLite file (a copy, or a data file being replaced).
-std::optional<Head> headOf(sqlite3* db);
+Head headOf(sqlite3* db);
 std::optional<Head> headOfFile(const QString& sqliteFile);
 
 enum class AnchorKind { Copy, File, Server };
@@ -46,10 +46,7 @@ struct Anchor
     QString place;  // the copy's or the anchor file's path; the table on the server
 };
 
-// The backup copy's table of its moment and head.
-inline constexpr const char* CopyTable = "GGKOPIJA";
-// Fills the log columns of the copy's GGKOPIJA row with the copy's own log head.
-bool fillCopyAnchor(sqlite3* copy, QString* error = nullptr);
+// The head a backup copy saw, from its stamp GGKOPIJA (backup/copy_stamp.h).
 std::optional<Anchor> copyAnchor(const QString& copyFile);
 // The anchor of the newest copy in the copies folder of the data file that holds one.
 std::optional<Anchor> newestCopyAnchor(const QString& databaseFile);

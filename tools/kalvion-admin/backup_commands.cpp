@@ -37,8 +37,7 @@ bool backupData(MessageService& service, const store::Location& location, const 
                      .arg(total(r.rows)));
     for (const QString& name : r.removed)
         lines.append(QStringLiteral("Uklonjena starija kopija: %1").arg(name));
-    if (!r.note.isEmpty())
-        lines.append(QStringLiteral("Napomena: %1").arg(r.note));
+    lines.append(r.notes);
     return true;
 }
 
@@ -46,8 +45,9 @@ bool restoreData(MessageService& service, const QString& databaseFile, const QSt
                  QString& error)
 {
     const backup::RestoreResult r = backup::restoreCopy(databaseFile, copy);
+    lines.append(r.notes);
     if (!r.ok) {
-        error = r.problem;
+        error = QStringList(r.notes + QStringList{r.problem}).join(QLatin1Char('\n'));
         return false;
     }
     lines.append(QStringLiteral("Podaci su vraćeni iz kopije %1 (%2 zapisa).")
@@ -74,6 +74,9 @@ bool restoreData(MessageService& service, const QString& databaseFile, const QSt
     QString why;
     if (!activity::keepAnchorFile(context, &why))
         lines.append(QStringLiteral("Napomena: sidro dnevnika aktivnosti se ne može zapisati: %1.").arg(why));
+    if (!r.leftBehind.isEmpty())
+        lines.append(QStringLiteral("Iz kopije nije preneseno ono što program ne stvara: %1.")
+                         .arg(r.leftBehind.join(QStringLiteral(", "))));
     return true;
 }
 
