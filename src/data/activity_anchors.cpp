@@ -270,6 +270,20 @@ AnchorCheck compare(DataContext& context, const Anchor& anchor)
     return out;
 }
 
+// The anchor as a noun: "kopija kalvion-….db od 18.12.2026. 22:04".
+QString anchorName(const Anchor& a)
+{
+    switch (a.kind) {
+    case AnchorKind::Copy:
+        return QStringLiteral("kopija %1 od %2").arg(fileName(a.place), shownTime(a.time));
+    case AnchorKind::File:
+        return QStringLiteral("datoteka %1 od %2").arg(fileName(a.place), shownTime(a.time));
+    case AnchorKind::Server:
+        return QStringLiteral("tablica %1 na poslužitelju, %2").arg(a.place, shownTime(a.time));
+    }
+    return {};
+}
+
 QString whereKept(const Anchor& a)
 {
     switch (a.kind) {
@@ -292,18 +306,16 @@ QString checkLine(const AnchorCheck& c)
 {
     const qint64 n = c.anchor.head.number;
     const QString where = whereKept(c.anchor);
+    const QString anchor = QStringLiteral("Usporedba sa sidrom (%1): ").arg(anchorName(c.anchor));
     switch (c.state) {
     case AnchorState::Holds:
-        return n == 0 ? QStringLiteral("Uspoređeno sa sidrom %1: dnevnik tada nije imao zapisa.").arg(where)
-                      : QStringLiteral("Uspoređeno sa sidrom %1: zapis %2 je u dnevniku, nepromijenjen.")
-                            .arg(where)
-                            .arg(n);
+        return anchor + (n == 0 ? QStringLiteral("dnevnik tada nije imao zapisa.")
+                                : QStringLiteral("zapis %1 je u dnevniku, nepromijenjen.").arg(n));
     case AnchorState::Restored:
-        return QStringLiteral("Uspoređeno sa sidrom %1 (zadnji zapis %2): dnevnik je vraćen na stariju kopiju, "
-                              "što bilježi zapis %3.")
-            .arg(where)
-            .arg(n)
-            .arg(c.restoredBy);
+        return anchor + QStringLiteral("zadnji zapis tada je bio %1; dnevnik je poslije vraćen na stariju kopiju, "
+                                       "što bilježi zapis %2.")
+                            .arg(n)
+                            .arg(c.restoredBy);
     case AnchorState::Missing: {
         const bool one = c.lastNumber + 1 == n;
         return QStringLiteral("%1 %2 %3 %4.")
@@ -318,7 +330,7 @@ QString checkLine(const AnchorCheck& c)
     case AnchorState::Unread:
         break;
     }
-    return QStringLiteral("Sidro %1 nije uspoređeno: dnevnik se ne može pročitati.").arg(where);
+    return anchor + QStringLiteral("dnevnik se ne može pročitati.");
 }
 
 } // namespace kalvion::activity

@@ -212,7 +212,7 @@ void TestAdminLog::cuts_data()
             << "older and on" << anchors << 1 << "Zapis 5 nije onaj koji je postojao " + where;
     }
     QTest::newRow("copy: restored with the tool")
-        << "restore" << "copy" << 0 << "dnevnik je vraćen na stariju kopiju, što bilježi zapis 3.";
+        << "restore" << "copy" << 0 << "dnevnik je poslije vraćen na stariju kopiju, što bilježi zapis 3.";
     QTest::newRow("file: restored with the tool") << "restore" << "file" << 0 << "zapis 3 je u dnevniku";
     // Without an anchor the chain alone cannot see a cut from the end; verify-log says so.
     for (const QString& cut : {QStringLiteral("newest"), QStringLiteral("all"), QStringLiteral("older")})
