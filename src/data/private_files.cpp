@@ -134,6 +134,17 @@ QIODevice* PrivateFileWriter::device()
     return m_file;
 }
 
+QString PrivateFileWriter::writeFailure() const
+{
+    // A short write (the disk filled within it) sets no system error of its own.
+    const QString unknown = QStringLiteral("na disku nema mjesta ili se na njega ne može pisati");
+    if (!m_file || m_file->error() == QFileDevice::ResourceError)
+        return unknown;
+    if (m_file->error() != QFileDevice::NoError && m_file->errorString() != QLatin1String("Unknown error"))
+        return m_file->errorString();
+    return m_error.isEmpty() ? unknown : m_error;
+}
+
 void PrivateFileWriter::closeDevice()
 {
     if (m_file)

@@ -67,6 +67,8 @@ public:
     // Removes the temporary file.
     void discard();
     QString error() const { return m_error; }
+    // Why a write to device() failed: the system's word, or a full disk for a short write.
+    QString writeFailure() const;
 
 private:
     bool fail(const QString& why);

@@ -4,11 +4,14 @@
 // the data, the copies and every other file are checked: contents and modes.
 #include "data/backup/backup.h"
 #include "data/backup/restore.h"
+#include "data/export/register_export.h"
 #include "store_fixture.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -16,6 +19,7 @@
 
 using namespace kalvion;
 using namespace kalvion::backup;
+using namespace kalvion::exporting;
 using namespace kalvion::test;
 
 namespace {
@@ -246,6 +250,88 @@ private slots:
         QVERIFY(again.notes.first().contains(QStringLiteral("kalvion.db.vracanje")));
         QVERIFY(!QFileInfo::exists(leftover));
         QCOMPARE(restoreCopy(f.context.databaseFile(), copy, at(14)).notes, QStringList());
+    }
+
+    // Names planted in the export folder: the export writes its own new private file each time
+    // and never writes through a link; the link's target is left as it was.
+    void exportFolder_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("attack");
+        for (const Format format : {Format::Csv, Format::Json}) {
+            const QString suffix = format == Format::Csv ? QStringLiteral(" csv") : QStringLiteral(" json");
+            QTest::newRow(qPrintable(QStringLiteral("link at the file's name") + suffix)) << int(format) << "link";
+            QTest::newRow(qPrintable(QStringLiteral("link at the temporary name") + suffix))
+                << int(format) << "temporary link";
+            QTest::newRow(qPrintable(QStringLiteral("leftover of a stopped export") + suffix))
+                << int(format) << "leftover";
+            QTest::newRow(qPrintable(QStringLiteral("earlier export readable by all") + suffix))
+                << int(format) << "earlier";
+        }
+    }
+    void exportFolder()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, attack);
+        StoreFixture f;
+        QCOMPARE(addEmployees(f.context, 12), Outcome::Done);
+        const QString folder = f.dir.file(QStringLiteral("IZVOZ"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString name = QStringLiteral("GGRadnik") + (Format(format) == Format::Csv ? ".csv" : ".json");
+        const QString target = folder + QLatin1Char('/') + name;
+        const QString secret = f.dir.file(QStringLiteral("x.txt"));
+        writeFile(secret, Secret, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (attack == QLatin1String("link"))
+            QVERIFY(QFile::link(secret, target));
+        else if (attack == QLatin1String("temporary link"))
+            QVERIFY(QFile::link(secret, target + QStringLiteral(".nepotpuna")));
+        else if (attack == QLatin1String("leftover"))
+            writeFile(target + QStringLiteral(".nepotpuna"), "Đurđa Šimić;", QFile::ReadOwner | QFile::WriteOwner);
+        else
+            writeFile(target, "staro", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+        const ExportResult r = exportRegisters(f.context, Format(format), folder, QStringLiteral("GGRadnik"));
+        QVERIFY2(r.ok, qPrintable(r.problem));
+        QCOMPARE(r.files, QStringList{target});
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(modeOf(target), 0600);
+        QVERIFY(contents(target).contains("Đurđa Šimić 12"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{name});
+        QCOMPARE(contents(secret), QByteArray(Secret));
+        QCOMPARE(modeOf(secret), 0644);
+        const bool left = attack == QLatin1String("leftover") || attack == QLatin1String("temporary link");
+        QCOMPARE(r.notes.size(), left ? 1 : 0);
+        if (left)
+            QVERIFY(r.notes.first().contains(name + QStringLiteral(".nepotpuna")));
+    }
+
+    // A disk that fills during a copy or an export: nothing under a final name is partial, an
+    // earlier file under the name is kept as it was, and no temporary file is left.
+    void fullDisk()
+    {
+        StoreFixture f;
+        QCOMPARE(addEmployees(f.context, 400), Outcome::Done);
+        SmallDisk disk(f.dir.file(QStringLiteral("disk")), QStringLiteral("256k"));
+        if (!disk.mounted())
+            QSKIP("a tmpfs cannot be mounted here (not root?)");
+        const QString folder = f.dir.file(QStringLiteral("disk/IZVOZ"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString earlier = folder + QStringLiteral("/GGRadnik.csv");
+        writeFile(earlier, "ranije;izvezeno\r\n", QFile::ReadOwner | QFile::WriteOwner);
+        disk.fill(16 * 1024);
+
+        const ExportResult r = exportRegisters(f.context, Format::Csv, folder);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.problem.contains(QStringLiteral("GGRadnik.csv")), qPrintable(r.problem));
+        QCOMPARE(contents(earlier), QByteArray("ranije;izvezeno\r\n"));
+        for (const QString& file : r.files) // those completed before the disk was full
+            QVERIFY(contents(file).endsWith("\r\n"));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.nepotpuna")}, QDir::Files), QStringList());
+
+        const BackupResult copy = takeBackup(f.context, f.dir.file(QStringLiteral("disk/kopija.db")));
+        QVERIFY(!copy.ok);
+        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("disk/kopija.db"))));
+        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("disk/kopija.db.nepotpuna"))));
     }
 };
 
