@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace kalvion::activity {
 
@@ -83,13 +82,6 @@ std::optional<Head> readHead(DataContext& context)
     return head;
 }
 
-Head headOf(sqlite3* db)
-{
-    // The head a copy's stamp records is read the same way.
-    const backup::CopyStamp stamp = backup::stampOf(db, QDateTime::currentDateTimeUtc());
-    return Head{stamp.logNumber.value_or(0), stamp.logChain.toLatin1()};
-}
-
 std::optional<Head> headOfFile(const QString& sqliteFile)
 {
     if (!QFileInfo(sqliteFile).isFile())
@@ -97,7 +89,8 @@ std::optional<Head> headOfFile(const QString& sqliteFile)
     backup::SqliteFile file;
     if (!file.openForReading(sqliteFile))
         return std::nullopt;
-    return headOf(file.handle());
+    const backup::CopyStamp stamp = backup::stampOf(file.handle(), QDateTime::currentDateTimeUtc());
+    return Head{stamp.logNumber.value_or(0), stamp.logChain.toLatin1()};
 }
 
 std::optional<Anchor> copyAnchor(const QString& copyFile)
@@ -162,7 +155,7 @@ std::optional<Anchor> readAnchorFile(const QString& databaseFile)
     return a;
 }
 
-bool keepAnchorFile(DataContext& context, QString* error, bool* kept)
+bool keepAnchorFile(DataContext& context, QString* error, bool* kept, AnchorUpdate update)
 {
     if (kept)
         *kept = false;
@@ -175,7 +168,8 @@ bool keepAnchorFile(DataContext& context, QString* error, bool* kept)
         return false;
     }
     const QString target = anchorFileOf(context.databaseFile());
-    if (const std::optional<Anchor> old = readAnchorFile(context.databaseFile())) {
+    if (const std::optional<Anchor> old = update == AnchorUpdate::Forward ? readAnchorFile(context.databaseFile())
+                                                                          : std::nullopt) {
         const AnchorState state = compare(context, *old).state;
         if (state != AnchorState::Holds && state != AnchorState::Restored) {
             if (kept)

@@ -16,8 +16,6 @@
 #include <QString>
 #include <optional>
 
-struct sqlite3;
-
 namespace kalvion {
 class DataContext;
 }
@@ -32,8 +30,8 @@ struct Head
 
 // The head of the context's log; nothing when it cannot be read (the context's lastError()).
 std::optional<Head> readHead(DataContext& context);
-// The head of the log in an open SQLite file (a copy, or a data file being replaced).
-Head headOf(sqlite3* db);
+// The head of the log in a SQLite file (a copy, or a data file being replaced), read as a copy's
+// stamp reads it; nothing when the file cannot be opened.
 std::optional<Head> headOfFile(const QString& sqliteFile);
 
 enum class AnchorKind { Copy, File, Server };
@@ -57,7 +55,11 @@ std::optional<Anchor> readAnchorFile(const QString& databaseFile);
 // a new private file under a temporary name, synced, then renamed over the old one. An anchor
 // the log no longer accounts for (cut, or replaced) is kept as it is: `kept` is then true.
 // False, with `error`, when the file could not be written.
-bool keepAnchorFile(DataContext& context, QString* error = nullptr, bool* kept = nullptr);
+// Replace: new data was put in the folder on purpose (copy-from), and its head is the anchor from
+// now on.
+enum class AnchorUpdate { Forward, Replace };
+bool keepAnchorFile(DataContext& context, QString* error = nullptr, bool* kept = nullptr,
+                    AnchorUpdate update = AnchorUpdate::Forward);
 
 inline constexpr const char* ServerAnchorTable = "KV_LOGSIDRO";
 std::optional<Anchor> serverAnchor(DataContext& context);

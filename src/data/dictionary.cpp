@@ -203,7 +203,7 @@ Dictionary::Dictionary()
          {{1, QStringLiteral(" Upis zapisa")},
           {2, QStringLiteral(" Promjena zapisa")},
           {3, QStringLiteral(" Brisanje zapisa")},
-          {4, QStringLiteral(" Promjena povezanih zapisa")},
+          {4, QStringLiteral(" Povezana promjena")},
           {10, QStringLiteral(" Prijava u program")},
           {11, QStringLiteral(" Odbijena prijava")},
           {20, QStringLiteral(" Ispis dokumenta")},
@@ -211,7 +211,7 @@ Dictionary::Dictionary()
           {31, QStringLiteral(" Vraćanje kopije")},
           {32, QStringLiteral(" Izvoz podataka")},
           {33, QStringLiteral(" Prijenos podataka")},
-          {34, QStringLiteral(" Nova lozinka alatom")}});
+          {34, QStringLiteral(" Nova lozinka")}});
     list(TableId::GGPrivola, GGPRI::STATUSPRI.index, QStringLiteral("Status privole"),
          {{10, QStringLiteral(" Sastavljena")},
           {20, QStringLiteral(" Dana ispitaniku")},

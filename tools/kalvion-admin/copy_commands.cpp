@@ -135,8 +135,14 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
         removeFile(part);
         if (writer.leftoverRemoved())
             error = lines.first() + QLatin1Char('\n') + error;
+        return false;
     }
-    return done;
+    // New data in the folder: its anchor starts here, over whatever a former data file left.
+    DataContext file(service, databaseFile);
+    QString why;
+    if (!activity::keepAnchorFile(file, &why, nullptr, activity::AnchorUpdate::Replace))
+        lines.append(QStringLiteral("Napomena: sidro dnevnika aktivnosti se ne može zapisati: %1.").arg(why));
+    return true;
 }
 
 } // namespace kalvion::admin
