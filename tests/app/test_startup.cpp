@@ -208,13 +208,13 @@ private slots:
         QCOMPARE(int(employees[0].get(GGRAD::RAZINAOVLASTI)), 5);
         QCOMPARE(int(employees[0].get(GGRAD::STATUSRAD)), 1);
         QCOMPARE(employees[0].get(GGRAD::OBUKADATUM), 0);
-        // The run's end anchors the activity log's head beside the data.
-        const std::optional<activity::Head> head = activity::readHead(c);
-        QVERIFY(head && head->number > 0);
+        // The run's end anchors the activity log's head beside the data (the day's backup, on a
+        // thread of its own, may add its record after it).
         std::optional<activity::Anchor> anchor = activity::readAnchorFile(c.databaseFile());
         QVERIFY(anchor);
-        QCOMPARE(anchor->head.number, head->number);
-        QCOMPARE(anchor->head.chain, head->chain);
+        QVERIFY(anchor->head.number >= 2); // the first run's records
+        QCOMPARE(activity::compare(c, *anchor).state, activity::AnchorState::Holds);
+        const qint64 firstRun = anchor->head.number;
 
         resetProgramValues();
         {
@@ -240,7 +240,7 @@ private slots:
         }
         QVERIFY(m_messages->empty());
         anchor = activity::readAnchorFile(c.databaseFile());
-        QVERIFY(anchor && anchor->head.number > head->number); // the login's record
+        QVERIFY(anchor && anchor->head.number > firstRun); // the login's record
     }
 
     void cancelledLoginEndsTheRun()
