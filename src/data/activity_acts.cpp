@@ -33,7 +33,7 @@ QString chainStart(const Head& head)
 bool recordBackup(DataContext& context, const QString& copyFile, qint64 rows)
 {
     return record(context, Kind::Backup, 0,
-                 QStringLiteral("Sigurnosna kopija: %1 (%2 zapisa)").arg(shown(copyFile)).arg(rows));
+                  QStringLiteral("Sigurnosna kopija: %1 (%2 zapisa)").arg(shown(copyFile)).arg(rows));
 }
 
 QString rewindText(const RestoreFacts& f)
@@ -41,9 +41,11 @@ QString rewindText(const RestoreFacts& f)
     if (f.before.number <= f.restored.number)
         return {};
     const qint64 first = f.restored.number + 1;
-    const QString gone = first == f.before.number ? QStringLiteral("zapis %1").arg(first)
-                                                  : QStringLiteral("zapisi %1–%2").arg(first).arg(f.before.number);
-    return QStringLiteral("Dnevnik aktivnosti je vraćen sa zapisa %1 na zapis %2: %3 nisu u vraćenim podacima.")
+    const QString gone = first == f.before.number
+                             ? QStringLiteral("zapis %1").arg(first)
+                             : QStringLiteral("zapisi %1–%2").arg(first).arg(f.before.number);
+    return QStringLiteral(
+               "Dnevnik aktivnosti je vraćen sa zapisa %1 na zapis %2: %3 nisu u vraćenim podacima.")
         .arg(f.before.number)
         .arg(f.restored.number)
         .arg(gone);
@@ -53,7 +55,8 @@ bool recordRestore(DataContext& context, const RestoreFacts& f)
 {
     QString text = QStringLiteral("Vraćeni podaci iz kopije %1").arg(shown(f.copy));
     if (f.taken.isValid())
-        text += QStringLiteral(" od %1").arg(f.taken.toLocalTime().toString(QStringLiteral("dd.MM.yyyy. HH:mm")));
+        text +=
+            QStringLiteral(" od %1").arg(f.taken.toLocalTime().toString(QStringLiteral("dd.MM.yyyy. HH:mm")));
     text += QStringLiteral(": %1 zapisa").arg(f.rows);
     if (f.before.number > f.restored.number)
         text += QStringLiteral("; dnevnik vraćen sa zapisa %1 (lanac %2…) na zapis %3")
@@ -71,22 +74,24 @@ bool recordExport(DataContext& context, const QString& format, const QStringList
                   const QString& where)
 {
     return record(context, Kind::Export, 0,
-                 QStringLiteral("Izvoz (%1) u %2: %3").arg(format, shown(where), registers.join(QStringLiteral(", "))));
+                  QStringLiteral("Izvoz (%1) u %2: %3")
+                      .arg(format, shown(where), registers.join(QStringLiteral(", "))));
 }
 
 bool recordTransfer(DataContext& context, const QString& from, const QString& to, qint64 rows)
 {
     return record(context, Kind::Transfer, 0,
-                 QStringLiteral("Prijenos podataka iz %1 u %2: %3 zapisa").arg(from, to).arg(rows));
+                  QStringLiteral("Prijenos podataka iz %1 u %2: %3 zapisa").arg(from, to).arg(rows));
 }
 
 bool recordPasswordReset(DataContext& context, const QString& account, const QString& user, quint32 employee)
 {
-    return record(context, Kind::PasswordReset, qint32(employee),
-                 QStringLiteral("kalvion-admin reset-password: korisnik sustava \"%1\" postavio je novu lozinku "
-                                "korisniku \"%2\" (zaposlenik %3)")
-                     .arg(account, user)
-                     .arg(employee));
+    return record(
+        context, Kind::PasswordReset, qint32(employee),
+        QStringLiteral("kalvion-admin reset-password: korisnik sustava \"%1\" postavio je novu lozinku "
+                       "korisniku \"%2\" (zaposlenik %3)")
+            .arg(account, user)
+            .arg(employee));
 }
 
 bool recordCascade(DataContext& context, TableId parent, TableId child, int childField, qint64 changed,
@@ -95,13 +100,14 @@ bool recordCascade(DataContext& context, TableId parent, TableId child, int chil
     if (!context.activityLogged() || changed <= 0)
         return true;
     const QString field = tableDef(child).fields.at(childField).label();
-    return record(context, Kind::Cascade, qint32(newNumber),
-                 QStringLiteral("%1: %2 promijenjeno u %3 zapisa (%4 -> %5), uz promjenu broja u registru %6")
-                     .arg(registerName(child), field)
-                     .arg(changed)
-                     .arg(oldNumber)
-                     .arg(newNumber)
-                     .arg(registerName(parent)));
+    return record(
+        context, Kind::Cascade, qint32(newNumber),
+        QStringLiteral("%1: %2 promijenjeno u %3 zapisa (%4 -> %5), uz promjenu broja u registru %6")
+            .arg(registerName(child), field)
+            .arg(changed)
+            .arg(oldNumber)
+            .arg(newNumber)
+            .arg(registerName(parent)));
 }
 
 } // namespace kalvion::activity

@@ -41,7 +41,8 @@ bool connected(DataContext& context)
 
 QString records(qint64 from, qint64 to)
 {
-    return from == to ? QStringLiteral("zapis %1").arg(from) : QStringLiteral("zapisi %1–%2").arg(from).arg(to);
+    return from == to ? QStringLiteral("zapis %1").arg(from)
+                      : QStringLiteral("zapisi %1–%2").arg(from).arg(to);
 }
 
 // The anchor file's text: one value a line, "name=value".
@@ -168,8 +169,8 @@ bool keepAnchorFile(DataContext& context, QString* error, bool* kept, AnchorUpda
         return false;
     }
     const QString target = anchorFileOf(context.databaseFile());
-    if (const std::optional<Anchor> old = update == AnchorUpdate::Forward ? readAnchorFile(context.databaseFile())
-                                                                          : std::nullopt) {
+    if (const std::optional<Anchor> old =
+            update == AnchorUpdate::Forward ? readAnchorFile(context.databaseFile()) : std::nullopt) {
         const AnchorState state = compare(context, *old).state;
         if (state != AnchorState::Holds && state != AnchorState::Restored) {
             if (kept)
@@ -247,13 +248,14 @@ AnchorCheck compare(DataContext& context, const Anchor& anchor)
         }
     }
     // A restore recorded after the anchor was kept, from a head at or past it.
-    const std::unique_ptr<store::Query> restores = c.prepare(
-        QStringLiteral("SELECT BROJLOG, DATUM, SAT FROM GGLOG WHERE VK = ? AND BROJDOK >= ? ORDER BY BROJLOG"));
+    const std::unique_ptr<store::Query> restores = c.prepare(QStringLiteral(
+        "SELECT BROJLOG, DATUM, SAT FROM GGLOG WHERE VK = ? AND BROJDOK >= ? ORDER BY BROJLOG"));
     restores->bind(0, qint64(Kind::Restore));
     restores->bind(1, n);
     const QDateTime kept = anchor.time.toLocalTime();
     while (restores->prepared() && restores->step()) {
-        const QDateTime at(dates::toDate(qint32(restores->int64(1))), dates::toTime(qint32(restores->int64(2))));
+        const QDateTime at(dates::toDate(qint32(restores->int64(1))),
+                           dates::toTime(qint32(restores->int64(2))));
         if (at.isValid() && at.addSecs(1) >= kept) {
             out.state = AnchorState::Restored;
             out.restoredBy = restores->int64(0);
@@ -306,14 +308,16 @@ QString checkLine(const AnchorCheck& c)
         return anchor + (n == 0 ? QStringLiteral("dnevnik tada nije imao zapisa.")
                                 : QStringLiteral("zapis %1 je u dnevniku, nepromijenjen.").arg(n));
     case AnchorState::Restored:
-        return anchor + QStringLiteral("zadnji zapis tada je bio %1; dnevnik je poslije vraćen na stariju kopiju, "
-                                       "što bilježi zapis %2.")
-                            .arg(n)
-                            .arg(c.restoredBy);
+        return anchor +
+               QStringLiteral("zadnji zapis tada je bio %1; dnevnik je poslije vraćen na stariju kopiju, "
+                              "što bilježi zapis %2.")
+                   .arg(n)
+                   .arg(c.restoredBy);
     case AnchorState::Missing: {
         const bool one = c.lastNumber + 1 == n;
         return QStringLiteral("%1 %2 %3 %4.")
-            .arg(one ? QStringLiteral("Nedostaje") : QStringLiteral("Nedostaju"), records(c.lastNumber + 1, n),
+            .arg(one ? QStringLiteral("Nedostaje") : QStringLiteral("Nedostaju"),
+                 records(c.lastNumber + 1, n),
                  one ? QStringLiteral("koji je postojao") : QStringLiteral("koji su postojali"), where);
     }
     case AnchorState::Replaced:

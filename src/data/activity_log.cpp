@@ -245,7 +245,8 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     log.set(GGLOG::DATUM, dates::fromDate(now.date()));
     log.set(GGLOG::SAT, dates::fromTime(now.time()));
     log.set(GGLOG::SRADNIK, qint64(AKTIVNIKORISNIK.load()));
-    log.set(GGLOG::OPIS, text::printable(text::composed(description)).left(t.fields.at(GGLOG::OPIS.index).width));
+    log.set(GGLOG::OPIS,
+            text::printable(text::composed(description)).left(t.fields.at(GGLOG::OPIS.index).width));
     log.set(GGLOG::VK, qint64(kind));
     log.set(GGLOG::BROJDOK, number);
     const QByteArray chain = chainValue(previous, log);

@@ -63,8 +63,9 @@ bool TableManager::validateField(int field, Report report)
         }
         if (const char32_t control = text::firstControl(value)) {
             if (tell)
-                messages.notice(QStringLiteral("Polje \"%1\" sadrži kontrolni znak koji se ne može spremiti: %2.")
-                                    .arg(f.label(), text::describe(control)));
+                messages.notice(
+                    QStringLiteral("Polje \"%1\" sadrži kontrolni znak koji se ne može spremiti: %2.")
+                        .arg(f.label(), text::describe(control)));
             return false;
         }
         return true;

@@ -544,7 +544,8 @@ bool BrowseWindow::exportList(const QString& path)
         messages().notice(error);
         return false;
     }
-    if (!activity::recordExport(context(), QStringLiteral("CSV"), {activity::registerName(m_decl.table)}, path)) {
+    if (!activity::recordExport(context(), QStringLiteral("CSV"), {activity::registerName(m_decl.table)},
+                                path)) {
         messages().notice(QStringLiteral("Popis je izvezen u %1, ali izvoz se ne može upisati u dnevnik "
                                          "aktivnosti: %2.")
                               .arg(QDir::toNativeSeparators(path), context().lastError().text));

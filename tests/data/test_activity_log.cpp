@@ -222,7 +222,8 @@ void TestActivityLog::controlCharactersNeverReachTheLog()
 {
     StoreFixture f;
     f.openAll();
-    QVERIFY(activity::write(f.context, activity::Kind::LoginRefused, 0, QString("ana\x1f" "1\x07\tx")));
+    const QString typed = QString("ana") + QChar(0x1f) + "1" + QChar(0x07) + "\tx";
+    QVERIFY(activity::write(f.context, activity::Kind::LoginRefused, 0, typed));
     QCOMPARE(logRows(f.context).last().description, QString("ana?1?\tx"));
     QVERIFY(!activity::verify(f.context).broken);
 }
@@ -240,7 +241,8 @@ void TestActivityLog::serverAnchorOutlivesACut()
     std::optional<activity::Anchor> anchor = activity::serverAnchor(f.context);
     QVERIFY(anchor);
     QCOMPARE(anchor->head.number, 3);
-    QCOMPARE(anchor->head.chain, sqlValue(f.context, "SELECT KV_CHAIN FROM GGLOG WHERE BROJLOG = 3").toString().toLatin1());
+    QCOMPARE(anchor->head.chain,
+             sqlValue(f.context, "SELECT KV_CHAIN FROM GGLOG WHERE BROJLOG = 3").toString().toLatin1());
     QCOMPARE(activity::compare(f.context, *anchor).state, activity::AnchorState::Holds);
 
     QVERIFY(sql(f.context, "DELETE FROM GGLOG WHERE BROJLOG > 1"));
@@ -248,15 +250,18 @@ void TestActivityLog::serverAnchorOutlivesACut()
     QCOMPARE(anchor->head.number, 3);
     const activity::AnchorCheck check = activity::compare(f.context, *anchor);
     QCOMPARE(check.state, activity::AnchorState::Missing);
-    QVERIFY2(activity::checkLine(check).startsWith("Nedostaju zapisi 2–3 koji su postojali prema tablici KV_LOGSIDRO"),
+    QVERIFY2(activity::checkLine(check).startsWith(
+                 "Nedostaju zapisi 2–3 koji su postojali prema tablici KV_LOGSIDRO"),
              qPrintable(activity::checkLine(check)));
     // Written on from there, the log's record 3 is another one.
     QCOMPARE(addCollection(f.context, 4, "Četvrta"), Outcome::Done);
     QCOMPARE(addCollection(f.context, 5, "Peta"), Outcome::Done);
-    QCOMPARE(activity::compare(f.context, *activity::serverAnchor(f.context)).state, activity::AnchorState::Replaced);
+    QCOMPARE(activity::compare(f.context, *activity::serverAnchor(f.context)).state,
+             activity::AnchorState::Replaced);
     // Emptied altogether: never whole while the anchor says records existed.
     QVERIFY(sql(f.context, "DELETE FROM GGLOG"));
-    QCOMPARE(activity::compare(f.context, *activity::serverAnchor(f.context)).state, activity::AnchorState::Missing);
+    QCOMPARE(activity::compare(f.context, *activity::serverAnchor(f.context)).state,
+             activity::AnchorState::Missing);
 }
 
 KALVION_STORE_TEST_MAIN(TestActivityLog)

@@ -497,11 +497,14 @@ void TestStore::textWidthAndRepertoire_data()
                                 << refused + "U+0378.";
     // The log's chain joins fields with the unit separator: no stored text holds one.
     const QString control = "Polje \"Naziv zbirke\" sadrži kontrolni znak koji se ne može spremiti: ";
-    QTest::newRow("unit separator") << "a\x1f" "b" << "a\x1f" "b" << control + "U+001F.";
-    QTest::newRow("bell and NUL") << QString("a\x07" "b") + QChar(0) + "c" << QString("a\x07" "b") + QChar(0) + "c"
-                                  << control + "U+0007.";
-    QTest::newRow("delete") << "a\x7f" << "a\x7f" << control + "U+007F.";
-    QTest::newRow("tab and line breaks") << "a\tb\r\nc\nd" << "a\tb\r\nc\nd" << QString();
+    const QString separator = QString("a") + QChar(0x1f) + "b";
+    const QString bellAndNul = QString("a") + QChar(0x07) + "b" + QChar(0) + "c";
+    const QString del = QString("a") + QChar(0x7f);
+    const QString breaks = "a\tb\r\nc\nd";
+    QTest::newRow("unit separator") << separator << separator << control + "U+001F.";
+    QTest::newRow("bell and NUL") << bellAndNul << bellAndNul << control + "U+0007.";
+    QTest::newRow("delete") << del << del << control + "U+007F.";
+    QTest::newRow("tab and line breaks") << breaks << breaks << QString();
 }
 
 void TestStore::textWidthAndRepertoire()

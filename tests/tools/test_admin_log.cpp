@@ -128,18 +128,19 @@ void TestAdminLog::actsLeaveTheirRecords()
         QVERIFY(ok(t.insert()));
     }
 
-    Result r = run({QStringLiteral("reset-password"), QStringLiteral("ana"), QStringLiteral("--stdin")}, dir.path(),
-                   "Nova lozinka 7\n");
+    Result r = run({QStringLiteral("reset-password"), QStringLiteral("ana"), QStringLiteral("--stdin")},
+                   dir.path(), "Nova lozinka 7\n");
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     LogRecord log = lastRecord();
     QCOMPARE(log.kind, quint16(activity::Kind::PasswordReset));
     QCOMPARE(log.number, 4);
-    QVERIFY2(log.text.contains(QStringLiteral("korisnik sustava \"%1\"").arg(accountName())), qPrintable(log.text));
+    QVERIFY2(log.text.contains(QStringLiteral("korisnik sustava \"%1\"").arg(accountName())),
+             qPrintable(log.text));
     QVERIFY(log.text.contains(QStringLiteral("korisniku \"ana\" (zaposlenik 4)")));
     QVERIFY(!log.text.contains(QStringLiteral("Nova lozinka")));
 
-    r = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--register"),
-             QStringLiteral("GGZbirka"), QStringLiteral("izvoz")},
+    r = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json"),
+             QStringLiteral("--register"), QStringLiteral("GGZbirka"), QStringLiteral("izvoz")},
             dir.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     log = lastRecord();
@@ -158,19 +159,22 @@ void TestAdminLog::actsLeaveTheirRecords()
     QCOMPARE(copy->head.number, 4);
     QCOMPARE(copy->head.chain.size(), 64);
     QVERIFY(qAbs(copy->time.secsTo(QDateTime::currentDateTimeUtc())) < 60);
-    const std::optional<activity::Anchor> file = activity::readAnchorFile(dir.file(QStringLiteral("kalvion.db")));
+    const std::optional<activity::Anchor> file =
+        activity::readAnchorFile(dir.file(QStringLiteral("kalvion.db")));
     QVERIFY(file);
     QCOMPARE(file->head.number, 5);
     QCOMPARE(QFile::permissions(activity::anchorFileOf(dir.file(QStringLiteral("kalvion.db")))) &
-                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                  QFileDevice::WriteOther),
              QFileDevice::Permissions());
 
     QVERIFY(addCollections(1, 2));
     r = run({QStringLiteral("restore"), QStringLiteral("kopija.db")}, dir.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QVERIFY2(r.out.contains(QStringLiteral("Dnevnik aktivnosti je vraćen sa zapisa 7 na zapis 4: zapisi 5–7 nisu "
-                                           "u vraćenim podacima.")),
-             qPrintable(r.out));
+    QVERIFY2(
+        r.out.contains(QStringLiteral("Dnevnik aktivnosti je vraćen sa zapisa 7 na zapis 4: zapisi 5–7 nisu "
+                                      "u vraćenim podacima.")),
+        qPrintable(r.out));
     log = lastRecord();
     QCOMPARE(log.kind, quint16(activity::Kind::Restore));
     QCOMPARE(log.number, 7);
@@ -184,7 +188,8 @@ void TestAdminLog::actsLeaveTheirRecords()
 
     r = run({QStringLiteral("verify-log")}, dir.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
-    QVERIFY2(r.out.contains(QStringLiteral("Provjereno zapisa: 5, od broja 1 do broja 5.")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Provjereno zapisa: 5, od broja 1 do broja 5.")),
+             qPrintable(r.out));
 }
 
 // A cut made with another tool, with the anchors present or absent.
@@ -201,19 +206,22 @@ void TestAdminLog::cuts_data()
         const QString where = anchors == QLatin1String("file") ? file : copy;
         const QByteArray a = anchors.toLatin1();
         // The file anchor holds record 5; the copy too (the copy's own record is 6).
-        QTest::newRow(a + ": newest two") << "newest" << anchors << 1
-                                          << (anchors == QLatin1String("file")
-                                                  ? "Nedostaju zapisi 4–5 koji su postojali " + where
-                                                  : "Nedostaje zapis 5 koji je postojao " + where);
-        QTest::newRow(a + ": all") << "all" << anchors << 1 << "Nedostaju zapisi 1–5 koji su postojali " + where;
+        QTest::newRow(a + ": newest two")
+            << "newest" << anchors << 1
+            << (anchors == QLatin1String("file") ? "Nedostaju zapisi 4–5 koji su postojali " + where
+                                                 : "Nedostaje zapis 5 koji je postojao " + where);
+        QTest::newRow(a + ": all") << "all" << anchors << 1
+                                   << "Nedostaju zapisi 1–5 koji su postojali " + where;
         QTest::newRow(a + ": older copy put in place")
             << "older" << anchors << 1 << "Nedostaju zapisi 3–5 koji su postojali " + where;
         QTest::newRow(a + ": older copy put in place and written on")
             << "older and on" << anchors << 1 << "Zapis 5 nije onaj koji je postojao " + where;
     }
     QTest::newRow("copy: restored with the tool")
-        << "restore" << "copy" << 0 << "dnevnik je poslije vraćen na stariju kopiju, što bilježi zapis 3.";
-    QTest::newRow("file: restored with the tool") << "restore" << "file" << 0 << "zapis 3 je u dnevniku";
+        << "restore"
+        << "copy" << 0 << "dnevnik je poslije vraćen na stariju kopiju, što bilježi zapis 3.";
+    QTest::newRow("file: restored with the tool") << "restore"
+                                                  << "file" << 0 << "zapis 3 je u dnevniku";
     // Without an anchor the chain alone cannot see a cut from the end; verify-log says so.
     for (const QString& cut : {QStringLiteral("newest"), QStringLiteral("all"), QStringLiteral("older")})
         QTest::newRow(qPrintable("no anchor: " + cut)) << cut << QString() << 0 << "Nema sidra dnevnika";
@@ -240,7 +248,8 @@ void TestAdminLog::cuts()
     }
 
     if (cut == QLatin1String("newest")) {
-        QVERIFY(tamper(data, QStringLiteral("DELETE FROM GGLOG WHERE BROJLOG > (SELECT MAX(BROJLOG) - 2 FROM GGLOG)")));
+        QVERIFY(tamper(
+            data, QStringLiteral("DELETE FROM GGLOG WHERE BROJLOG > (SELECT MAX(BROJLOG) - 2 FROM GGLOG)")));
     } else if (cut == QLatin1String("all")) {
         QVERIFY(tamper(data, QStringLiteral("DELETE FROM GGLOG")));
     } else if (cut.startsWith(QLatin1String("older"))) {
@@ -277,7 +286,8 @@ void TestAdminLog::anchorFileIsNeverMovedBackOverACut()
     QCOMPARE(activity::readAnchorFile(data)->head.number, 4);
     const Result r = run({QStringLiteral("verify-log")}, dir.path());
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("Nedostaje zapis 4 koji je postojao prema sidru")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Nedostaje zapis 4 koji je postojao prema sidru")),
+             qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestAdminLog)

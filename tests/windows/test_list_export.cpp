@@ -69,7 +69,8 @@ private slots:
             QStringLiteral("SELECT VK, OPIS FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1"));
         QVERIFY(q->step());
         QCOMPARE(q->int64(0), qint64(activity::Kind::Export));
-        QCOMPARE(q->text(1), QStringLiteral("Izvoz (CSV) u %1: Procjena rizika").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(q->text(1),
+                 QStringLiteral("Izvoz (CSV) u %1: Procjena rizika").arg(QDir::toNativeSeparators(path)));
     }
 
     void unwritableFileIsTold()

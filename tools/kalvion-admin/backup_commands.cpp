@@ -41,8 +41,8 @@ bool backupData(MessageService& service, const store::Location& location, const 
     return true;
 }
 
-bool restoreData(MessageService& service, const QString& databaseFile, const QString& copy, QStringList& lines,
-                 QString& error)
+bool restoreData(MessageService& service, const QString& databaseFile, const QString& copy,
+                 QStringList& lines, QString& error)
 {
     const backup::RestoreResult r = backup::restoreCopy(databaseFile, copy);
     lines.append(r.notes);

@@ -53,7 +53,8 @@ bool run(DataContext& source, DataContext& target, const QString& from, const QS
             .arg(from, to));
     for (DataContext* c : {&target, &source}) {
         if (!activity::recordTransfer(*c, from, to, rows)) {
-            error = QStringLiteral("Podaci su preneseni, ali prijenos se ne može upisati u dnevnik aktivnosti (%1): %2")
+            error = QStringLiteral(
+                        "Podaci su preneseni, ali prijenos se ne može upisati u dnevnik aktivnosti (%1): %2")
                         .arg(c == &target ? to : from, c->lastError().text);
             return false;
         }

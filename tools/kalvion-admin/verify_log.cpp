@@ -23,8 +23,9 @@ QString checkedText(const activity::Verification& v)
 QString noAnchorText(const store::Location& location)
 {
     if (location.backend == store::Backend::Postgres)
-        return QStringLiteral("Na poslužitelju nema tablice %1 sa sidrom dnevnika: uklanjanje najnovijih zapisa "
-                              "ne može se otkriti.")
+        return QStringLiteral(
+                   "Na poslužitelju nema tablice %1 sa sidrom dnevnika: uklanjanje najnovijih zapisa "
+                   "ne može se otkriti.")
             .arg(QLatin1String(activity::ServerAnchorTable));
     return QStringLiteral("Nema sidra dnevnika (datoteke %1 ni sigurnosne kopije sa sidrom): uklanjanje "
                           "najnovijih zapisa ne može se otkriti.")
@@ -48,7 +49,8 @@ LogCheck verifyLog(MessageService& service, const store::Location& location, QSt
     for (const activity::Anchor& a : anchors) {
         const activity::AnchorCheck c = activity::compare(context, a);
         if (c.state == activity::AnchorState::Unread) {
-            lines << QStringLiteral("Dnevnik aktivnosti se ne može pročitati: %1").arg(context.lastError().text);
+            lines << QStringLiteral("Dnevnik aktivnosti se ne može pročitati: %1")
+                         .arg(context.lastError().text);
             return LogCheck::Unreadable;
         }
         cut = cut || activity::isCut(c.state);

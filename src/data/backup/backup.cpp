@@ -136,10 +136,12 @@ BackupResult takeBackup(DataContext& context, const QString& target, const QDate
         rows += count;
     QString error;
     if (!activity::recordBackup(context, r.file, rows))
-        r.notes.append(QStringLiteral("Kopija nije upisana u dnevnik aktivnosti: %1.").arg(context.lastError().text));
+        r.notes.append(
+            QStringLiteral("Kopija nije upisana u dnevnik aktivnosti: %1.").arg(context.lastError().text));
     else if (!activity::keepAnchorFile(context, &error))
-        r.notes.append(QStringLiteral("Sidro dnevnika aktivnosti %1 se ne može zapisati: %2.")
-                     .arg(QDir::toNativeSeparators(activity::anchorFileOf(context.databaseFile())), error));
+        r.notes.append(
+            QStringLiteral("Sidro dnevnika aktivnosti %1 se ne može zapisati: %2.")
+                .arg(QDir::toNativeSeparators(activity::anchorFileOf(context.databaseFile())), error));
     return r;
 }
 

@@ -6,7 +6,6 @@
 #include "durable.h"
 #include "sqlite_file.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

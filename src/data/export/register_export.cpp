@@ -386,17 +386,19 @@ ExportResult exportRegisters(DataContext& context, Format format, const QString&
     }
     if (written && !single) {
         const QString path = dir.absoluteFilePath(QString::fromLatin1(ActivitiesFile) + suffix);
-        written = done(path, QStringLiteral("Evidencija obrade"), exportActivities(context, *sink, path, r.problem));
+        written = done(path, QStringLiteral("Evidencija obrade"),
+                       exportActivities(context, *sink, path, r.problem));
     }
     if (!leftovers.isEmpty())
         r.notes.append(QStringLiteral("Uklonjeni su ostaci prekinutog izvoza: %1.")
                            .arg(leftovers.join(QStringLiteral(", "))));
     // Whatever left the store is logged, also when a later file could not be written.
     if (!exported.isEmpty() &&
-        !activity::recordExport(context, format == Format::Json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
+        !activity::recordExport(context,
+                                format == Format::Json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
                                 exported, dir.absolutePath())) {
-        const QString why =
-            QStringLiteral("Izvoz se ne može upisati u dnevnik aktivnosti: %1.").arg(context.lastError().text);
+        const QString why = QStringLiteral("Izvoz se ne može upisati u dnevnik aktivnosti: %1.")
+                                .arg(context.lastError().text);
         r.problem = r.problem.isEmpty() ? why : r.problem + QLatin1Char(' ') + why;
         written = false;
     }

@@ -36,7 +36,8 @@ QStringList anchorSql()
                        "WHERE LOGBROJ < $1', TG_TABLE_SCHEMA) USING NEW.BROJLOG, NEW.KV_CHAIN; "
                        "RETURN NULL; END $$")
             .arg(AnchorFunction, AnchorTable.toLower()),
-        QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT ON GGLOG FOR EACH ROW EXECUTE FUNCTION %2()")
+        QStringLiteral(
+            "CREATE OR REPLACE TRIGGER %1 AFTER INSERT ON GGLOG FOR EACH ROW EXECUTE FUNCTION %2()")
             .arg(AnchorTrigger, AnchorFunction),
     };
 }
