@@ -276,12 +276,21 @@ private slots:
             login->userEntry()->setText(QStringLiteral("Ana"));
             login->passwordEntry()->setText(QStringLiteral("tajna"));
             login->acceptButton()->click();
-            // Once the frame is up, leave it through its toolbar button.
-            QTimer::singleShot(200, qApp, [] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* frame = qobject_cast<app::Main*>(w))
+            // Once the frame is up (the password check may take a while on a busy machine),
+            // leave it through its toolbar button.
+            auto* poll = new QTimer(qApp);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* frame = qobject_cast<app::Main*>(w);
+                    if (frame && frame->isVisible()) {
+                        poll->deleteLater();
+                        poll->stop();
                         frame->findChild<QAction*>(QStringLiteral("toolbarExit"))->trigger();
+                        return;
+                    }
+                }
             });
+            poll->start(100);
         });
         QCOMPARE(program.run(), 0);
         QCOMPARE(drag.value, std::optional<bool>(true));
