@@ -96,7 +96,7 @@ private slots:
     void helpText();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     ConsentLauncher m_launcher;
 };
@@ -210,8 +210,7 @@ void TestConsents::statusTextAndIcon()
         TableManager& t = context.table(TableId::GGPrivola);
         QVERIFY(ok(t.open()));
         QVERIFY(storeConsent(m_messages, {1}));
-        QSqlQuery q(context.database());
-        QVERIFY(q.exec(QStringLiteral("UPDATE GGPRIVOL SET STATUSPRI = %1").arg(status)));
+        QVERIFY(runStatement(m_messages, QStringLiteral("UPDATE GGPRIVOL SET STATUSPRI = %1").arg(status)));
         t.close();
     }
     BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
@@ -420,5 +419,5 @@ void TestConsents::helpText()
     QVERIFY(m_messages.last().text.size() < 2000);
 }
 
-QTEST_MAIN(TestConsents)
+KALVION_WINDOW_TEST_MAIN(TestConsents)
 #include "test_consents.moc"

@@ -99,7 +99,7 @@ private slots:
     void printButton();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -346,5 +346,5 @@ void TestContracts::printButton()
     QCOMPARE(IspisBrojUGO.load(), 12u);
 }
 
-QTEST_MAIN(TestContracts)
+KALVION_WINDOW_TEST_MAIN(TestContracts)
 #include "test_contracts.moc"

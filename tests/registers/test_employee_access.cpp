@@ -91,7 +91,7 @@ private slots:
     void tabIntoTheLevelLandsOnTheCheckedButton();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
 };
 
@@ -277,5 +277,5 @@ void TestEmployeeAccess::tabIntoTheLevelLandsOnTheCheckedButton()
             QApplication::focusWidget()->parentWidget() != radioButton(f, Level, 2)->parentWidget());
 }
 
-QTEST_MAIN(TestEmployeeAccess)
+KALVION_WINDOW_TEST_MAIN(TestEmployeeAccess)
 #include "test_employee_access.moc"

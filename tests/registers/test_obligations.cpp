@@ -67,7 +67,7 @@ class TestObligations : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TempWorkdir>();
+        m_dir = std::make_unique<StoreFolder>();
         m_messages.clear();
         m_messages.fallback = Answer::Yes;
         m_today = dates::today();
@@ -95,7 +95,7 @@ private:
         return registers::openBrowseWindow(procedure, nullptr, m_messages, store::chosenLocation());
     }
 
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     qint32 m_today = 0;
 };
@@ -308,5 +308,5 @@ void TestObligations::overdueNotice()
     QCOMPARE(obligations::overdueNotice(overdue), notice);
 }
 
-QTEST_MAIN(TestObligations)
+KALVION_WINDOW_TEST_MAIN(TestObligations)
 #include "test_obligations.moc"

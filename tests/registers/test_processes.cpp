@@ -98,7 +98,7 @@ private slots:
     void printButtons();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     NumberLauncher m_launcher;
 };
@@ -443,5 +443,5 @@ void TestProcesses::printButtons()
     QVERIFY(m_messages.empty());
 }
 
-QTEST_MAIN(TestProcesses)
+KALVION_WINDOW_TEST_MAIN(TestProcesses)
 #include "test_processes.moc"

@@ -655,5 +655,5 @@ void TestBrowse::formDisablesItsBrowseOnly()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(TestBrowse)
+KALVION_WINDOW_TEST_MAIN(TestBrowse)
 #include "test_browse.moc"

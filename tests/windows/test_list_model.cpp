@@ -182,5 +182,5 @@ void TestListModel::dialogUnitsFollowTheFont()
     QCOMPARE(a.size(QSize(40, 16)), QSize(a.x(40), a.y(16)));
 }
 
-QTEST_MAIN(TestListModel)
+KALVION_WINDOW_TEST_MAIN(TestListModel)
 #include "test_list_model.moc"
