@@ -262,7 +262,7 @@ void TestConcurrency::lockHeldByAnotherCopy()
     f.context.setLockWait(200);
     QCOMPARE(addEmployee(f.context, 2, "Drugi"), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{24});
-    QVERIFY(f.messages.last().text.contains("(5)"));
+    QVERIFY(f.messages.last().text.contains(backendUnderTest() == store::Backend::Sqlite ? "(5)" : "su zauzeti"));
     rad.prime();
     rad.record().set(GGRAD::SRADNIK, 1);
     QCOMPARE(rad.fetch(GGRAD::KSRADNIK), Outcome::Done); // reading is not held up

@@ -586,9 +586,11 @@ void TestStore::lockHeldPastTheWait()
         QVERIFY(timer.elapsed() >= 150);
         QCOMPARE(f.messages.numbers(), QList<int>{24});
         QCOMPARE(f.messages.last().title, QString("Transakcija prekinuta"));
+        // On the server in the program's words, with the server's text as the detail.
         const char* locked = backendUnderTest() == store::Backend::Sqlite
                                  ? "database is locked (5)"
-                                 : "canceling statement due to lock timeout (5)";
+                                 : "za trenutak.|Tablica: GGZbirka|Poruka poslužitelja: canceling statement "
+                                   "due to lock timeout";
         QVERIFY2(f.messages.last().text.contains(locked), qPrintable(f.messages.last().text));
         QVERIFY(f.messages.last().text.contains("GGZbirka"));
         QCOMPARE(zb.record().get(GGZB::NAZIV), QString("poslije"));
