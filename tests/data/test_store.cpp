@@ -627,7 +627,9 @@ void TestStore::lockHeldPastTheWait()
     QVERIFY(!mine.begun());
     QCOMPARE(mine.report("GGKorak"), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{24});
-    QVERIFY(f.messages.last().text.endsWith("na provedbi transaksije na datoteci GGKorak."));
+    QVERIFY(f.messages.last().text.contains(backendUnderTest() == store::Backend::Sqlite
+                                                ? "na provedbi transaksije na datoteci GGKorak."
+                                                : "za trenutak.|Tablica: GGKorak|"));
 }
 
 void TestStore::storeFailuresNameTheOperation_data()
