@@ -3,11 +3,14 @@
 #include "../context.h"
 #include "../dates.h"
 #include "../dictionary.h"
+#include "../impact_assessment.h"
+#include "../process_links.h"
 #include "../private_files.h"
 #include "csv_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -48,6 +51,9 @@ public:
     virtual bool row(const QList<QJsonValue>& values) = 0;
     virtual bool close() = 0;
     virtual QString error() const = 0;
+    virtual bool leftoverRemoved() const = 0;
+    // Which columns hold typed text (the others numbers, dates and the program's own texts).
+    virtual void setTextColumns(const QList<bool>&) {}
 };
 
 class CsvSink final : public Sink
@@ -57,19 +63,24 @@ public:
     {
         return m_file.open(path) && m_file.writeRow(headers);
     }
+    void setTextColumns(const QList<bool>& text) override { m_text = text; }
     bool row(const QList<QJsonValue>& values) override
     {
         QStringList fields;
         fields.reserve(values.size());
-        for (const QJsonValue& v : values)
-            fields.append(exportText(v));
+        for (int i = 0; i < values.size(); ++i) {
+            const QString t = exportText(values[i]);
+            fields.append(m_text.value(i) ? guardedText(t) : t);
+        }
         return m_file.writeRow(fields);
     }
     bool close() override { return m_file.close(); }
     QString error() const override { return m_file.error(); }
+    bool leftoverRemoved() const override { return m_file.leftoverRemoved(); }
 
 private:
     CsvFile m_file;
+    QList<bool> m_text;
 };
 
 // One array of objects, each object's members in the register's column order.
@@ -78,12 +89,15 @@ class JsonSink final : public Sink
 public:
     bool open(const QString& path, const QStringList& headers) override
     {
-        m_file.setFileName(path);
+        m_writer = std::make_unique<PrivateFileWriter>(path);
         m_keys.clear();
         for (const QString& h : headers)
             m_keys.append(encode(QJsonValue(h)));
         m_first = true;
-        return ensurePrivateFile(path) && m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) && put("[");
+        m_ok = m_writer->open() && put("[");
+        if (!m_ok)
+            m_error = m_writer->error();
+        return m_ok;
     }
     bool row(const QList<QJsonValue>& values) override
     {
@@ -98,11 +112,20 @@ public:
     }
     bool close() override
     {
-        const bool ok = put(m_first ? "]\n" : "\n]\n") && m_file.flush();
-        m_file.close();
-        return ok;
+        if (!m_writer)
+            return false;
+        if (!m_ok || !put(m_first ? "]\n" : "\n]\n")) {
+            m_error = m_writer->writeFailure();
+            m_writer->discard();
+            return false;
+        }
+        m_ok = m_writer->commit() || m_writer->committed();
+        if (!m_ok)
+            m_error = m_writer->error();
+        return m_ok;
     }
-    QString error() const override { return m_file.errorString(); }
+    QString error() const override { return m_error; }
+    bool leftoverRemoved() const override { return m_writer && m_writer->leftoverRemoved(); }
 
 private:
     static QByteArray encode(const QJsonValue& v)
@@ -110,9 +133,15 @@ private:
         const QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
         return a.mid(1, a.size() - 2);
     }
-    bool put(const QByteArray& bytes) { return m_file.write(bytes) == bytes.size(); }
+    bool put(const QByteArray& bytes)
+    {
+        m_ok = m_ok && m_writer->device()->write(bytes) == bytes.size();
+        return m_ok;
+    }
 
-    QFile m_file;
+    std::unique_ptr<PrivateFileWriter> m_writer;
+    bool m_ok = true;
+    QString m_error;
     QList<QByteArray> m_keys;
     bool m_first = true;
 };
@@ -132,6 +161,14 @@ QStringList headersOf(const QList<Column>& columns)
     return h;
 }
 
+QList<bool> textColumnsOf(const QList<Column>& columns)
+{
+    QList<bool> text;
+    for (const Column& c : columns)
+        text.append(tableDef(c.table).fields[c.field].isText());
+    return text;
+}
+
 QString unreadable(const QString& label)
 {
     return QStringLiteral("Tablica %1 se ne može pročitati.").arg(label);
@@ -147,6 +184,7 @@ bool exportTable(DataContext& context, const TableDef& table, Sink& sink, const 
         problem = unreadable(table.label);
         return false;
     }
+    sink.setTextColumns(textColumnsOf(columns));
     bool written = sink.open(path, headersOf(columns));
     t.setPositionToStart(KeyRef{table.id, 0});
     Outcome read = Outcome::Done;
@@ -191,25 +229,35 @@ bool exportActivities(DataContext& context, Sink& sink, const QString& path, QSt
     const QList<Column> processColumns = columnsOf(processes, &taken);
     columns.append(processColumns);
 
+    // Each process's impact assessment: the latest (highest number) of the process.
+    const QStringList assessmentHeaders{QStringLiteral("Procjena učinka: obvezna"),
+                                        QStringLiteral("Procjena učinka: dovršena"),
+                                        QStringLiteral("Procjena učinka: datum")};
+
     QMap<quint32, QSet<quint32>> tied; // collection -> processes
     QMultiMap<quint32, Record> processByNumber;
-    const bool read = readAll(context, TableId::GGRizik,
-                              [&](const Record& r) {
-                                  if (r.get(GGR::BROJZB) && r.get(GGR::BROJPR))
-                                      tied[r.get(GGR::BROJZB)].insert(r.get(GGR::BROJPR));
-                              }) &&
-                      readAll(context, TableId::GGPrivola,
-                              [&](const Record& r) {
-                                  if (r.get(GGPRI::BROJZB) && r.get(GGPRI::BROJPR))
-                                      tied[r.get(GGPRI::BROJZB)].insert(r.get(GGPRI::BROJPR));
-                              }) &&
-                      readAll(context, TableId::GGProces,
-                              [&](const Record& r) { processByNumber.insert(r.get(GGPR::BROJPR), r); });
+    QMap<quint32, Record> assessmentOf; // process -> its latest assessment
+    const auto tie = [&](const Record& r) {
+        if (const auto link = links::collectionAndProcess(r))
+            tied[link->first].insert(link->second);
+    };
+    const bool read =
+        readAll(context, TableId::GGRizik, tie) && readAll(context, TableId::GGPrivola, tie) &&
+        readAll(context, TableId::GGProces,
+                [&](const Record& r) { processByNumber.insert(r.get(GGPR::BROJPR), r); }) &&
+        readAll(context, TableId::GGProcjena, [&](const Record& r) {
+            const quint32 process = r.get(GGPU::BROJPR);
+            const auto known = assessmentOf.constFind(process);
+            if (known == assessmentOf.constEnd() || known->get(GGPU::BROJPU) < r.get(GGPU::BROJPU))
+                assessmentOf.insert(process, r);
+        });
     if (!read) {
-        problem = unreadable(QStringLiteral("GGRizik, GGPrivola ili GGProces"));
+        problem = unreadable(QStringLiteral("GGRizik, GGPrivola, GGProces ili GGProcjena"));
         return false;
     }
-    bool written = sink.open(path, headersOf(columns));
+    // The assessment's three columns are the program's own words and dates, never user text.
+    sink.setTextColumns(textColumnsOf(columns));
+    bool written = sink.open(path, headersOf(columns) + assessmentHeaders);
     const Record noProcess(TableId::GGProces);
     const bool collectionsRead = readAll(context, TableId::GGZbirka, [&](const Record& c) {
         QList<Record> its;
@@ -228,6 +276,16 @@ bool exportActivities(DataContext& context, Sink& sink, const QString& path, QSt
                 const bool own = col.table == TableId::GGZbirka;
                 values.append(own ? exportValue(c, col.field)
                                   : (p.rowId() == 0 ? QJsonValue() : exportValue(p, col.field)));
+            }
+            const auto a = p.rowId() == 0 ? assessmentOf.constEnd() : assessmentOf.constFind(p.get(GGPR::BROJPR));
+            if (a == assessmentOf.constEnd()) {
+                values << QJsonValue() << QJsonValue() << QJsonValue();
+            } else {
+                const bool obligatory = assessment::needOf(*a) == assessment::Need::Obligatory;
+                const bool finished = assessment::isFinished(a->get(GGPU::STATUSPU));
+                values << QJsonValue(obligatory ? QStringLiteral("Da") : QStringLiteral("Ne"))
+                       << QJsonValue(finished ? QStringLiteral("Da") : QStringLiteral("Ne"))
+                       << exportValue(*a, GGPU::DATUM.index);
             }
             written = written && sink.row(values);
         }
@@ -327,21 +385,29 @@ ExportResult exportRegisters(DataContext& context, Format format, const QString&
     const QDir dir(folder);
     const QString suffix = format == Format::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
     std::unique_ptr<Sink> sink = makeSink(format);
+    QStringList leftovers;
+    const auto done = [&](const QString& path, bool written) {
+        if (sink->leftoverRemoved())
+            leftovers.append(QFileInfo(path).fileName() + QStringLiteral(".nepotpuna"));
+        if (written)
+            r.files.append(path);
+        return written;
+    };
+    bool written = true;
     for (const TableDef* t : allTables()) {
-        if (activitiesOnly || (single && single != t))
+        if (!written || activitiesOnly || (single && single != t))
             continue;
         const QString path = dir.absoluteFilePath(t->label + suffix);
-        if (!exportTable(context, *t, *sink, path, r.problem))
-            return r;
-        r.files.append(path);
+        written = done(path, exportTable(context, *t, *sink, path, r.problem));
     }
-    if (!single) {
+    if (written && !single) {
         const QString path = dir.absoluteFilePath(QString::fromLatin1(ActivitiesFile) + suffix);
-        if (!exportActivities(context, *sink, path, r.problem))
-            return r;
-        r.files.append(path);
+        written = done(path, exportActivities(context, *sink, path, r.problem));
     }
-    r.ok = true;
+    if (!leftovers.isEmpty())
+        r.notes.append(QStringLiteral("Uklonjeni su ostaci prekinutog izvoza: %1.")
+                           .arg(leftovers.join(QStringLiteral(", "))));
+    r.ok = written;
     return r;
 }
 
