@@ -379,7 +379,12 @@ void BrowseWindow::pressInsert()
         return;
     if (m_decl.numbering) {
         const NumberingDecl& n = *m_decl.numbering;
+        context().setLastError({});
         const quint32 last = table().highestBelow(n.key, n.ceiling);
+        // A number that could not be read (the user has been told) would be a guess that
+        // collides with a stored record: the form does not open.
+        if (context().lastError().failed())
+            return;
         if (n.lastNumber)
             n.lastNumber->store(last);
     }
