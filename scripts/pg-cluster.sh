@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A throw-away PostgreSQL cluster for the tests: `pg-cluster.sh start DIR` creates it in DIR
-# (Unix socket only, no TCP port, trust for the test role; the role kalvion_lozinka logs in only
-# with the password in DIR/lozinka) and writes its connection string to DIR/conninfo;
+# (Unix socket only, no TCP port, trust for the test role kalvion; every other role logs in only
+# with its password, kalvion_lozinka with the one in DIR/lozinka) and writes its connection string to DIR/conninfo;
 # `pg-cluster.sh stop DIR` stops it and removes DIR. Without the server programs it starts nothing
 # and the tests skip their server run.
 set -euo pipefail
@@ -25,8 +25,9 @@ start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
   as_owner "$bin/initdb" -D "$dir/data" -U kalvion --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
-  # One role logs in only with its password (the tests of a refused login); the rest is trusted.
-  sed -i '1i local all kalvion_lozinka scram-sha-256' "$dir/data/pg_hba.conf"
+  # The test role kalvion is trusted; every other role (kalvion_lozinka, the users' login roles
+  # the tests make) logs in only with its password (scram-sha-256).
+  sed -i '1i local all kalvion trust\nlocal all all scram-sha-256' "$dir/data/pg_hba.conf"
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=100" start >/dev/null
   echo "host=$dir user=kalvion dbname=postgres" >"$dir/conninfo"

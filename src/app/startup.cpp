@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "data/settings.h"
+#include "data/store/server_session.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/runner/registry.h"
@@ -112,6 +113,8 @@ void Program::shutDown()
         return;
     m_started = false;
     m_frame.reset();
+    // The user's server password goes with the session.
+    store::session::end();
     setDocumentLauncher(nullptr);
     m_documents.reset();
     // 1. The preserved value.

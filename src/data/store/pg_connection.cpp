@@ -1,6 +1,7 @@
 #include "pg_connection.h"
 
 #include "schema.h"
+#include "server_session.h"
 
 #include <libpq-fe.h>
 
@@ -285,14 +286,28 @@ QString describeServer(const QString& conninfo)
 }
 
 std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, ServerProblem& problem,
-                                                 StoreError& error)
+                                                 StoreError& error, const ServerLogin* login)
 {
     problem = ServerProblem::None;
     const QByteArray info = conninfo.toUtf8();
-    // The connection string is expanded by libpq itself; what it names overrides these defaults.
+    // The connection string is expanded by libpq itself; what it names overrides these defaults,
+    // and the user's own role and password override what it names.
+    SecretText sessionPassword;
+    QByteArray role;
+    const char* password = nullptr;
+    if (login) {
+        role = login->role.toUtf8();
+        password = login->password ? login->password->data() : "";
+    } else if (session::active()) {
+        role = session::role().toUtf8();
+        session::copyPassword(sessionPassword);
+        password = sessionPassword.data();
+    }
     const char* keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname",
-                              nullptr};
-    const char* values[] = {"10", "kalvion", "UTF8", info.constData(), nullptr};
+                              "user", "password", nullptr};
+    const char* values[] = {"10", "kalvion", "UTF8", info.constData(), role.constData(), password, nullptr};
+    if (!password)
+        keywords[4] = nullptr;
     pg_conn* conn = PQconnectdbParams(keywords, values, 1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         const QString text = QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed();

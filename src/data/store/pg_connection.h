@@ -24,13 +24,25 @@ inline constexpr const char* ChangeChannel = "kv_change";
 // Why a server could not be used.
 enum class ServerProblem { None, Unreachable, Password, TooOld, Foreign, Other };
 
+class SecretText;
+
+// A user's own role and password for one connection.
+struct ServerLogin
+{
+    QString role;
+    const SecretText* password = nullptr;
+};
+
 class PgConnection final : public Connection
 {
 public:
     // Connects with the libpq connection string `conninfo` (never put into SQL; libpq parses it).
-    // On failure returns nullptr and tells why in `problem` and `error`.
+    // As the role and password of `login` when given, else of the logged-in user's session when
+    // there is one (server_session.h), else as the connection string says (the tools, with the
+    // owner's or a user's own connection). On failure returns nullptr and tells why in `problem`
+    // and `error`.
     static std::unique_ptr<PgConnection> open(const QString& conninfo, ServerProblem& problem,
-                                              StoreError& error);
+                                              StoreError& error, const ServerLogin* login = nullptr);
     ~PgConnection() override;
 
     Backend backend() const override { return Backend::Postgres; }
