@@ -83,9 +83,7 @@ Messages& BrowseWindow::messages() const
 
 BrowseWindow* BrowseWindow::open(BrowseDecl decl, const WindowEnvironment& env)
 {
-    if (!env.service)
-        return nullptr;
-    auto session = std::make_shared<RegisterSession>(*env.service);
+    auto session = std::make_shared<RegisterSession>(*env.service, env.location);
     auto* w = new BrowseWindow(std::move(decl), env, std::move(session), false);
     if (!w->openTable()) {
         delete w;
@@ -448,7 +446,7 @@ void BrowseWindow::pressButton(int index)
 bool BrowseWindow::startDocument(const QString& procedure)
 {
     DocumentLauncher* launcher = documentLauncher();
-    if (launcher && launcher->start(procedure))
+    if (launcher && launcher->start(procedure, context().location()))
         return true;
     MessageArgs args;
     args.message = procedure;

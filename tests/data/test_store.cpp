@@ -120,12 +120,12 @@ void TestStore::reopeningWritesNothing()
     TempWorkdir dir;
     ScriptedMessages messages;
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRizik).open(), Outcome::Done);
     }
     const QByteArray before = checksum(dir.file("kalvion.db"));
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         for (const TableDef* t : allTables())
             QCOMPARE(c.table(t->id).open(), Outcome::Done);
     }
@@ -533,7 +533,7 @@ void TestStore::notADatabaseIsLeftUntouched()
     const QByteArray before = checksum(dir.file("kalvion.db"));
     ScriptedMessages messages;
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
         QCOMPARE(messages.numbers(), QList<int>{26});
         QCOMPARE(messages.last().category, MessageCategory::Fatal);
@@ -554,7 +554,7 @@ void TestStore::directoryInPlaceOfTheFile()
     TempWorkdir dir;
     QVERIFY(QDir(dir.path()).mkdir("kalvion.db"));
     ScriptedMessages messages;
-    DataContext c(messages);
+    DataContext c(messages, store::chosenLocation());
     QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
     QCOMPARE(messages.numbers(), QList<int>{26});
     QVERIFY(QFileInfo(dir.file("kalvion.db")).isDir());
@@ -573,7 +573,7 @@ void TestStore::lockHeldPastTheWait()
              Outcome::Done);
 
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
     {
         Transaction holder(other);

@@ -33,7 +33,7 @@ namespace kalvion::test {
 // Stores one record of `table` through a fresh context; `fill` sets the fields after priming.
 inline bool storeRecord(MessageService& service, TableId table, const std::function<void(Record&)>& fill)
 {
-    DataContext context(service);
+    DataContext context(service, store::chosenLocation());
     TableManager& t = context.table(table);
     if (!ok(t.open()))
         return false;
@@ -48,7 +48,7 @@ inline bool storeRecord(MessageService& service, TableId table, const std::funct
 inline std::optional<Record> fetchRecord(MessageService& service, TableId table, KeyRef key,
                                          const std::function<void(Record&)>& fill)
 {
-    DataContext context(service);
+    DataContext context(service, store::chosenLocation());
     TableManager& t = context.table(table);
     if (!ok(t.open()))
         return std::nullopt;
@@ -120,9 +120,9 @@ inline BrowseWindow* openRegister(const QString& procedure, MessageService& serv
 {
     BrowseWindow* b = nullptr;
     if (!findBrowse) {
-        b = registers::openBrowseWindow(procedure, nullptr, service);
+        b = registers::openBrowseWindow(procedure, nullptr, service, store::chosenLocation());
     } else if (std::optional<BrowseDecl> decl = registers::browseDeclaration(procedure)) {
-        WindowEnvironment env = registers::environment(nullptr, service);
+        WindowEnvironment env = registers::environment(nullptr, service, store::chosenLocation());
         env.findBrowse = std::move(findBrowse);
         b = BrowseWindow::open(std::move(*decl), env);
     }
@@ -281,7 +281,7 @@ inline void endRegisterTest(std::unique_ptr<TempWorkdir>& dir)
 class FakeLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         nameAtStart.append(IspisNazivPOD.get());

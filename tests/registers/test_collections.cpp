@@ -113,7 +113,7 @@ void TestCollections::statusTexts()
     // A status outside the list cannot come through the data layer: written straight into the
     // store, as another program might have left it.
     {
-        DataContext c(m_messages);
+        DataContext c(m_messages, store::chosenLocation());
         QSqlQuery q(c.database());
         QVERIFY(q.prepare(QStringLiteral("UPDATE GGZBIRKA SET STATUSZB = ? WHERE BROJZB = 5")));
         q.addBindValue(status);

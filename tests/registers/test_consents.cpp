@@ -60,7 +60,7 @@ std::optional<Record> consent(MessageService& s, quint32 number)
 class ConsentLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         numberAtStart.append(IspisBrojPRI.load());
@@ -206,7 +206,7 @@ void TestConsents::statusTextAndIcon()
 
     // The list shows them; an unknown code (stored by another tool) has no icon.
     {
-        DataContext context(m_messages);
+        DataContext context(m_messages, store::chosenLocation());
         TableManager& t = context.table(TableId::GGPrivola);
         QVERIFY(ok(t.open()));
         QVERIFY(storeConsent(m_messages, {1}));
@@ -310,7 +310,7 @@ void TestConsents::copyOfADeletedConsent()
     BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(1);
     {
-        DataContext other(m_messages);
+        DataContext other(m_messages, store::chosenLocation());
         TableManager& t = other.table(TableId::GGPrivola);
         QVERIFY(ok(t.open()));
         t.record().set(GGPRI::BROJPRI, 2);

@@ -57,7 +57,7 @@ std::optional<Record> contract(MessageService& s, quint32 number)
 
 qint64 contractCount(MessageService& s)
 {
-    DataContext context(s);
+    DataContext context(s, store::chosenLocation());
     TableManager& t = context.table(TableId::GGUgovor);
     if (!ok(t.open()))
         return -1;
@@ -315,7 +315,7 @@ void TestContracts::copiesAtOnceGetTheirOwnNumbers()
     auto copier = [&numbers](int first) {
         return QThread::create([&numbers, first] {
             ScriptedMessages messages;
-            DataContext context(messages);
+            DataContext context(messages, store::chosenLocation());
             for (int i = 0; i < Copies; ++i)
                 numbers[first + i] = contracts::copyContract(context, 1, 1, dates::today());
         });

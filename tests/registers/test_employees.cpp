@@ -232,7 +232,7 @@ void TestEmployees::displayTexts()
     // Codes outside the value lists cannot come through the data layer: written straight into
     // the store, as another program might have left them.
     {
-        DataContext c(m_messages);
+        DataContext c(m_messages, store::chosenLocation());
         QSqlQuery q(c.database());
         QVERIFY(q.prepare(
             QStringLiteral("UPDATE GGRADNIK SET OSPOSOBLJEN = ?, STATUSRAD = ? WHERE SRADNIK = 4")));
@@ -430,10 +430,10 @@ void TestEmployees::selectMode()
         QVERIFY(storeEmployee(m_messages, {n, QStringLiteral("Zaposlenik %1").arg(n)}));
     QWidget caller;
     caller.show();
-    auto session = std::make_shared<RegisterSession>(m_messages);
+    auto session = std::make_shared<RegisterSession>(m_messages, store::chosenLocation());
     std::optional<Response> response;
     Record chosen(TableId::GGRadnik);
-    const WindowEnvironment env = registers::environment(nullptr, m_messages);
+    const WindowEnvironment env = registers::environment(nullptr, m_messages, store::chosenLocation());
     auto decl = registers::browseDeclaration(Browse);
     QVERIFY(decl);
     QPointer<BrowseWindow> b =

@@ -87,7 +87,8 @@ void TestOrganisation::cleanup()
 
 BrowseWindow* TestOrganisation::openBrowse()
 {
-    BrowseWindow* b = registers::openBrowseWindow(QStringLiteral("BrowseGGPoduzece"), nullptr, m_messages);
+    BrowseWindow* b = registers::openBrowseWindow(QStringLiteral("BrowseGGPoduzece"), nullptr, m_messages,
+                                                  store::chosenLocation());
     if (b)
         QCoreApplication::processEvents();
     return b;
@@ -146,7 +147,7 @@ void TestOrganisation::noAddOrDelete()
 void TestOrganisation::missingRecordIsAdded()
 {
     {
-        DataContext c(m_messages);
+        DataContext c(m_messages, store::chosenLocation());
         QSqlQuery q(c.database());
         QVERIFY(q.exec(QStringLiteral("DELETE FROM GGPODUZE")));
     }
@@ -287,7 +288,7 @@ void TestOrganisation::printButtons()
 
     // Changed in the store after the list was read: the declaration reads the record afresh.
     {
-        DataContext c(m_messages);
+        DataContext c(m_messages, store::chosenLocation());
         TableManager& t = c.table(TableId::GGPoduzece);
         QVERIFY(ok(t.open()));
         t.record().set(GGPOD::OIB, QStringLiteral("12345678903"));

@@ -68,7 +68,7 @@ QList<quint32> listedNumbers(BrowseWindow* b)
 class RequestLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         numberAtStart.append(IspisBrojZAH.load());
@@ -210,7 +210,7 @@ void TestRequests::listTexts()
     QCOMPARE(requests::statusText(status), statusText);
     QCOMPARE(requests::statusIcon(status), icon);
     {
-        DataContext context(m_messages);
+        DataContext context(m_messages, store::chosenLocation());
         QVERIFY(storeRequest(m_messages, {1}));
         QSqlQuery q(context.database());
         QVERIFY(

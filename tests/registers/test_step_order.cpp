@@ -61,7 +61,7 @@ void TestStepOrder::init()
 {
     m_dir = std::make_unique<test::TempWorkdir>();
     m_messages.clear();
-    m_context = std::make_unique<DataContext>(m_messages);
+    m_context = std::make_unique<DataContext>(m_messages, store::chosenLocation());
     m_steps = &m_context->table(TableId::GGKorak);
     QVERIFY(ok(m_steps->open()));
     m_nextNumber = 1;
@@ -332,7 +332,7 @@ void TestStepOrder::failedWriteKeepsTheOldOrder()
 
     // Another connection sees the old order too: nothing was committed.
     test::ScriptedMessages other;
-    DataContext second(other);
+    DataContext second(other, store::chosenLocation());
     TableManager& steps = second.table(TableId::GGKorak);
     QVERIFY(ok(steps.open()));
     Ordinals seen;

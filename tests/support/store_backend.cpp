@@ -66,12 +66,12 @@ store::Backend backendUnderTest()
     return current;
 }
 
-StoreUnderTest::StoreUnderTest() : m_previous(qgetenv(store::LocationVariable))
+StoreUnderTest::StoreUnderTest()
+    : m_location(store::Location::embedded(store::workingFolderFile())),
+      m_previous(qgetenv(store::LocationVariable))
 {
     if (current == store::Backend::Sqlite) {
         qunsetenv(store::LocationVariable);
-        m_location =
-            store::Location::embedded(QDir::current().absoluteFilePath(QStringLiteral("kalvion.db")));
         return;
     }
     const QString server = serverConnection();

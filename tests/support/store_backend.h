@@ -14,8 +14,8 @@ namespace kalvion::test {
 store::Backend backendUnderTest();
 
 // The store of one test: a fresh kalvion.db in the working directory, or a fresh schema on the
-// test server. While it lives, every DataContext made without a location opens it (the server
-// through KALVION_BAZA), as every window of a program does.
+// test server. While it lives, store::chosenLocation() names it (the server through
+// KALVION_BAZA), so that a program or a window started in the test opens it.
 class StoreUnderTest
 {
 public:

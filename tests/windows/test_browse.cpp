@@ -19,7 +19,7 @@ namespace {
 class FakeLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         return known.contains(procedure);

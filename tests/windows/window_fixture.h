@@ -127,12 +127,11 @@ inline std::optional<BrowseDecl> findTestBrowse(const QString& procedure)
 class WindowFixture
 {
 public:
-    WindowFixture() : seed(messages) {}
+    WindowFixture() : seed(messages, store::chosenLocation()) {}
 
     WindowEnvironment env() const
     {
-        WindowEnvironment e;
-        e.service = const_cast<ScriptedMessages*>(&messages);
+        WindowEnvironment e(const_cast<ScriptedMessages&>(messages), seed.location());
         e.findBrowse = findTestBrowse;
         return e;
     }

@@ -83,7 +83,7 @@ const QHash<QString, QStringList>& commandOptions()
         {QStringLiteral("restore"), {}},
         {QStringLiteral("export"), {QStringLiteral("format"), QStringLiteral("register")}},
         {QStringLiteral("verify-log"), {}},
-        {QStringLiteral("copy-to"), {}},
+        {QStringLiteral("copy-to"), {QStringLiteral("no-passwords")}},
         {QStringLiteral("copy-from"), {}},
     };
     return commands;
@@ -154,6 +154,7 @@ int main(int argc, char** argv)
     installQtTranslation(app);
     console::CommandLine line;
     line.addFlag(QStringLiteral("stdin"));
+    line.addFlag(QStringLiteral("no-passwords"));
     line.addValue(QStringLiteral("format"));
     line.addValue(QStringLiteral("register"));
     if (!line.parse(app.arguments()))
@@ -179,7 +180,9 @@ int main(int argc, char** argv)
 
     console::ConsoleMessages messages(console::ConsoleMessages::Titles::All);
     const store::Location location = store::chosenLocation();
-    const QString databaseFile = DataContext::defaultDatabaseFile();
+    // copy-to reads and copy-from writes the folder's file whatever store is chosen: moving the
+    // data between the two is their job. Every other command works on the chosen store.
+    const QString databaseFile = store::workingFolderFile();
     QString error;
 
     if (command == QLatin1String("users")) {
@@ -227,7 +230,7 @@ int main(int argc, char** argv)
                                           "poslužitelja (pg_restore)."));
         if (!restore && !dataFileUsable(location, error))
             return failure(error);
-        const bool done = restore ? restoreData(databaseFile, rest.first(), lines, error)
+        const bool done = restore ? restoreData(location.file, rest.first(), lines, error)
                                   : backupData(messages, location, rest.value(0), lines, error);
         if (!done)
             return failure(error);
@@ -261,8 +264,8 @@ int main(int argc, char** argv)
 
     if (command == QLatin1String("copy-to") || command == QLatin1String("copy-from")) {
         const bool to = command == QLatin1String("copy-to");
-        QStringList rest = args.mid(1);
-        const bool passwords = !(to && rest.removeAll(QStringLiteral("--no-passwords")) > 0);
+        const QStringList rest = args.mid(1);
+        const bool passwords = !line.isSet(QStringLiteral("no-passwords"));
         if (rest.size() != 1 || rest.first().trimmed().isEmpty() || rest.first().startsWith(QLatin1Char('-')))
             return usageError(
                 QStringLiteral("Zadajte vezu na bazu PostgreSQL: %1 'host=… dbname=… user=…'.").arg(command));
