@@ -9,9 +9,11 @@
 #include "data/program_version.h"
 #include "data/qt_translation.h"
 #include "registers/registry.h"
+#include "platform/diagnostic_log.h"
 #include "windows/message_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <optional>
 
 namespace {
@@ -68,6 +70,10 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     kalvion::installQtTranslation(application);
+    // Warnings and errors are kept beside the data: started from the desktop menu nobody sees
+    // the standard error stream.
+    kalvion::platform::startDiagnosticLog(
+        {QDir::current().absoluteFilePath(kalvion::platform::DiagnosticLogName), true, kalvion::platform::DiagnosticLogLimit});
 
     kalvion::MessageBoxService messages;
     const auto dragSetting = kalvion::platform::systemDragFullWindows();
