@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A throw-away PostgreSQL cluster (Unix socket only, no TCP port, trust for the test role; the role
-# kalvion_lozinka logs in only with the password in DIR/lozinka).
+# A throw-away PostgreSQL cluster (Unix socket only, no TCP port, trust for the test role kalvion;
+# every other role logs in only with its password, kalvion_lozinka with the one in DIR/lozinka).
 #   pg-cluster.sh start DIR      creates the cluster in DIR and writes its connection string to
 #                                DIR/conninfo
 #   pg-cluster.sh stop DIR       stops it and removes DIR
@@ -50,8 +50,9 @@ start_cluster() {
       >"$dir/initdb.log" 2>&1; then
     fail "initdb failed in $dir: $(grep -m1 -i error "$dir/initdb.log" || tail -n 1 "$dir/initdb.log")"
   fi
-  # One role logs in only with its password (the tests of a refused login); the rest is trusted.
-  sed -i '1i local all kalvion_lozinka scram-sha-256' "$dir/data/pg_hba.conf"
+  # The test role kalvion is trusted; every other role (kalvion_lozinka, the users' login roles
+  # the tests make) logs in only with its password (scram-sha-256).
+  sed -i '1i local all kalvion trust\nlocal all all scram-sha-256' "$dir/data/pg_hba.conf"
   if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
       -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=100" \
       start >/dev/null; then

@@ -330,6 +330,19 @@ bool Main::open(const GateRunner& gate)
     m_context->messages().pushProcedure(Procedure);
     m_procedurePushed = true;
 
+    // On a server the login comes first: the program reads nothing before the server has let the
+    // user in as his own role (a server is set up with kalvion-admin, never by the first run).
+    const bool server = m_context->backend() == store::Backend::Postgres;
+    AKTIVNIKORISNIK = NoUser;
+    if (server) {
+        if (gate)
+            gate(Gate::Login, *m_context);
+        if (AKTIVNIKORISNIK == NoUser) {
+            close();
+            return false;
+        }
+    }
+
     TableManager& organisation = m_context->table(TableId::GGPoduzece);
     if (!ok(organisation.open())) {
         // The data layer has reported it; the program cannot go on without the table.
@@ -338,23 +351,24 @@ bool Main::open(const GateRunner& gate)
     }
     m_organisationOpen = true;
 
-    AKTIVNIKORISNIK = NoUser;
     Record organisationRecord(TableId::GGPoduzece);
     const Outcome read = loadOrganisationValues(*m_context, &organisationRecord);
     if (read != Outcome::Done && read != Outcome::NotFound) {
         close();
         return false;
     }
-    // A read that failed has been reported; the program ends rather than guess the gate.
-    const std::optional<Gate> chosen =
-        chooseGate(*m_context, read == Outcome::Done ? &organisationRecord : nullptr);
-    if (!chosen) {
-        close();
-        return false;
+    if (!server) {
+        AKTIVNIKORISNIK = NoUser;
+        // A read that failed has been reported; the program ends rather than guess the gate.
+        const std::optional<Gate> chosen =
+            chooseGate(*m_context, read == Outcome::Done ? &organisationRecord : nullptr);
+        if (!chosen) {
+            close();
+            return false;
+        }
+        if (gate)
+            gate(*chosen, *m_context);
     }
-
-    if (gate)
-        gate(*chosen, *m_context);
 
     if (AKTIVNIKORISNIK == NoUser) {
         // Nobody was let in: the frame closes before it could be used, and the program ends.

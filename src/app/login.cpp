@@ -1,11 +1,16 @@
 #include "login.h"
 
 #include "gate_window.h"
+#include "new_password.h"
 
 #include "data/activity_log.h"
 #include "data/administrator_rule.h"
 #include "data/context.h"
 #include "data/globals.h"
+#include "data/server_passwords.h"
+#include "data/store/pg_connection.h"
+#include "data/store/pg_roles.h"
+#include "data/store/server_session.h"
 #include "data/text.h"
 
 #include <QApplication>
@@ -36,8 +41,11 @@ LoginWindow::LoginWindow(DataContext& context, QWidget* parent) : GateWindow(con
     connect(m_accept, &QPushButton::clicked, this, &LoginWindow::attempt);
     connect(m_cancel, &QPushButton::clicked, this, &LoginWindow::reject);
     connect(&m_job, &PasswordJob::verified, this, &LoginWindow::onVerified);
+    connect(&m_job, &PasswordJob::serverChecked, this, &LoginWindow::onServerChecked);
 
-    m_tableOpen = ok(m_context.table(TableId::GGRadnik).open());
+    // On a server nothing is read before the server has let the user in as his own role.
+    m_server = server_passwords::applies(m_context);
+    m_tableOpen = !m_server && ok(m_context.table(TableId::GGRadnik).open());
     m_user->setFocus();
 }
 
@@ -54,6 +62,10 @@ void LoginWindow::attempt()
     AKTIVNIKORISNIK = NoUser;
     const QString user = text::rtrim(m_user->text());
     const QString typed = text::rtrim(m_password->text());
+    if (m_server && !user.isEmpty() && !typed.isEmpty()) {
+        attemptOnServer(user, typed);
+        return;
+    }
     if (user.isEmpty() || typed.isEmpty() || !m_tableOpen) {
         refuse();
         return;
@@ -101,10 +113,81 @@ void LoginWindow::onVerified(bool match)
     accept();
 }
 
+void LoginWindow::attemptOnServer(const QString& user, const QString& typed)
+{
+    setBusy(true);
+    m_job.checkServer(m_context.location().connection, store::roleName(user), typed);
+}
+
+void LoginWindow::onServerChecked(PasswordJob::ServerAnswer answer, const QString& detail)
+{
+    setBusy(false);
+    if (m_done)
+        return;
+    const QString user = text::rtrim(m_user->text());
+    const QString typed = text::rtrim(m_password->text());
+    if (answer == PasswordJob::ServerAnswer::Unreachable) {
+        m_context.messages().notice(
+            QStringLiteral("Poslužitelj %1 nije dostupan; prijava nije moguća.|Poruka poslužitelja: %2")
+                .arg(store::describeServer(m_context.location().connection), detail));
+        m_password->clear();
+        m_password->setFocus();
+        return;
+    }
+    if (answer != PasswordJob::ServerAnswer::Admitted || !admitOnServer(user, typed)) {
+        store::session::end();
+        refuse();
+        return;
+    }
+    logAttempt(true);
+    m_done = true;
+    m_password->clear();
+    accept();
+}
+
+bool LoginWindow::admitOnServer(const QString& user, const QString& typed)
+{
+    store::session::begin(store::roleName(user), typed);
+    // The record is read on a context of its own: a refused user leaves no connection behind.
+    Record employee(TableId::GGRadnik);
+    {
+        DataContext probe(m_context.messages().service(), m_context.location());
+        TableManager& employees = probe.table(TableId::GGRadnik);
+        if (!ok(employees.open()))
+            return false;
+        employees.record().clear();
+        employees.record().set(GGRAD::KORISNIK, user);
+        const Outcome found = employees.fetch(GGRAD::KKORISNIK);
+        employee = employees.record();
+        employees.close();
+        if (found != Outcome::Done)
+            return false;
+    }
+    // The server ignores letter case; the user name must match exactly, as on the file.
+    if (text::rtrim(employee.get(GGRAD::KORISNIK)) != user || !canLogIn(employee))
+        return false;
+    m_candidate = qint32(employee.get(GGRAD::SRADNIK));
+    m_candidateLevel = employee.get(GGRAD::RAZINAOVLASTI);
+    AKTIVNIOVLASTI = m_candidateLevel;
+    AKTIVNIKORISNIK = m_candidate;
+    if (server_passwords::isOneTime(employee)) {
+        NewPasswordWindow change(m_context, employee.get(GGRAD::KORISNIK), typed, this);
+        if (change.exec() != QDialog::Accepted) {
+            AKTIVNIKORISNIK = NoUser;
+            m_candidate = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
 // One log record per attempt, with the user name as typed (never the password). A store that
-// can only be read takes no record; the login goes on as it would.
+// can only be read takes no record; the login goes on as it would. A refused login on the server
+// has nobody to write it as (the server's own log keeps the refused attempts).
 void LoginWindow::logAttempt(bool admitted)
 {
+    if (m_server && !store::session::active())
+        return;
     const QString user = text::rtrim(m_user->text());
     activity::write(m_context, admitted ? activity::Kind::LoginAdmitted : activity::Kind::LoginRefused,
                     admitted ? m_candidate : 0,

@@ -38,11 +38,17 @@ signals:
 private:
     void attempt();
     void onVerified(bool match);
+    // On a server store the server checks the password: the user logs in as his own role.
+    void attemptOnServer(const QString& user, const QString& typed);
+    void onServerChecked(PasswordJob::ServerAnswer answer, const QString& detail);
+    // After the server let the user in: the employee record, as on the file.
+    bool admitOnServer(const QString& user, const QString& typed);
     void refuse();
     void logAttempt(bool admitted);
 
     QLineEdit* m_user = nullptr;
     bool m_tableOpen = false;
+    bool m_server = false;
     // The employee whose password is being verified.
     qint32 m_candidate = 0;
     quint8 m_candidateLevel = 0;

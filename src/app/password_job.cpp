@@ -1,6 +1,8 @@
 #include "password_job.h"
 
 #include "data/password.h"
+#include "data/store/pg_connection.h"
+#include "data/store/server_session.h"
 
 #include <QThread>
 #include <memory>
@@ -57,6 +59,24 @@ bool PasswordJob::hash(const QString& typed)
                  [this](const std::optional<QString>& stored) {
                      emit hashed(stored.has_value(), stored.value_or(QString()));
                  });
+}
+
+bool PasswordJob::checkServer(const QString& conninfo, const QString& role, const QString& typed)
+{
+    auto password = std::make_shared<store::SecretText>(typed);
+    using Answer = std::pair<ServerAnswer, QString>;
+    return start(
+        [conninfo, role, password]() -> Answer {
+            store::ServerProblem problem = store::ServerProblem::None;
+            store::StoreError error;
+            const store::ServerLogin login{role, password.get()};
+            if (store::PgConnection::open(conninfo, problem, error, &login))
+                return {ServerAnswer::Admitted, {}};
+            if (problem == store::ServerProblem::Password)
+                return {ServerAnswer::Refused, {}};
+            return {ServerAnswer::Unreachable, error.text};
+        },
+        [this](const Answer& answer) { emit serverChecked(answer.first, answer.second); });
 }
 
 } // namespace kalvion::app

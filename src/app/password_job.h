@@ -25,11 +25,18 @@ public:
     // As long as verify(), always verified(false): the refusal of a user who does not exist.
     bool verifyNobody(const QString& typed);
     bool hash(const QString& typed);                           // then hashed()
+    // Logs in to the server of `conninfo` as `role` with `typed` and leaves again: the server
+    // checks the password. Then serverChecked().
+    bool checkServer(const QString& conninfo, const QString& role, const QString& typed);
+
+    enum class ServerAnswer { Admitted, Refused, Unreachable };
 
 signals:
     void verified(bool match);
     // ok false when hashing failed; stored is then empty and must not be kept.
     void hashed(bool ok, const QString& stored);
+    // `detail`: the server's own text when it could not be reached.
+    void serverChecked(kalvion::app::PasswordJob::ServerAnswer answer, const QString& detail);
 
 private:
     template <typename Work, typename Done>

@@ -7,6 +7,7 @@
 #include "data/context.h"
 #include "data/messages.h"
 #include "data/settings.h"
+#include "data/store/server_session.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/runner/registry.h"
@@ -124,6 +125,8 @@ void Program::shutDown()
     // The activity log's head beside the data, now that every window has written its records.
     if (ran)
         keepLogAnchor();
+    // The user's server password goes with the session.
+    store::session::end();
     setDocumentLauncher(nullptr);
     m_documents.reset();
     // 1. The preserved value.

@@ -16,6 +16,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
 
 struct sqlite3;
 
@@ -96,6 +97,11 @@ public:
     void setActivityLogged(bool on) { m_activityLogged = on; }
     bool activityLogged() const { return m_activityLogged; }
 
+    // On the server: the SCRAM verifier of the password that the next store of an employee
+    // through this context gives the employee's role (server_passwords.h); taken by that store.
+    void setPendingRolePassword(const QByteArray& verifier) { m_pendingRolePassword = verifier; }
+    QByteArray takePendingRolePassword() { return std::exchange(m_pendingRolePassword, QByteArray()); }
+
     // The store connection the table managers run their statements on (nullptr until connected).
     store::Connection* connection() const { return m_connection.get(); }
     // The native SQLite connection of the embedded store (nullptr until connected, and on the
@@ -129,6 +135,7 @@ private:
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
     bool m_activityLogged = true;
+    QByteArray m_pendingRolePassword;
     store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };

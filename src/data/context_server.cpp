@@ -3,6 +3,7 @@
 #include "context.h"
 
 #include "store/pg_connection.h"
+#include "store/pg_roles.h"
 #include "store/pg_schema.h"
 
 #include <QSet>
@@ -87,7 +88,36 @@ Outcome DataContext::openServer(const QString& fileLabel)
     if (!ours)
         return refuse(store::ServerProblem::Foreign, {});
 
-    bool complete = true;
+    // The store's place on the server names its group roles.
+    QString database;
+    QString schema;
+    {
+        std::unique_ptr<store::Query> q = c->prepare(QStringLiteral("SELECT current_database(), current_schema()"));
+        if (!q->step()) {
+            m_lastError = q->error();
+            return refuse(store::ServerProblem::Other, m_lastError.text);
+        }
+        database = q->text(0);
+        schema = q->text(1);
+    }
+    const store::ServerGroups groups = store::serverGroups(database, schema);
+    QSet<QString> roles;
+    {
+        std::unique_ptr<store::Query> q =
+            c->prepare(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname IN (?, ?)"));
+        q->bind(0, QVariant(groups.users));
+        q->bind(1, QVariant(groups.administrators));
+        while (q->step())
+            roles.insert(q->text(0));
+        if (q->failed()) {
+            m_lastError = q->error();
+            return refuse(store::ServerProblem::Other, m_lastError.text);
+        }
+    }
+
+    bool complete = roles.size() == 2;
+    for (const QString& n : store::serverRoleObjectNames())
+        complete = complete && present.contains(n);
     for (const QString& n : store::serverCommonNames())
         complete = complete && present.contains(n.toUpper());
     for (const TableDef* t : allTables())
@@ -104,6 +134,7 @@ Outcome DataContext::openServer(const QString& fileLabel)
         QStringList statements = store::serverCommonSql();
         for (const TableDef* t : allTables())
             statements << store::serverCreateSql(*t);
+        statements << store::serverRoleSql(c->handle(), schema, groups);
         for (const QString& sql : statements) {
             if (!c->execute(sql)) {
                 m_lastError = c->lastError();

@@ -111,4 +111,19 @@ bool verifyAgainstNobody(const QString& typed)
     return false;
 }
 
+QString problem(const QString& typed)
+{
+    const QString password = text::rtrim(typed);
+    if (password.isEmpty())
+        return QStringLiteral("Lozinka nije upisana.");
+    if (password.size() > MaximumLength)
+        return QStringLiteral(
+                   "Lozinka može imati najviše %1 znakova (toliko prima prozor za ulazak u program).")
+            .arg(MaximumLength);
+    if (password == NoPasswordText)
+        return QStringLiteral("\"%1\" u programu znači da lozinke nema; odaberite drugu lozinku.")
+            .arg(NoPasswordText);
+    return {};
+}
+
 } // namespace kalvion::password

@@ -7,6 +7,15 @@
 
 namespace kalvion::password {
 
+// Typed as a password, it means "no password" (the employee cannot log in).
+inline const QString NoPasswordText = QStringLiteral("Nije upisana");
+// The width of the login window's password entry: a longer password could not be typed there.
+inline constexpr int MaximumLength = 20;
+
+// Why a new password cannot be used (empty when it can): nothing typed, longer than the login
+// window takes, or the text that means "no password". Trailing spaces do not count.
+QString problem(const QString& typed);
+
 // Slow on purpose (tens of milliseconds): call it off the GUI thread where that would freeze
 // a window. Trailing spaces of the typed password do not count. Empty for an empty password,
 // and also when hashing fails (out of memory); use tryHash() to tell the two apart.

@@ -2,6 +2,7 @@
 
 #include "activity_log.h"
 #include "context.h"
+#include "server_passwords.h"
 #include "store/schema.h"
 #include "store/statements.h"
 
@@ -57,6 +58,17 @@ Outcome StoreChecks::beforeCommit()
         return kept;
     const Record& buffer = m_table.record();
     bool written = !m_readFailed;
+    // On the server the employee's role takes the new password with the record.
+    if (m_table.id() == TableId::GGRadnik) {
+        const QByteArray verifier = context.takePendingRolePassword();
+        if (written && !verifier.isEmpty() && m_kind != StoreKind::Delete &&
+            !server_passwords::setRolePassword(context, buffer.get(GGRAD::KORISNIK), verifier)) {
+            const store::StoreError& e = context.lastError();
+            context.messages().raise(store::writeFailureMessage(e, failureMessage(m_kind)),
+                                     e.args(m_table.def().label));
+            return Outcome::Refused;
+        }
+    }
     if (written && context.activityLogged()) {
         const Record* before = m_stored ? &*m_stored : nullptr;
         const Record* after = m_kind == StoreKind::Delete ? nullptr : &buffer;

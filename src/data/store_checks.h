@@ -24,6 +24,8 @@ public:
     // Done when the store may commit; Refused (reported) when a rule refuses it or its log
     // record cannot be written.
     Outcome beforeCommit();
+    // The stored record a change or a delete replaces (nullptr for an insert, or when it is gone).
+    const Record* stored() const { return m_stored ? &*m_stored : nullptr; }
 
 private:
     TableManager& m_table;

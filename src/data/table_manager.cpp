@@ -1,5 +1,7 @@
 #include "table_manager.h"
 
+#include "store/pg_roles.h"
+
 #include "store_checks.h"
 #include "context.h"
 #include "relation_manager.h"
@@ -497,12 +499,51 @@ QString TableManager::violatedKey(qint64 ownRow)
     return first;
 }
 
-// Binds every field of the buffer, in order, from parameter 0.
-static void bindFields(store::Query* q, const Record& r)
+// Binds every field of the buffer but the `omitted`, in order, from parameter 0; the number of
+// parameters bound.
+static int bindFields(store::Query* q, const Record& r, const QList<int>& omitted = {})
 {
     const int n = int(r.table().fields.size());
-    for (int i = 0; i < n; ++i)
-        q->bind(i, store::boundValue(r, i));
+    int bound = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!omitted.contains(i))
+            q->bind(bound++, store::boundValue(r, i));
+    }
+    return bound;
+}
+
+// The fields only administrators may write on the server (pg_roles.h) that a store leaves out:
+// on an insert those left empty, on a change those that keep their stored values. A user's
+// daily work then never names a column he may not write.
+static QList<int> untouchedAdministratorFields(const Record& r, const Record* stored, bool inserting)
+{
+    QList<int> out;
+    const TableDef& t = r.table();
+    if (inserting) {
+        for (int i : store::administratorInsertFields(t)) {
+            if (t.fields.at(i).isText() ? r.text(i).isEmpty() : r.number(i) == 0)
+                out << i;
+        }
+        return out;
+    }
+    if (!stored)
+        return out;
+    for (int i : store::administratorUpdateFields(t)) {
+        if (t.fields.at(i).isText() ? r.text(i) == stored->text(i) : r.number(i) == stored->number(i))
+            out << i;
+    }
+    return out;
+}
+
+// The statement variant of a set of left-out fields: one bit per field of `all`.
+static int variantOf(const QList<int>& omitted, const QList<int>& all)
+{
+    int mask = 0;
+    for (int b = 0; b < all.size(); ++b) {
+        if (omitted.contains(all.at(b)))
+            mask |= 1 << b;
+    }
+    return mask;
 }
 
 Outcome TableManager::insert()
@@ -516,14 +557,15 @@ Outcome TableManager::insert()
     if (!tx.begun())
         return reportWriteFailure(4, t.label);
     StoreChecks checks(*this, StoreKind::Insert);
-    store::Query* q =
-        statements().get(m_context, Statement::Insert, -1, 0, [&] { return store::insertSql(t); });
+    const QList<int> omitted = untouchedAdministratorFields(m_record, nullptr, true);
+    store::Query* q = statements().get(m_context, Statement::Insert, -1, variantOf(omitted, store::administratorInsertFields(t)),
+                                       [&] { return store::insertSql(t, omitted); });
     if (!q)
         return reportWriteFailure(4, t.label);
     qint64 rowId = 0;
     {
         store::QueryUse use(q);
-        bindFields(q, m_record);
+        bindFields(q, m_record, omitted);
         const bool done = q->run();
         m_context.touch();
         if (!done) {
@@ -608,14 +650,14 @@ Outcome TableManager::change(ChangeSource source)
         }
     }
 
-    store::Query* q =
-        statements().get(m_context, Statement::Update, -1, 0, [&] { return store::updateSql(t); });
+    const QList<int> omitted = untouchedAdministratorFields(m_record, checks.stored(), false);
+    store::Query* q = statements().get(m_context, Statement::Update, -1, variantOf(omitted, store::administratorUpdateFields(t)),
+                                       [&] { return store::updateSql(t, omitted); });
     if (!q)
         return reportWriteFailure(28, t.label);
     {
         store::QueryUse use(q);
-        bindFields(q, m_record);
-        const int n = int(t.fields.size());
+        const int n = bindFields(q, m_record, omitted);
         q->bind(n, m_record.rowId());
         q->bind(n + 1, m_record.revision());
         const bool done = q->run();

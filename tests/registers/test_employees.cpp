@@ -3,6 +3,8 @@
 #include "register_fixture.h"
 
 #include "data/password.h"
+#include "data/store/location.h"
+#include "data/store/pg_roles.h"
 #include "registers/employees/employees.h"
 #include "support/assistive.h"
 #include "support/temp_workdir.h"
@@ -15,6 +17,16 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+// The store of this run is the test server.
+bool onServer()
+{
+    return kalvion::store::chosenLocation().backend == kalvion::store::Backend::Postgres;
+}
+
+} // namespace
 
 using namespace kalvion;
 using namespace kalvion::test;
@@ -271,7 +283,11 @@ void TestEmployees::passwordOnInsert()
     const QString sifra = stored->get(GGRAD::SIFRA);
     QCOMPARE(!sifra.isEmpty(), hasPassword);
     QVERIFY(!sifra.contains(typed) || typed.isEmpty());
-    QCOMPARE(password::verify(typed, sifra), hasPassword);
+    // On the server the password is the role's, and the record keeps only a mark of it.
+    if (onServer())
+        QCOMPARE(sifra == store::ServerPasswordMark, hasPassword);
+    else
+        QCOMPARE(password::verify(typed, sifra), hasPassword);
     QVERIFY(!password::verify(QStringLiteral("Nije upisana"), sifra));
 }
 
@@ -287,6 +303,10 @@ void TestEmployees::passwordOnChange_data()
 
 void TestEmployees::passwordOnChange()
 {
+    // On the server the password is the role's and its changes are the server's: the records
+    // keep only a mark of it (tests/server covers the roles and their passwords).
+    if (onServer())
+        QSKIP("the password is the server role's");
     QFETCH(QString, typed);
     QFETCH(bool, oldWorks);
     QFETCH(bool, typedWorks);
@@ -316,6 +336,10 @@ void TestEmployees::passwordOnChange()
 
 void TestEmployees::failedSaveHashesTheSameText()
 {
+    // On the server the password is the role's and its changes are the server's: the records
+    // keep only a mark of it (tests/server covers the roles and their passwords).
+    if (onServer())
+        QSKIP("the password is the server role's");
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("x"), 5}));
     BrowseWindow* b = openRegister(Browse, m_messages);
@@ -584,6 +608,10 @@ void TestEmployees::nonAdministratorCannotTouchOthersCredentials()
 
 void TestEmployees::nonAdministratorOwnRecord()
 {
+    // On the server a logged-in user can neither rename his own role nor lower his own level:
+    // the server's grants keep those columns to administrators.
+    if (onServer())
+        QSKIP("the server keeps a user's own user name and level to administrators");
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
     QVERIFY(storeEmployee(
@@ -623,6 +651,10 @@ void TestEmployees::nonAdministratorOwnRecord()
 
 void TestEmployees::administratorSetsOthersCredentials()
 {
+    // On the server the password is the role's and its changes are the server's: the records
+    // keep only a mark of it (tests/server covers the roles and their passwords).
+    if (onServer())
+        QSKIP("the password is the server role's");
     QVERIFY(storeEmployee(m_messages,
                           {1, QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("a"), 5}));
     QVERIFY(storeEmployee(m_messages,

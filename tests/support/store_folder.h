@@ -4,6 +4,7 @@
 // window that made one worked beside the chosen store.
 #pragma once
 
+#include "data/store/server_session.h"
 #include "store_backend.h"
 #include "temp_workdir.h"
 
@@ -17,6 +18,9 @@ class StoreFolder : public TempWorkdir
 public:
     ~StoreFolder() override
     {
+        // A test that changed the logged-in user's own password began a server session; the
+        // next test starts without one, as the program does after a logout.
+        store::session::end();
         if (store.location().backend == store::Backend::Postgres &&
             QFileInfo::exists(file(QStringLiteral("kalvion.db"))))
             QTest::qFail("a kalvion.db was made while the server was the chosen store", __FILE__, __LINE__);

@@ -4,15 +4,13 @@
 #include "data/administrator_rule.h"
 #include "data/context.h"
 #include "data/password.h"
+#include "data/server_passwords.h"
+#include "server_users.h"
 #include "data/text.h"
-#include "registers/employees/password_rules.h"
 
 namespace kalvion::admin {
 
 namespace {
-
-// The width of the login window's password entry: a longer password could not be typed there.
-constexpr int PasswordWidth = 20;
 
 QString levelText(const TableManager& employees, quint8 level)
 {
@@ -50,10 +48,13 @@ bool listUsers(MessageService& service, const store::Location& location, QString
         const QString user = text::rtrim(r.get(GGRAD::KORISNIK));
         if (user.isEmpty())
             continue;
-        const QString line = QStringLiteral("%1\t%2\t%3\t%4")
-                                 .arg(r.get(GGRAD::SRADNIK))
-                                 .arg(user, levelText(employees, r.get(GGRAD::RAZINAOVLASTI)),
-                                      text::rtrim(r.get(GGRAD::PREZIMEIME)));
+        QString line = QStringLiteral("%1\t%2\t%3\t%4")
+                           .arg(r.get(GGRAD::SRADNIK))
+                           .arg(user, levelText(employees, r.get(GGRAD::RAZINAOVLASTI)),
+                                text::rtrim(r.get(GGRAD::PREZIMEIME)));
+        // On the server: the user's login role and its group.
+        if (server_passwords::applies(context))
+            line += QLatin1Char('\t') + roleDescription(context, user);
         if (canLogIn(r))
             users.append(line);
         else
@@ -67,8 +68,10 @@ bool listUsers(MessageService& service, const store::Location& location, QString
     if (users.isEmpty()) {
         lines.append(QStringLiteral("Nitko ne može ući u program."));
     } else {
-        lines.append(
-            QStringLiteral("Mogu ući u program (šifra, korisničko ime, razina ovlasti, prezime i ime):"));
+        lines.append(server_passwords::applies(context)
+                         ? QStringLiteral("Mogu ući u program (šifra, korisničko ime, razina ovlasti, prezime i ime, "
+                                          "uloga na poslužitelju):")
+                         : QStringLiteral("Mogu ući u program (šifra, korisničko ime, razina ovlasti, prezime i ime):"));
         lines.append(users);
     }
     if (!locked.isEmpty()) {
@@ -80,17 +83,7 @@ bool listUsers(MessageService& service, const store::Location& location, QString
 
 QString passwordProblem(const QString& typed)
 {
-    const QString password = text::rtrim(typed);
-    if (password.isEmpty())
-        return QStringLiteral("Lozinka nije upisana.");
-    if (password.size() > PasswordWidth)
-        return QStringLiteral(
-                   "Lozinka može imati najviše %1 znakova (toliko prima prozor za ulazak u program).")
-            .arg(PasswordWidth);
-    if (password == employees::NoPasswordText)
-        return QStringLiteral("\"%1\" u programu znači da lozinke nema; odaberite drugu lozinku.")
-            .arg(employees::NoPasswordText);
-    return {};
+    return password::problem(typed);
 }
 
 bool resetPassword(MessageService& service, const store::Location& location, const QString& user,
@@ -101,6 +94,17 @@ bool resetPassword(MessageService& service, const store::Location& location, con
         return false;
     }
     DataContext context(service, location);
+    // On the server only the schema's owner gives another user a password (and the role).
+    const bool server = server_passwords::applies(context);
+    if (server) {
+        bool owner = false;
+        if (!ownerConnection(context, owner, error))
+            return false;
+        if (!owner) {
+            error = ownerNeededText(QStringLiteral("reset-password"));
+            return false;
+        }
+    }
     TableManager& employees = context.table(TableId::GGRadnik);
     if (!ok(employees.open())) {
         error = QStringLiteral("Zaposlenici se ne mogu pročitati.");
@@ -116,13 +120,23 @@ bool resetPassword(MessageService& service, const store::Location& location, con
                     : QStringLiteral("Zaposlenici se ne mogu pročitati.");
         return false;
     }
-    const std::optional<QString> stored = password::tryHash(typed);
-    if (!stored) {
-        employees.close();
-        error = QStringLiteral("Lozinku trenutno nije moguće zaštititi (nema dovoljno memorije).");
-        return false;
+    if (server) {
+        // The role takes the password (made when it is missing); the user replaces it at the
+        // first login, since the owner knows it.
+        if (!server_passwords::prepare(context, employees.record(), typed, true)) {
+            employees.close();
+            error = QStringLiteral("Lozinku nije moguće pripremiti za poslužitelj.");
+            return false;
+        }
+    } else {
+        const std::optional<QString> stored = password::tryHash(typed);
+        if (!stored) {
+            employees.close();
+            error = QStringLiteral("Lozinku trenutno nije moguće zaštititi (nema dovoljno memorije).");
+            return false;
+        }
+        employees.record().set(GGRAD::SIFRA, *stored);
     }
-    employees.record().set(GGRAD::SIFRA, *stored);
     if (!isUserNumber(employees.record().get(GGRAD::SRADNIK)))
         note = QStringLiteral("Zaposlenik ima šifru radnika %1 i s njom ne može ući u program: šifra mora "
                               "biti od 1 do 98999.")

@@ -6,6 +6,7 @@
 #include "data/private_files.h"
 #include "data/store/pg_connection.h"
 #include "data/store/transfer.h"
+#include "server_users.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ void removeFile(const QString& file)
 } // namespace
 
 bool copyToServer(MessageService& service, const QString& databaseFile, const QString& connection,
-                  QStringList& lines, QString& error)
+                  bool passwords, QStringList& lines, QString& error)
 {
     DataContext file(service, store::Location::embedded(databaseFile));
     if (!open(file, shown(databaseFile), error))
@@ -89,7 +90,16 @@ bool copyToServer(MessageService& service, const QString& databaseFile, const QS
     DataContext target(service, store::Location::server(connection));
     if (!open(target, server, error))
         return false;
-    return run(file, target, shown(databaseFile), server, lines, error);
+    bool owner = false;
+    if (!ownerConnection(target, owner, error))
+        return false;
+    if (!owner) {
+        error = ownerNeededText(QStringLiteral("copy-to"));
+        return false;
+    }
+    if (!run(file, target, shown(databaseFile), server, lines, error))
+        return false;
+    return setOneTimePasswords(service, connection, passwords, lines, error);
 }
 
 bool copyFromServer(MessageService& service, const QString& databaseFile, const QString& connection,

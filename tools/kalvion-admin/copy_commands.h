@@ -11,9 +11,11 @@ class MessageService;
 
 namespace kalvion::admin {
 
-// Every table of `databaseFile` into the empty database `connection` (a libpq connection string).
+// Every table of `databaseFile` into the empty database `connection` (a libpq connection string,
+// the schema's owner's), then a login role per employee who can log in, with a one-time password
+// printed once (none with `passwords` false).
 bool copyToServer(MessageService& service, const QString& databaseFile, const QString& connection,
-                  QStringList& lines, QString& error);
+                  bool passwords, QStringList& lines, QString& error);
 
 // Every table of the database `connection` into a new `databaseFile`, which must not exist; the
 // file appears under its name only once the copy is verified.

@@ -56,7 +56,8 @@ QString usage()
         "\n"
         "  users                            popis zaposlenika koji mogu ući u program, s razinom ovlasti\n"
         "  reset-password KORISNIK          nova lozinka za korisnika, upisana na terminalu (ne prikazuje "
-        "se)\n"
+        "se);\n"
+        "                                   na poslužitelju samo s vezom vlasnika baze, lozinka je jednokratna\n"
         "  reset-password KORISNIK --stdin  nova lozinka iz prvog retka standardnog ulaza\n"
         "  backup [DATOTEKA]                provjerena kopija podataka u DATOTEKA ili u mapu kopije/\n"
         "  restore DATOTEKA                 vraća podatke iz kopije (program mora biti zatvoren)\n"
@@ -64,8 +65,10 @@ QString usage()
         "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
         "  verify-log                       provjera lanca dnevnika aktivnosti i usporedba sa sidrima\n"
         "                                   (sigurnosne kopije, kalvion.db.sidro); javlja narušene zapise\n"
-        "  copy-to 'VEZA'                   prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA npr.\n"
-        "                                   'host=posluzitelj dbname=kalvion user=ured') i provjerava prijenos\n"
+        "  copy-to 'VEZA' [--no-passwords]  prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA vlasnika\n"
+        "                                   baze, npr. 'host=posluzitelj dbname=kalvion user=vlasnik'), provjerava\n"
+        "                                   prijenos i svakom korisniku daje ulogu s jednokratnom lozinkom (bez\n"
+        "                                   lozinke uz --no-passwords)\n"
         "  copy-from 'VEZA'                 prenosi bazu PostgreSQL u novu datoteku kalvion.db ove mape\n"
         "  --version                        inačica programa i oznaka izgradnje\n"
         "  --help                           ovaj opis");
@@ -81,7 +84,7 @@ const QHash<QString, QStringList>& commandOptions()
         {QStringLiteral("restore"), {}},
         {QStringLiteral("export"), {QStringLiteral("format"), QStringLiteral("register")}},
         {QStringLiteral("verify-log"), {}},
-        {QStringLiteral("copy-to"), {}},
+        {QStringLiteral("copy-to"), {QStringLiteral("no-passwords")}},
         {QStringLiteral("copy-from"), {}},
     };
     return commands;
@@ -152,6 +155,7 @@ int main(int argc, char** argv)
     installQtTranslation(app);
     console::CommandLine line;
     line.addFlag(QStringLiteral("stdin"));
+    line.addFlag(QStringLiteral("no-passwords"));
     line.addValue(QStringLiteral("format"));
     line.addValue(QStringLiteral("register"));
     if (!line.parse(app.arguments()))
@@ -260,14 +264,18 @@ int main(int argc, char** argv)
     }
 
     if (command == QLatin1String("copy-to") || command == QLatin1String("copy-from")) {
-        if (args.size() != 2 || args.at(1).trimmed().isEmpty())
+        const bool to = command == QLatin1String("copy-to");
+        const QStringList rest = args.mid(1);
+        const bool passwords = !line.isSet(QStringLiteral("no-passwords"));
+        if (rest.size() != 1 || rest.first().trimmed().isEmpty() || rest.first().startsWith(QLatin1Char('-')))
             return usageError(
                 QStringLiteral("Zadajte vezu na bazu PostgreSQL: %1 'host=… dbname=… user=…'.").arg(command));
-        const bool to = command == QLatin1String("copy-to");
         if (to && !dataFileUsable(store::Location::embedded(databaseFile), error))
             return failure(error);
         QStringList lines;
-        if (!(to ? copyToServer : copyFromServer)(messages, databaseFile, args.at(1), lines, error))
+        const bool done = to ? copyToServer(messages, databaseFile, rest.first(), passwords, lines, error)
+                             : copyFromServer(messages, databaseFile, rest.first(), lines, error);
+        if (!done)
             return failure(error);
         write(stdout, lines.join(QLatin1Char('\n')));
         return Success;

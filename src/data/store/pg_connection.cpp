@@ -2,6 +2,7 @@
 
 #include "pg_errors.h"
 #include "schema.h"
+#include "server_session.h"
 
 #include <QDeadlineTimer>
 #include <libpq-fe.h>
@@ -352,15 +353,31 @@ bool waitForSocket(pg_conn* conn, bool forWrite, const QDeadlineTimer& deadline)
 
 } // namespace
 
-pg_conn* connectToServer(const QString& conninfo, ServerProblem& problem, StoreError& error)
+pg_conn* connectToServer(const QString& conninfo, ServerProblem& problem, StoreError& error,
+                         const ServerLogin* login)
 {
     problem = ServerProblem::None;
     const QByteArray info = conninfo.toUtf8();
     const QByteArray timeout = QByteArray::number(ConnectTimeout);
-    // The connection string is expanded by libpq itself; what it names overrides these defaults.
+    // The connection string is expanded by libpq itself; what it names overrides these defaults,
+    // and the user's own role and password override what it names.
+    SecretText sessionPassword;
+    QByteArray role;
+    const char* password = nullptr;
+    if (login) {
+        role = login->role.toUtf8();
+        password = login->password ? login->password->data() : "";
+    } else if (session::active()) {
+        role = session::role().toUtf8();
+        session::copyPassword(sessionPassword);
+        password = sessionPassword.data();
+    }
     const char* keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname",
-                              nullptr};
-    const char* values[] = {timeout.constData(), "kalvion", "UTF8", info.constData(), nullptr};
+                              "user", "password", nullptr};
+    const char* values[] = {timeout.constData(), "kalvion", "UTF8", info.constData(), role.constData(), password,
+                            nullptr};
+    if (!password)
+        keywords[4] = nullptr;
     pg_conn* conn = PQconnectStartParams(keywords, values, 1);
     const QString server = describeServer(conninfo);
     const auto failed = [&](ServerFault fault, const QString& text) {
@@ -412,9 +429,9 @@ pg_conn* connectToServer(const QString& conninfo, ServerProblem& problem, StoreE
 }
 
 std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, ServerProblem& problem,
-                                                 StoreError& error)
+                                                 StoreError& error, const ServerLogin* login)
 {
-    pg_conn* conn = connectToServer(conninfo, problem, error);
+    pg_conn* conn = connectToServer(conninfo, problem, error, login);
     if (!conn)
         return nullptr;
     std::unique_ptr<PgConnection> c(new PgConnection(conn, conninfo));

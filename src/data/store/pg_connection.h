@@ -34,13 +34,25 @@ enum class ServerProblem { None, Unreachable, Password, TooOld, Foreign, Other }
 // How long a connection is waited for, in seconds.
 inline constexpr int ConnectTimeout = 5;
 
+class SecretText;
+
+// A user's own role and password for one connection.
+struct ServerLogin
+{
+    QString role;
+    const SecretText* password = nullptr;
+};
+
 class PgConnection final : public Connection
 {
 public:
     // Connects with the libpq connection string `conninfo` (never put into SQL; libpq parses it).
-    // On failure returns nullptr and tells why in `problem` and `error`.
+    // As the role and password of `login` when given, else of the logged-in user's session when
+    // there is one (server_session.h), else as the connection string says (the tools, with the
+    // owner's or a user's own connection). On failure returns nullptr and tells why in `problem`
+    // and `error`.
     static std::unique_ptr<PgConnection> open(const QString& conninfo, ServerProblem& problem,
-                                              StoreError& error);
+                                              StoreError& error, const ServerLogin* login = nullptr);
     ~PgConnection() override;
 
     Backend backend() const override { return Backend::Postgres; }
@@ -98,8 +110,10 @@ QString describeServer(const QString& conninfo);
 // The same of an open connection.
 QString describeServerOf(pg_conn* conn);
 
-// Connects with `conninfo`, waiting at most ConnectTimeout; nullptr on failure, with why in
-// `problem` and `error` (error.notice in the program's words).
-pg_conn* connectToServer(const QString& conninfo, ServerProblem& problem, StoreError& error);
+// Connects with `conninfo`, waiting at most ConnectTimeout, as PgConnection::open says for
+// `login`; nullptr on failure, with why in `problem` and `error` (error.notice in the program's
+// words).
+pg_conn* connectToServer(const QString& conninfo, ServerProblem& problem, StoreError& error,
+                         const ServerLogin* login = nullptr);
 
 } // namespace kalvion::store

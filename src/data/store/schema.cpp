@@ -112,23 +112,27 @@ QString selectList(const TableDef& table)
     return columns.join(QStringLiteral(", "));
 }
 
-QString insertSql(const TableDef& table)
+QString insertSql(const TableDef& table, const QList<int>& omitted)
 {
     QStringList columns{QLatin1String(RevisionColumn)};
     QStringList values{QStringLiteral("1")};
-    for (const FieldDef& f : table.fields) {
-        columns << f.name;
+    for (int i = 0; i < table.fields.size(); ++i) {
+        if (omitted.contains(i))
+            continue;
+        columns << table.fields.at(i).name;
         values << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(table.diskName, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
-QString updateSql(const TableDef& table)
+QString updateSql(const TableDef& table, const QList<int>& omitted)
 {
     QStringList sets;
-    for (const FieldDef& f : table.fields)
-        sets << f.name + QStringLiteral(" = ?");
+    for (int i = 0; i < table.fields.size(); ++i) {
+        if (!omitted.contains(i))
+            sets << table.fields.at(i).name + QStringLiteral(" = ?");
+    }
     sets << QStringLiteral("%1 = %1 + 1").arg(QLatin1String(RevisionColumn));
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ?")
         .arg(table.diskName, sets.join(QStringLiteral(", ")), QLatin1String(IdColumn),

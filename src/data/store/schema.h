@@ -39,10 +39,12 @@ QStringList objectNames(const TableDef& table);
 QString selectList(const TableDef& table);
 inline constexpr int FirstFieldColumn = 2;
 
-// "INSERT INTO T (KV_REV, F1, ...) VALUES (1, ?, ...)": the fields bound in order.
-QString insertSql(const TableDef& table);
-// "UPDATE T SET F1 = ?, ..., KV_REV = KV_REV + 1 WHERE KV_ID = ? AND KV_REV = ?".
-QString updateSql(const TableDef& table);
+// "INSERT INTO T (KV_REV, F1, ...) VALUES (1, ?, ...)": the fields bound in order, but for the
+// fields `omitted` (which keep their column defaults).
+QString insertSql(const TableDef& table, const QList<int>& omitted = {});
+// "UPDATE T SET F1 = ?, ..., KV_REV = KV_REV + 1 WHERE KV_ID = ? AND KV_REV = ?", without the
+// fields `omitted` (which keep their stored values).
+QString updateSql(const TableDef& table, const QList<int>& omitted = {});
 // "DELETE FROM T WHERE KV_ID = ? AND KV_REV = ?".
 QString deleteSql(const TableDef& table);
 

@@ -7,6 +7,9 @@
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/password.h"
+#include "data/server_passwords.h"
+#include "data/store/pg_roles.h"
+#include "data/store/server_session.h"
 #include "data/table_manager.h"
 #include "data/text.h"
 #include "windows/update_form.h"
@@ -29,6 +32,10 @@ const QString OnlyAdministrator =
     QStringLiteral("Korisničko ime, lozinku i razinu ovlasti drugih zaposlenika mijenja samo administrator.");
 const QString NoRaise = QStringLiteral("Svoju razinu ovlasti ne možete povećati.");
 const QString OnlyAdministratorNumber = QStringLiteral("Šifru radnika mijenja samo administrator.");
+// The server cannot rename the role a user is logged in with.
+const QString NoOwnRename = QStringLiteral(
+    "Na poslužitelju ne možete promijeniti vlastito korisničko ime dok ste prijavljeni s njim.|Neka ga "
+    "promijeni drugi administrator.|Promjene nisu spremljene.");
 
 // What the record held when the form opened (for a new employee: the primed values).
 struct Opened
@@ -38,6 +45,7 @@ struct Opened
     quint8 level = 0;
     quint32 number = 0;
     bool own = false;
+    bool ownPasswordSet = false; // the logged-in user gave himself a new password on the server
 };
 
 // The level radio buttons with their codes, top to bottom.
@@ -161,6 +169,9 @@ FormDecl updateGGRadnik()
 
     d.beforeStore = [opened](UpdateForm& form) {
         form.takeOver();
+        // A role password of an earlier, refused attempt is never given to this one.
+        form.context().takePendingRolePassword();
+        opened->ownPasswordSet = false;
         Record& r = form.record();
         const bool isNew = form.mode() == RequestMode::Insert;
         const QString typed = form.text(Password);
@@ -184,6 +195,20 @@ FormDecl updateGGRadnik()
             return false;
         }
 
+        const bool server = server_passwords::applies(form.context());
+        if (server && opened->own && store::roleName(change.userAfter) != store::roleName(change.userBefore)) {
+            form.messages().notice(NoOwnRename);
+            return false;
+        }
+        if (server && action == PasswordAction::Set) {
+            if (!server_passwords::prepare(form.context(), r, typed)) {
+                form.messages().notice(
+                    QStringLiteral("Lozinku trenutno nije moguće pripremiti za poslužitelj.|Pokušajte ponovno."));
+                return false;
+            }
+            opened->ownPasswordSet = opened->own;
+            return true;
+        }
         switch (action) {
         case PasswordAction::Keep:
             r.set(GGRAD::SIFRA, opened->password);
@@ -229,6 +254,9 @@ FormDecl updateGGRadnik()
         if (!opened->own)
             return;
         const Record& r = form.record();
+        // The windows opened from now on connect to the server with the new password.
+        if (opened->ownPasswordSet && form.context().backend() == store::Backend::Postgres)
+            store::session::begin(store::roleName(r.get(GGRAD::KORISNIK)), form.text(Password));
         AKTIVNIKORISNIK.store(qint32(r.get(GGRAD::SRADNIK)));
         AKTIVNIOVLASTI.store(r.get(GGRAD::RAZINAOVLASTI));
     };

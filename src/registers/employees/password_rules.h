@@ -3,13 +3,15 @@
 // upisana" clears it, anything else replaces it with the hash of the typed text.
 #pragma once
 
+#include "data/password.h"
+
 #include <QString>
 
 namespace kalvion::employees {
 
 enum class PasswordAction { Keep, Clear, Set };
 
-inline const QString NoPasswordText = QStringLiteral("Nije upisana");
+using password::NoPasswordText;
 
 // Trailing spaces of the typed text do not count.
 PasswordAction passwordAction(const QString& typed, bool isNew);
