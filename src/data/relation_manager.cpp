@@ -1,6 +1,7 @@
 #include "relation_manager.h"
 
 #include "context.h"
+#include "register_names.h"
 #include "store/statements.h"
 #include "table_manager.h"
 
@@ -100,7 +101,8 @@ Outcome RelationManager::restrict(qint64 number)
             return Outcome::Refused;
         }
         if (held) {
-            context.messages().raise(33, store::fileArgs(childDef.label));
+            // The register as the user knows it, not the table's label.
+            context.messages().raise(33, store::fileArgs(registerName(r.child)));
             return Outcome::Refused;
         }
     }

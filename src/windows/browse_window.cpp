@@ -12,6 +12,7 @@
 #include "data/globals.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -420,6 +421,16 @@ void BrowseWindow::pressClose()
         return;
     complete(Response::Cancelled);
     closeWindow(this);
+}
+
+void BrowseWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_select && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        pressClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void BrowseWindow::pressHelp()

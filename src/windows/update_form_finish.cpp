@@ -8,9 +8,11 @@
 
 #include "data/context.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace kalvion {
 
@@ -45,7 +47,15 @@ void UpdateForm::pressCancel()
     const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
     if (editing && isChanged() && messages().raise(10) != Answer::Yes)
         return;
+    giveUp();
     finish(Response::Cancelled);
+}
+
+void UpdateForm::giveUp()
+{
+    const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
+    if (editing && m_decl.cancelled)
+        m_decl.cancelled(*this);
 }
 
 void UpdateForm::complete(Response r)
@@ -80,6 +90,7 @@ void UpdateForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        giveUp();
         complete(Response::Cancelled);
     }
     event->accept();
@@ -91,6 +102,18 @@ void UpdateForm::keyPressEvent(QKeyEvent* event)
         pressCancel();
         event->accept();
         return;
+    }
+    // Return on a focused button presses it, as Space does (a push button outside a dialog
+    // leaves Return to its window).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled() &&
+            (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+            event->accept();
+            button->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

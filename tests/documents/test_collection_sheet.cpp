@@ -93,7 +93,9 @@ void TestCollectionSheet::textsAndPositions()
     // A number above 999 prints whole.
     const PageItem* number = first.findSource(QStringLiteral("GGZB:BROJZB"));
     QCOMPARE(number->text, QStringLiteral("1234"));
-    QCOMPARE(number->rect.topLeft() - Body, QPoint(5281, 365));
+    QCOMPARE(number->rect.top() - Body.y(), 365);
+    const QString flow = test::flowsAfter(*title, *number, Body.x() + 5281);
+    QVERIFY2(flow.isEmpty(), qPrintable(flow));
     const PageItem* date = first.findSource(QStringLiteral("GGZB:DATUMPOC"));
     QCOMPARE(date->text, QStringLiteral("02.09.2019."));
     QCOMPARE(date->rect.topLeft() - Body, QPoint(4031, 625));
@@ -114,8 +116,8 @@ void TestCollectionSheet::textsAndPositions()
     QCOMPARE(label->font.pointSize, 10.0);
     QCOMPARE(label->rect.y(), opis + 531);
     QVERIFY(label->rect.right() < Body.x() + 2198);
-    QVERIFY(first.findText(QStringLiteral("(osovni podaci koje sadrži)")));
-    QCOMPARE(first.findText(QStringLiteral("(osovni podaci koje sadrži)"))->font.pointSize, 8.0);
+    QVERIFY(first.findText(QStringLiteral("(osobni podaci koje sadrži)")));
+    QCOMPARE(first.findText(QStringLiteral("(osobni podaci koje sadrži)"))->font.pointSize, 8.0);
 
     QCOMPARE(out.model.textOf(QStringLiteral("GGZB:POPIS")),
              QStringLiteral("ime, prezime, OIB, adresa, IBAN"));

@@ -255,7 +255,7 @@ void TestOrganisation::declarationSecondPage()
     QCOMPARE(dateValue->text, QStringLiteral("25.05.2018."));
     QCOMPARE(dateValue->rect.left() - DeclarationBody.x(), 1854);
 
-    for (const char* text : {"Načela zaštite osobnih podataka ", "Naši podaci biti će :", "Naši podaci neće biti :",
+    for (const char* text : {"Načela zaštite osobnih podataka ", "Naši podaci bit će :", "Naši podaci neće biti :",
                              "Naročito moramo voditi računa da :", "Aktivnosti", "Disciplinske posljedice"})
         QVERIFY2(page.findText(QString::fromUtf8(text)), text);
     const QString text = page.texts().join(QLatin1Char(' ')).simplified();
@@ -363,8 +363,12 @@ void TestOrganisation::annexItems()
     QCOMPARE(page.findText(QStringLiteral("(dalje : Ugovor), zaključen dana"))->rect.left() - AnnexBody.x(), 2729);
     const PageItem* contractDate = page.findSource(QStringLiteral("GGPOD:AIZVDATUM"));
     QCOMPARE(contractDate->text, QStringLiteral("02.03.2015."));
-    QCOMPARE(contractDate->rect.left() - AnnexBody.x(), 4917);
-    QCOMPARE(page.findText(QStringLiteral("godine između"))->rect.left() - AnnexBody.x(), 5740);
+    // The sentence flows: a blank before and after the date, whatever its width.
+    const PageItem* concluded = page.findText(QStringLiteral("(dalje : Ugovor), zaključen dana"));
+    const PageItem* between = page.findText(QStringLiteral("godine između"));
+    for (const QString& flow : {test::flowsAfter(*concluded, *contractDate, AnnexBody.x() + 4917),
+                                test::flowsAfter(*contractDate, *between, AnnexBody.x() + 5740)})
+        QVERIFY2(flow.isEmpty(), qPrintable(flow));
 
     const PageItem* employer = page.findSource(QStringLiteral("Poduzece"));
     QCOMPARE(employer->rect.topLeft() - AnnexBody, QPoint(427, 656));

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kalvion {
 
@@ -68,6 +69,15 @@ struct ReportWriter::State
     Mils cursor = 0;
     QRect body;
 
+    // A band kept with the next one (Band::keepWithNext), waiting for it.
+    struct Held
+    {
+        QList<Laid> items;
+        Mils height = 0;
+        Mils x = 0;
+    };
+    std::optional<Held> held;
+
     explicit State(const ReportLayout& l) : layout(l)
     {
         body = layout.body;
@@ -88,11 +98,17 @@ struct ReportWriter::State
         return *it;
     }
 
-    QString format(const QString& pictureText, const QVariant& value)
+    QString format(const QString& pictureText, const QVariant& value, bool wholeNumber = false)
     {
         if (pictureText.isEmpty())
             return value.isValid() ? value.toString() : QString();
-        return formatPicture(picture(pictureText), value);
+        const Picture& p = picture(pictureText);
+        if (wholeNumber && p.kind == Picture::Kind::Number && p.width > 0) {
+            Picture whole = p;
+            whole.width = 0; // every digit, whatever the picture holds
+            return formatPicture(whole, value);
+        }
+        return formatPicture(p, value);
     }
 
     QVariant lookup(const QString& name, const QVariantHash& bandValues) const
@@ -164,7 +180,24 @@ struct ReportWriter::State
             l.splittable = !lines.isEmpty();
         } else {
             lines = text.split(QLatin1Char('\n'));
-            if (r.width() > 0) {
+            if (r.width() > 0 && c.shrinkToFit) {
+                // Too wide even at the floor: the control widens, away from its alignment.
+                Mils w = 0;
+                for (const QString& line : lines)
+                    w = std::max(w, measure.width(face, line));
+                const Mils extra = w - r.width();
+                if (extra > 0) {
+                    Mils leftward = 0;
+                    if (c.align == Align::Right)
+                        leftward = extra;
+                    else if (c.align == Align::Centre)
+                        leftward = extra / 2;
+                    // Never past the band's left edge: what is left over goes to the right.
+                    leftward = std::clamp<Mils>(std::min(leftward, r.left()), 0, extra);
+                    r.setLeft(r.left() - leftward);
+                    r.setWidth(w);
+                }
+            } else if (r.width() > 0) {
                 for (QString& line : lines)
                     line = measure.cut(face, line, r.width());
             } else {
@@ -181,9 +214,45 @@ struct ReportWriter::State
         l.lines = int(lines.size());
     }
 
+    // Where the text of a laid one-line item ends, band-relative; nullopt for an empty text or
+    // anything but a level text.
+    std::optional<Mils> textEnd(const Laid& l)
+    {
+        if (l.item.kind != ItemKind::Text || l.item.rotation != 0 || l.item.text.trimmed().isEmpty())
+            return std::nullopt;
+        const TextMeasure::Face& face = measure.face(l.item.font);
+        Mils w = 0;
+        for (const QString& line : l.item.text.split(QLatin1Char('\n')))
+            w = std::max(w, measure.width(face, line));
+        const QRect& r = l.item.rect;
+        switch (l.item.align) {
+        case Align::Right:
+            return r.left() + r.width();
+        case Align::Centre:
+            return r.left() + (r.width() + std::min(w, Mils(r.width()))) / 2;
+        case Align::Left:
+            break;
+        }
+        return r.left() + std::min(w, Mils(r.width()));
+    }
+
+    // The sentence flows: `l` starts at least one blank after the end of `before`'s text.
+    void flowAfter(const Laid& before, Laid& l)
+    {
+        const std::optional<Mils> end = textEnd(before);
+        if (!end || l.item.kind != ItemKind::Text || l.item.rotation != 0)
+            return;
+        const Mils blank = measure.width(measure.face(l.item.font), QStringLiteral(" "));
+        const Mils moved = *end + blank - l.item.rect.left();
+        if (moved > 0)
+            l.item.rect.translate(moved, 0);
+    }
+
     // The band's controls laid out band-relative, with grown text blocks pushing the controls
-    // below them; `height` receives the band's height after growth.
-    QList<Laid> resolve(const Band& band, const QVariantHash& bandValues, int pageNumber, Mils& height)
+    // below them; `height` receives the band's height after growth, `grown` (when given) how much
+    // the growth of its text blocks moved the band's planned bottom.
+    QList<Laid> resolve(const Band& band, const QVariantHash& bandValues, int pageNumber, Mils& height,
+                        Mils* grown = nullptr)
     {
         const FontSpec bandFont = band.font.value_or(layout.font);
         QList<Laid> laid;
@@ -199,7 +268,8 @@ struct ReportWriter::State
                 break;
             case ControlKind::Field:
                 l.item.source = c.content;
-                layText(l, c, format(c.picture, lookup(c.content, bandValues)), c.resolvedFont(bandFont));
+                layText(l, c, format(c.picture, lookup(c.content, bandValues), c.wholeNumber),
+                        c.resolvedFont(bandFont));
                 break;
             case ControlKind::PageNumber:
                 l.item.source = PageSource;
@@ -227,6 +297,8 @@ struct ReportWriter::State
                 l.item.image = c.content;
                 break;
             }
+            if (c.followsPrevious && !laid.isEmpty())
+                flowAfter(laid.last(), l);
             laid.append(std::move(l));
         }
 
@@ -252,6 +324,8 @@ struct ReportWriter::State
 
         // The band holds every control, even one the layout placed below the band's height.
         height = bandHeight + flow.bandShift;
+        if (grown)
+            *grown = flow.bandShift;
         for (const Laid& l : laid)
             height = std::max(height, boundsOf(l).bottom);
         return laid;
@@ -283,8 +357,11 @@ struct ReportWriter::State
         cursor = body.top();
         if (!layout.header.isEmpty()) {
             Mils h = 0;
-            QList<Laid> items = resolve(layout.header, {}, page.number, h);
+            Mils grown = 0;
+            QList<Laid> items = resolve(layout.header, {}, page.number, h, &grown);
             put(items, layout.header.origin.x(), layout.header.origin.y());
+            // A header that grew (a long name on several lines) moves the body down with it.
+            cursor += std::max<Mils>(0, grown);
         }
     }
 
@@ -405,6 +482,39 @@ struct ReportWriter::State
         }
     }
 
+    // Prints a laid band, or holds it back while it waits for the band it is kept with.
+    void print(QList<Laid> items, Mils height, Mils x, bool keepWithNext)
+    {
+        if (held) {
+            // The held band and this one go onto the page as one.
+            Held joined = std::move(*held);
+            held.reset();
+            for (Laid& l : items) {
+                l.item.rect.translate(x - joined.x, joined.height);
+                joined.items.append(std::move(l));
+            }
+            joined.height += height;
+            items = std::move(joined.items);
+            height = joined.height;
+            x = joined.x;
+        }
+        if (keepWithNext) {
+            held = Held{std::move(items), height, x};
+            return;
+        }
+        place(std::move(items), height, x);
+    }
+
+    // A held band with nothing after it is printed as it is.
+    void releaseHeld()
+    {
+        if (!held)
+            return;
+        Held h = std::move(*held);
+        held.reset();
+        place(std::move(h.items), h.height, h.x);
+    }
+
     void place(QList<Laid> items, Mils height, Mils x)
     {
         for (;;) {
@@ -472,12 +582,13 @@ bool ReportWriter::printBand(const QString& name, const QVariantHash& values)
         return false;
     Mils height = 0;
     QList<Laid> items = d->resolve(*band, values, d->currentPageNumber(), height);
-    d->place(std::move(items), height, d->body.left() + band->origin.x());
+    d->print(std::move(items), height, d->body.left() + band->origin.x(), band->keepWithNext);
     return true;
 }
 
 void ReportWriter::pageBreak()
 {
+    d->releaseHeld();
     if (d->pageOpen && d->bodyUsed)
         d->endPage();
 }
@@ -496,6 +607,7 @@ Mils ReportWriter::remainingHeight() const
 
 PageModel ReportWriter::finish()
 {
+    d->releaseHeld();
     if (d->model.pages.isEmpty() && !d->pageOpen)
         d->beginPage();
     d->endPage();
