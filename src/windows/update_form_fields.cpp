@@ -11,6 +11,7 @@
 #include "data/dates.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -180,9 +181,16 @@ void UpdateForm::putFocusBack()
     QWidget* w = m_refocus;
     if (!w || m_finished)
         return;
-    w->setFocus(Qt::OtherFocusReason);
-    if (isActiveWindow() && w->hasFocus())
-        m_refocus.clear();
+    if (!w->hasFocus())
+        w->setFocus(Qt::OtherFocusReason);
+    if (!isActiveWindow() || !w->hasFocus())
+        return; // again when the window is active
+    m_refocus.clear();
+    // Leaving the field was on its way to another control (the tab bar) when the message came:
+    // that control was announced to assistive tools after the field got its focus back. The
+    // field has the focus; say so last.
+    QAccessibleEvent focused(w, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focused);
 }
 
 bool UpdateForm::event(QEvent* event)

@@ -531,6 +531,18 @@ void TestBrowse::selectModeHandsOverTheRecord()
     s->close();
     QCOMPARE(response, std::optional<Response>(Response::Cancelled));
     QVERIFY(frameWindowOf(owner)->isEnabled());
+
+    // Esc closes it as well, from the list or from a button, choosing nothing.
+    for (const bool fromList : {true, false}) {
+        response.reset();
+        s = BrowseWindow::openSelect(riskBrowse(), f.env(), owner->session(), owner, done);
+        QPointer<BrowseWindow> alive(s);
+        QTest::keyClick(fromList ? static_cast<QWidget*>(s->list()) : s->button(QStringLiteral("close")), Qt::Key_Escape);
+        QCOMPARE(response, std::optional<Response>(Response::Cancelled));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive || !alive->isVisible());
+        QVERIFY(frameWindowOf(owner)->isEnabled());
+    }
 }
 
 void TestBrowse::selectAlwaysVisibleClosesOutsideSelectMode()

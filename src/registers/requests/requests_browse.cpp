@@ -193,7 +193,7 @@ BrowseDecl browseGGZahtjev()
     d.form = &updateGGZahtjev;
     // Wide enough for every column, the deadlines after "Status" included: at 1366 x 768 the
     // window opens showing "Rok odgovora" and "Preostalo dana" without scrolling sideways.
-    d.designedSize = QSize(640, 300);
+    d.designedSize = QSize(720, 300);
     return d;
 }
 
