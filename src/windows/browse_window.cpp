@@ -1,5 +1,6 @@
 #include "browse_window.h"
 
+#include "button_keys.h"
 #include "dialog_units.h"
 #include "document_launcher.h"
 #include "icons.h"
@@ -430,6 +431,8 @@ void BrowseWindow::keyPressEvent(QKeyEvent* event)
         pressClose();
         return;
     }
+    if (pressFocusedButton(this, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 

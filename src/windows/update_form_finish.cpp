@@ -4,15 +4,14 @@
 // succeed (the store was locked or busy), never after a rule refused the delete.
 #include "update_form.h"
 
+#include "button_keys.h"
 #include "window_relations.h"
 
 #include "data/context.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace kalvion {
 
@@ -103,18 +102,8 @@ void UpdateForm::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    // Return on a focused button presses it, as Space does (a push button outside a dialog
-    // leaves Return to its window).
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-        if (button && isAncestorOf(button) && button->isEnabled() &&
-            (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
-            event->accept();
-            button->click();
-            return;
-        }
-    }
+    if (pressFocusedButton(this, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 

@@ -532,12 +532,16 @@ void TestBrowse::selectModeHandsOverTheRecord()
     QCOMPARE(response, std::optional<Response>(Response::Cancelled));
     QVERIFY(frameWindowOf(owner)->isEnabled());
 
-    // Esc closes it as well, from the list or from a button, choosing nothing.
-    for (const bool fromList : {true, false}) {
+    // Esc closes it as well, from the list or from a button, choosing nothing; so does Return on
+    // the focused "Zatvori".
+    for (const int way : {0, 1, 2}) {
         response.reset();
         s = BrowseWindow::openSelect(riskBrowse(), f.env(), owner->session(), owner, done);
         QPointer<BrowseWindow> alive(s);
-        QTest::keyClick(fromList ? static_cast<QWidget*>(s->list()) : s->button(QStringLiteral("close")), Qt::Key_Escape);
+        QWidget* close = s->button(QStringLiteral("close"));
+        if (way == 2)
+            close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(way == 0 ? static_cast<QWidget*>(s->list()) : close, way == 2 ? Qt::Key_Return : Qt::Key_Escape);
         QCOMPARE(response, std::optional<Response>(Response::Cancelled));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!alive || !alive->isVisible());
