@@ -93,9 +93,7 @@ void TestCollectionSheet::textsAndPositions()
     // A number above 999 prints whole.
     const PageItem* number = first.findSource(QStringLiteral("GGZB:BROJZB"));
     QCOMPARE(number->text, QStringLiteral("1234"));
-    QCOMPARE(number->rect.top() - Body.y(), 365);
-    const QString flow = test::flowsAfter(*title, *number, Body.x() + 5281);
-    QVERIFY2(flow.isEmpty(), qPrintable(flow));
+    QCOMPARE(number->rect.topLeft() - Body, QPoint(5281, 365));
     const PageItem* date = first.findSource(QStringLiteral("GGZB:DATUMPOC"));
     QCOMPARE(date->text, QStringLiteral("02.09.2019."));
     QCOMPARE(date->rect.topLeft() - Body, QPoint(4031, 625));

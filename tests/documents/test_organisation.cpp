@@ -363,12 +363,12 @@ void TestOrganisation::annexItems()
     QCOMPARE(page.findText(QStringLiteral("(dalje : Ugovor), zaključen dana"))->rect.left() - AnnexBody.x(), 2729);
     const PageItem* contractDate = page.findSource(QStringLiteral("GGPOD:AIZVDATUM"));
     QCOMPARE(contractDate->text, QStringLiteral("02.03.2015."));
-    // The sentence flows: a blank before and after the date, whatever its width.
-    const PageItem* concluded = page.findText(QStringLiteral("(dalje : Ugovor), zaključen dana"));
-    const PageItem* between = page.findText(QStringLiteral("godine između"));
-    for (const QString& flow : {test::flowsAfter(*concluded, *contractDate, AnnexBody.x() + 4917),
-                                test::flowsAfter(*contractDate, *between, AnnexBody.x() + 5740)})
-        QVERIFY2(flow.isEmpty(), qPrintable(flow));
+    QCOMPARE(contractDate->rect.left() - AnnexBody.x(), 4917);
+    // The sentence flows: a blank after the date, whatever its width (with its closing full stop
+    // "15.01.2018." fills its slot).
+    const QString flow =
+        test::flowsAfter(*contractDate, *page.findText(QStringLiteral("godine između")), AnnexBody.x() + 5740);
+    QVERIFY2(flow.isEmpty(), qPrintable(flow));
 
     const PageItem* employer = page.findSource(QStringLiteral("Poduzece"));
     QCOMPARE(employer->rect.topLeft() - AnnexBody, QPoint(427, 656));

@@ -116,9 +116,7 @@ void TestProcessSheet::sheetPositionsAndTexts()
     QVERIFY(title->font.bold);
     const PageItem* number = page.findSource(QStringLiteral("GGPR:BROJPR"));
     QCOMPARE(number->text, QStringLiteral("12"));
-    QCOMPARE(number->rect.top() - body.y(), 260);
-    const QString flow = test::flowsAfter(*title, *number, body.x() + 4677);
-    QVERIFY2(flow.isEmpty(), qPrintable(flow));
+    QCOMPARE(number->rect.topLeft() - body, QPoint(4677, 260));
 
     const PageItem* section = page.findText(QStringLiteral("OSNOVNI PODACI PROCESA "));
     QVERIFY(section);
@@ -177,10 +175,7 @@ void TestProcessSheet::proceduresPositionsAndTexts()
     const QPoint body(240, 531);
     const PageItem* title = page.findText(QStringLiteral("PROCEDURA PROCESA br."));
     QCOMPARE(title->rect.right() + 1 - body.x(), 2240 + 2688);
-    const PageItem* number = page.findSource(QStringLiteral("GGPR:BROJPR"));
-    QCOMPARE(number->rect.top() - body.y(), 396);
-    const QString flow = test::flowsAfter(*title, *number, body.x() + 4958);
-    QVERIFY2(flow.isEmpty(), qPrintable(flow));
+    QCOMPARE(page.findSource(QStringLiteral("GGPR:BROJPR"))->rect.topLeft() - body, QPoint(4958, 396));
     QVERIFY(page.findText(QStringLiteral("PROCEDURA PROCESA")));
     const PageItem* name = page.findSource(QStringLiteral("GGPR:NAZIV"));
     QCOMPARE(name->rect.top() - body.y(), 1510);

@@ -1,6 +1,6 @@
 // The record number on every single-record document: the tie between the signed paper and its
-// record prints whole (never "###"), one blank after its "br." label, on one line inside the
-// page, for three-digit, five-digit and the largest numbers.
+// record prints whole (never "###"), clear of its "br." label, on one line inside the page, for
+// three-digit, five-digit and the largest numbers.
 #include "test_organisation_fixture.h"
 
 #include "documents/collection_sheet/collection_sheet.h"
@@ -117,7 +117,8 @@ void TestRecordNumbers::numberPrintsWhole()
     const Mils gap = item->rect.left() - (label->align == Align::Left
                                               ? label->rect.left() + measure.width(measure.face(label->font), label->text)
                                               : label->rect.right() + 1);
-    QVERIFY2(gap >= measure.width(measure.face(item->font), QStringLiteral(" ")), qPrintable(QString::number(gap)));
+    // Clearly apart from "br." (the incident record's were 11 mils apart).
+    QVERIFY2(gap >= 25, qPrintable(QString::number(gap)));
     QVERIFY(item->rect.left() + measure.width(measure.face(item->font), item->text) < out.model.pageSize.width() - 250);
     QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
 }

@@ -68,12 +68,11 @@ void detailBand(ReportLayout& layout)
               .size(14)
               .bold()
               .right());
-    // The record number prints whole, one blank after its label.
+    // The record number prints whole, whatever its picture holds.
     d.add(C::field(QRect(5281, 365, 0, 0), QStringLiteral("GGZB:BROJZB"), QStringLiteral("n3"))
               .size(14)
               .bold()
-              .whole()
-              .following());
+              .whole());
     d.add(C::text(QRect(2667, 625, 0, 0), QStringLiteral("Datum dokumenta :")).bold());
     d.add(C::field(QRect(4031, 625, 0, 0), QStringLiteral("GGZB:DATUMPOC"), QStringLiteral("d17")).size(11));
 }

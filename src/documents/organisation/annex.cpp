@@ -36,8 +36,7 @@ ReportLayout annexLayout()
     contract.picture = QStringLiteral("s40");
     d.add(contract.centre().bold().underline().shrinking());
     d.add(ReportControl::text(QRect(2729, 458, 0, 0), QStringLiteral("(dalje : Ugovor), zaključen dana")));
-    d.add(ReportControl::field(QRect(4917, 458, 0, 0), QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("d17"))
-              .following());
+    d.add(ReportControl::field(QRect(4917, 458, 0, 0), QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("d17")));
     // The sentence flows: a date of any width keeps a blank before the words after it.
     d.add(ReportControl::text(QRect(5740, 458, 0, 0), QStringLiteral("godine između")).following());
 

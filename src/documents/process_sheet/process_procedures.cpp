@@ -27,8 +27,7 @@ ReportLayout proceduresLayout()
     d.add(ReportControl::field(QRect(4958, 396, 0, 0), QStringLiteral("GGPR:BROJPR"), QStringLiteral("n5"))
               .size(14)
               .bold()
-              .whole()
-              .following());
+              .whole());
     addSection(d, 1094, QStringLiteral("PROCEDURA PROCESA"), frame::HeadingGrey);
     LabelledValue name =
         Column.value(1510, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), 330);

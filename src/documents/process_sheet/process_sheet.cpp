@@ -33,8 +33,7 @@ ReportLayout sheetLayout()
     d.add(ReportControl::field(QRect(4677, 260, 0, 0), QStringLiteral("GGPR:BROJPR"), QStringLiteral("n5"))
               .size(14)
               .bold()
-              .whole()
-              .following());
+              .whole());
     addSection(d, 802, QStringLiteral("OSNOVNI PODACI PROCESA "));
     d.add(ReportControl::text(QRect(LabelX, 1198, Column.x - LabelX - 40, 0),
                               QStringLiteral("Datum dokumenta :"))
