@@ -548,7 +548,10 @@ void BrowseWindow::pressExport()
 bool BrowseWindow::exportList(const QString& path)
 {
     QString error;
-    const bool written = exportListToCsv(*m_list->listModel(), path, error);
+    QString note;
+    const bool written = exportListToCsv(*m_list->listModel(), path, error, &note);
+    if (!note.isEmpty())
+        messages().notice(note);
     if (!written)
         messages().notice(error);
     return written;

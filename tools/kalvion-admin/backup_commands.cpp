@@ -36,14 +36,16 @@ bool backupData(MessageService& service, const store::Location& location, const 
                      .arg(total(r.rows)));
     for (const QString& name : r.removed)
         lines.append(QStringLiteral("Uklonjena starija kopija: %1").arg(name));
+    lines.append(r.notes);
     return true;
 }
 
 bool restoreData(const QString& databaseFile, const QString& copy, QStringList& lines, QString& error)
 {
     const backup::RestoreResult r = backup::restoreCopy(databaseFile, copy);
+    lines.append(r.notes);
     if (!r.ok) {
-        error = r.problem;
+        error = QStringList(r.notes + QStringList{r.problem}).join(QLatin1Char('\n'));
         return false;
     }
     lines.append(QStringLiteral("Podaci su vraćeni iz kopije %1 (%2 zapisa).")
@@ -52,6 +54,9 @@ bool restoreData(const QString& databaseFile, const QString& copy, QStringList& 
     if (!r.keptAside.isEmpty())
         lines.append(QStringLiteral("Dosadašnja datoteka je sačuvana kao %1.")
                          .arg(QDir::toNativeSeparators(r.keptAside)));
+    if (!r.leftBehind.isEmpty())
+        lines.append(QStringLiteral("Iz kopije nije preneseno ono što program ne stvara: %1.")
+                         .arg(r.leftBehind.join(QStringLiteral(", "))));
     return true;
 }
 

@@ -33,12 +33,13 @@ bool exportData(MessageService& service, const store::Location& location, const 
     DataContext context(service, location);
     const exporting::ExportResult r =
         exporting::exportRegisters(context, request.format, request.folder, request.only);
-    if (!r.ok) {
-        error = r.problem;
-        return false;
-    }
+    lines.append(r.notes);
     for (const QString& file : r.files)
         lines.append(QStringLiteral("Izvezeno: %1").arg(QDir::toNativeSeparators(file)));
+    if (!r.ok) {
+        error = QStringList(lines + QStringList{r.problem}).join(QLatin1Char('\n'));
+        return false;
+    }
     return true;
 }
 
