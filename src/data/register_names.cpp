@@ -20,6 +20,9 @@ QString registerName(TableId table)
         {TableId::GGUgovor, QStringLiteral("Ugovori")},
         {TableId::GGIncident, QStringLiteral("Incidenti")},
         {TableId::GGLog, QStringLiteral("Dnevnik aktivnosti")},
+        // An assessment's risks are kept inside the assessment form.
+        {TableId::GGProcjena, QStringLiteral("Procjene učinka")},
+        {TableId::GGPURizik, QStringLiteral("Procjene učinka")},
     };
     const auto it = names.constFind(table);
     return it != names.constEnd() ? *it : tableDef(table).label;

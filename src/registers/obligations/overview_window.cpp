@@ -27,8 +27,6 @@ namespace {
 // The line's index in Overview::lines, kept on its tree item.
 constexpr int LineRole = Qt::UserRole + 1;
 constexpr QRgb OverdueRed = 0xc00000;
-const QList<Category> Categories{Category::Request, Category::Incident, Category::UntrainedEmployee,
-                                 Category::ComposedConsent, Category::UnsignedContract};
 
 // The register a line opens, and the key its number is found by.
 struct Register
@@ -50,6 +48,10 @@ Register registerOf(Category category)
         return {QStringLiteral("BrowseGGPrivola"), GGPRI::KBROJPRI};
     case Category::UnsignedContract:
         return {QStringLiteral("BrowseGGUgovor"), GGUGO::KBROJUGO};
+    case Category::OpenAssessment:
+    case Category::Consultation:
+    case Category::AssessmentReview:
+        return {QStringLiteral("BrowseGGProcjena"), GGPU::KBROJPU};
     }
     return {};
 }
@@ -184,7 +186,7 @@ void OverviewWindow::fill()
                                  .arg(all)
                                  .arg(m_overview.overdue));
     QTreeWidgetItem* first = nullptr;
-    for (Category category : Categories) {
+    for (Category category : obligations::allCategories()) {
         auto* heading = new QTreeWidgetItem(m_tree);
         int count = 0;
         for (int i = 0; i < m_overview.lines.size(); ++i) {
