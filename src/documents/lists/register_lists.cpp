@@ -169,10 +169,6 @@ ListDecl processes()
     return d;
 }
 
-<<<<<<< HEAD
-// Ten digits at the readable floor.
-constexpr Mils LogNumberWidth = 540;
-=======
 ListDecl assessments()
 {
     ListDecl d;
@@ -186,7 +182,8 @@ ListDecl assessments()
     d.body = {250, 1802, 7750, 9250};
     d.columns = {
         Col::number(QStringLiteral("Broj"), 104, GGPU::BROJPU, 0, 0),
-        Col::date(QStringLiteral("Datum"), 698, GGPU::DATUM, 490, 698, Align::Right),
+        // As in the process list: clear of a ten-digit number.
+        Col::date(QStringLiteral("Datum"), 698, GGPU::DATUM, 525, 698, Align::Right),
         Col::text(QStringLiteral("Proces"), 1500, GGPU::NAZIVPR, QStringLiteral("s150"), 1500, 3300),
         Col::codeText(QStringLiteral("Status"), 4900, {}, 4900, 1700),
         Col::date(QStringLiteral("Revizija"), 6700, GGPU::REVIZIJA, 6650, 698, Align::Right),
@@ -194,7 +191,9 @@ ListDecl assessments()
     d.codeText = ListCodeText{QStringLiteral("STATUSPU"), GGPU::STATUSPU.index, {}};
     return d;
 }
->>>>>>> main
+
+// Ten digits at the readable floor.
+constexpr Mils LogNumberWidth = 540;
 
 // Who did what and when, in the order it happened, over a period.
 ListDecl activityLog()
