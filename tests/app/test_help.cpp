@@ -125,6 +125,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Qt: ") + QString::fromLatin1(qVersion())));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("SQLite: 3\\.\\d+"))));
         QVERIFY(text.contains(QStringLiteral("Licence:")));
+        QVERIFY(text.contains(QStringLiteral("License: Kalvion")));
+        QVERIFY(text.contains(QStringLiteral("libsodium")));
         about.copy();
         QCOMPARE(QApplication::clipboard()->text(), text);
         context.table(TableId::GGPoduzece).close();

@@ -3,6 +3,7 @@
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/dictionary.h"
+#include "data/plural.h"
 #include "registers/registry.h"
 #include "windows/browse_window.h"
 #include "windows/dialog_units.h"
@@ -59,13 +60,7 @@ Register registerOf(Category category)
 // "obveza" after "za" and a number: za 1 obvezu, za 3 obveze, za 5 obveza.
 QString itemsAfterFor(int n)
 {
-    const int last = n % 10;
-    const int lastTwo = n % 100;
-    if (last == 1 && lastTwo != 11)
-        return QStringLiteral("obvezu");
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return QStringLiteral("obveze");
-    return QStringLiteral("obveza");
+    return plural::form(n, QStringLiteral("obvezu"), QStringLiteral("obveze"), QStringLiteral("obveza"));
 }
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent)
