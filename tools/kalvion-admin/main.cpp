@@ -5,7 +5,7 @@
 //   kalvion-admin backup [FILE]                 a verified copy of the data
 //   kalvion-admin restore FILE                  the copy FILE in the place of the data
 //   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
-//   kalvion-admin verify-log                    checks the activity log's chain
+//   kalvion-admin verify-log                    checks the activity log's chain and its anchors
 //   kalvion-admin copy-to CONNECTION            kalvion.db into an empty PostgreSQL database
 //   kalvion-admin copy-from CONNECTION          a PostgreSQL database into a new kalvion.db
 // The commands work on the store the settings choose ([Baza] of NIVASK.INI or KALVION_BAZA, else
@@ -62,7 +62,8 @@ QString usage()
         "  restore DATOTEKA                 vraća podatke iz kopije (program mora biti zatvoren)\n"
         "  export --format csv|json [--register NAZIV] MAPA\n"
         "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
-        "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
+        "  verify-log                       provjera lanca dnevnika aktivnosti i usporedba sa sidrima\n"
+        "                                   (sigurnosne kopije, kalvion.db.sidro); javlja narušene zapise\n"
         "  copy-to 'VEZA'                   prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA npr.\n"
         "                                   'host=posluzitelj dbname=kalvion user=ured') i provjerava prijenos\n"
         "  copy-from 'VEZA'                 prenosi bazu PostgreSQL u novu datoteku kalvion.db ove mape\n"
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
         if (!typed)
             return failure(error);
         QString note;
-        if (!resetPassword(messages, location, names.first(), *typed, error, note))
+        if (!resetPassword(messages, location, names.first(), *typed, operatingSystemAccount(), error, note))
             return failure(error);
         write(stdout, QStringLiteral("Lozinka korisnika %1 je promijenjena.").arg(names.first()));
         if (!note.isEmpty())
@@ -224,7 +225,7 @@ int main(int argc, char** argv)
                                           "poslužitelja (pg_restore)."));
         if (!restore && !dataFileUsable(location, error))
             return failure(error);
-        const bool done = restore ? restoreData(databaseFile, rest.first(), lines, error)
+        const bool done = restore ? restoreData(messages, databaseFile, rest.first(), lines, error)
                                   : backupData(messages, location, rest.value(0), lines, error);
         if (!done)
             return failure(error);
