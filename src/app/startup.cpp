@@ -22,14 +22,15 @@ namespace kalvion::app {
 
 namespace {
 
-// The print buttons start their documents on top of the active window (the frame).
+// The print buttons start their documents on top of the active window (the frame), on the
+// store of the window whose button was pressed.
 class ProgramDocuments : public DocumentLauncher
 {
 public:
     explicit ProgramDocuments(MessageService& service) : m_service(service) {}
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location& location) override
     {
-        return documents::startDocument(procedure, QApplication::activeWindow(), m_service);
+        return documents::startDocument(procedure, QApplication::activeWindow(), m_service, location);
     }
 
 private:
@@ -70,6 +71,8 @@ void Program::startUp()
     // 3. The settings file in the working directory and the preserved value.
     m_settings = std::make_unique<SettingsFile>(SettingsFile::defaultPath());
     loadPreserved(*m_settings);
+    // The store: the one decision every window, document and job of the run follows.
+    m_location = store::chosenLocation(*m_settings);
     // 4. The data dictionary is built per window (see startup.h).
     // 5. The program icon, shown by every window that names none of its own; the fonts.
     QApplication::setWindowIcon(iconByName(ProgramIcon));
@@ -88,7 +91,9 @@ void Program::startUp()
 
 Main* Program::openFrame(const GateRunner& gate)
 {
-    m_frame = std::make_unique<Main>(m_service, m_openRegister);
+    if (!m_location)
+        startUp();
+    m_frame = std::make_unique<Main>(m_service, *m_location, m_openRegister);
     if (!m_frame->open(gate)) {
         m_frame.reset();
         return nullptr;
@@ -130,6 +135,7 @@ void Program::shutDown()
     m_drag->restore();
     // 3. The settings file and the matcher.
     m_settings.reset();
+    m_location.reset();
     m_matcher = TextMatcherOptions{};
 }
 

@@ -87,9 +87,7 @@ Messages& BrowseWindow::messages() const
 
 BrowseWindow* BrowseWindow::open(BrowseDecl decl, const WindowEnvironment& env)
 {
-    if (!env.service)
-        return nullptr;
-    auto session = std::make_shared<RegisterSession>(*env.service);
+    auto session = std::make_shared<RegisterSession>(*env.service, env.location);
     auto* w = new BrowseWindow(std::move(decl), env, std::move(session), false);
     if (!w->openTable()) {
         delete w;
@@ -385,7 +383,12 @@ void BrowseWindow::pressInsert()
         return;
     if (m_decl.numbering) {
         const NumberingDecl& n = *m_decl.numbering;
+        context().setLastError({});
         const quint32 last = table().highestBelow(n.key, n.ceiling);
+        // A number that could not be read (the user has been told) would be a guess that
+        // collides with a stored record: the form does not open.
+        if (context().lastError().failed())
+            return;
         if (n.lastNumber)
             n.lastNumber->store(last);
     }
@@ -464,7 +467,7 @@ void BrowseWindow::pressButton(int index)
 bool BrowseWindow::startDocument(const QString& procedure)
 {
     DocumentLauncher* launcher = documentLauncher();
-    if (launcher && launcher->start(procedure))
+    if (launcher && launcher->start(procedure, context().location()))
         return true;
     MessageArgs args;
     args.message = procedure;

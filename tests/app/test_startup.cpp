@@ -48,7 +48,7 @@ public:
 
 app::RegisterOpener noRegisters()
 {
-    return [](const QString&, QMdiArea*, MessageService&) { return false; };
+    return [](const QString&, QMdiArea*, MessageService&, const store::Location&) { return false; };
 }
 
 } // namespace
@@ -202,7 +202,7 @@ private slots:
             QCOMPARE(int(AKTIVNIOVLASTI.load()), 5);
             program.shutDown();
         }
-        DataContext c(*m_messages);
+        DataContext c(*m_messages, store::chosenLocation());
         const QList<Record> employees = allRecords(c, TableId::GGRadnik);
         QCOMPARE(employees.size(), 1);
         QCOMPARE(int(employees[0].get(GGRAD::RAZINAOVLASTI)), 5);
@@ -246,7 +246,7 @@ private slots:
     void cancelledLoginEndsTheRun()
     {
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
             QVERIFY(ok(storeEmployee(c, {})));
         }
@@ -264,7 +264,7 @@ private slots:
     void runEndsWhenTheFrameCloses()
     {
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
             QVERIFY(ok(storeEmployee(c, {})));
         }

@@ -416,7 +416,7 @@ void TestRelations::cascadedChildIsChangedForOtherReaders()
     QCOMPARE(addRecord(f.context, TableId::GGZahtjev, 1, {{GGZAH::idx::UPISAO, 2}}), Outcome::Done);
 
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZahtjev).open(), Outcome::Done);
     QCOMPARE(fetchByNumber(other, TableId::GGZahtjev, 1), Outcome::Done);
 
@@ -437,7 +437,7 @@ void TestRelations::removeChecksTheRecordChange()
     QCOMPARE(addRecord(f.context, TableId::GGUgovor, 1), Outcome::Done);
     QCOMPARE(addRecord(f.context, TableId::GGUgovor, 2), Outcome::Done);
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGUgovor).open(), Outcome::Done);
 
     // Changed by another window since it was read: refused, nothing deleted.

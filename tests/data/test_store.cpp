@@ -123,12 +123,12 @@ void TestStore::reopeningWritesNothing()
     TempWorkdir dir;
     ScriptedMessages messages;
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRizik).open(), Outcome::Done);
     }
     const QByteArray before = checksum(dir.file("kalvion.db"));
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         for (const TableDef* t : allTables())
             QCOMPARE(c.table(t->id).open(), Outcome::Done);
     }
@@ -579,7 +579,7 @@ void TestStore::notADatabaseIsLeftUntouched()
     const QByteArray before = checksum(dir.file("kalvion.db"));
     ScriptedMessages messages;
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
         QCOMPARE(messages.numbers(), QList<int>{26});
         QCOMPARE(messages.last().category, MessageCategory::Fatal);
@@ -600,7 +600,7 @@ void TestStore::directoryInPlaceOfTheFile()
     TempWorkdir dir;
     QVERIFY(QDir(dir.path()).mkdir("kalvion.db"));
     ScriptedMessages messages;
-    DataContext c(messages);
+    DataContext c(messages, store::chosenLocation());
     QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
     QCOMPARE(messages.numbers(), QList<int>{26});
     QVERIFY(QFileInfo(dir.file("kalvion.db")).isDir());
@@ -619,7 +619,7 @@ void TestStore::lockHeldPastTheWait()
              Outcome::Done);
 
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
     {
         Transaction holder(other);
@@ -632,9 +632,11 @@ void TestStore::lockHeldPastTheWait()
         QVERIFY(timer.elapsed() >= 150);
         QCOMPARE(f.messages.numbers(), QList<int>{24});
         QCOMPARE(f.messages.last().title, QString("Transakcija prekinuta"));
+        // On the server in the program's words, with the server's text as the detail.
         const char* locked = backendUnderTest() == store::Backend::Sqlite
                                  ? "database is locked (5)"
-                                 : "canceling statement due to lock timeout (5)";
+                                 : "za trenutak.|Tablica: GGZbirka|Poruka poslužitelja: canceling statement "
+                                   "due to lock timeout";
         QVERIFY2(f.messages.last().text.contains(locked), qPrintable(f.messages.last().text));
         QVERIFY(f.messages.last().text.contains("GGZbirka"));
         QCOMPARE(zb.record().get(GGZB::NAZIV), QString("poslije"));
@@ -671,7 +673,9 @@ void TestStore::lockHeldPastTheWait()
     QVERIFY(!mine.begun());
     QCOMPARE(mine.report("GGKorak"), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{24});
-    QVERIFY(f.messages.last().text.endsWith("na provedbi transaksije na datoteci GGKorak."));
+    QVERIFY(f.messages.last().text.contains(backendUnderTest() == store::Backend::Sqlite
+                                                ? "na provedbi transaksije na datoteci GGKorak."
+                                                : "za trenutak.|Tablica: GGKorak|"));
 }
 
 void TestStore::storeFailuresNameTheOperation_data()

@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListExport)
+KALVION_WINDOW_TEST_MAIN(TestListExport)
 #include "test_list_export.moc"

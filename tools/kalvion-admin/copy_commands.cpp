@@ -77,7 +77,7 @@ void removeFile(const QString& file)
 bool copyToServer(MessageService& service, const QString& databaseFile, const QString& connection,
                   QStringList& lines, QString& error)
 {
-    DataContext file(service, databaseFile);
+    DataContext file(service, store::Location::embedded(databaseFile));
     if (!open(file, shown(databaseFile), error))
         return false;
     if (file.isDamaged()) {
@@ -121,7 +121,7 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
         DataContext source(service, store::Location::server(connection));
         if (!open(source, server, error))
             return false;
-        DataContext file(service, part);
+        DataContext file(service, store::Location::embedded(part));
         if (!open(file, shown(databaseFile), error)) {
             removeFile(part);
             return false;

@@ -177,7 +177,9 @@ int main(int argc, char** argv)
 
     console::ConsoleMessages messages(console::ConsoleMessages::Titles::All);
     const store::Location location = store::chosenLocation();
-    const QString databaseFile = DataContext::defaultDatabaseFile();
+    // copy-to reads and copy-from writes the folder's file whatever store is chosen: moving the
+    // data between the two is their job. Every other command works on the chosen store.
+    const QString databaseFile = store::workingFolderFile();
     QString error;
 
     if (command == QLatin1String("users")) {
@@ -225,7 +227,7 @@ int main(int argc, char** argv)
                                           "poslužitelja (pg_restore)."));
         if (!restore && !dataFileUsable(location, error))
             return failure(error);
-        const bool done = restore ? restoreData(messages, databaseFile, rest.first(), lines, error)
+        const bool done = restore ? restoreData(messages, location.file, rest.first(), lines, error)
                                   : backupData(messages, location, rest.value(0), lines, error);
         if (!done)
             return failure(error);
