@@ -170,7 +170,7 @@ void TestRequests::deadlinesInViewAt1366x768()
     area.resize(1360, 640);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    BrowseWindow* b = registers::openBrowseWindow(Browse, &area, m_messages);
+    BrowseWindow* b = registers::openBrowseWindow(Browse, &area, m_messages, store::chosenLocation());
     QVERIFY(b);
     QTest::qWait(50);
     QVERIFY(b->parentWidget()->width() <= area.viewport()->width());
