@@ -73,7 +73,7 @@ const QList<MessageEntry>& messageTable()
         {32, C::Notice, QStringLiteral("Ispunjen limit broja zapisa"),
          QStringLiteral("Nije moguć pristup datoteci %File. Možete je samo čitati.")},
         {33, C::Notice, QStringLiteral("Povreda referencijalnog integriteta"),
-         QStringLiteral("Ovaj je zapis vezan na datoteku %File. Stoga je njegovo brisanje zabranjeno.")},
+         QStringLiteral("Ovaj je zapis vezan na zapise registra %File. Stoga je njegovo brisanje zabranjeno.")},
         {34, C::Notice, QStringLiteral("Povreda referencijalnog integriteta"),
          QStringLiteral("Ovaj je zapis vezan na datoteku %File. Stoga je njegovo mijenjanje zabranjeno.")},
         {35, C::Question, QStringLiteral("Greška automatskog brojača"),

@@ -2,6 +2,7 @@
 
 #include "activity_acts.h"
 #include "context.h"
+#include "register_names.h"
 #include "store/statements.h"
 #include "table_manager.h"
 
@@ -109,7 +110,8 @@ Outcome RelationManager::restrict(qint64 number)
             return Outcome::Refused;
         }
         if (held) {
-            context.messages().raise(33, store::fileArgs(childDef.label));
+            // The register as the user knows it, not the table's label.
+            context.messages().raise(33, store::fileArgs(registerName(r.child)));
             return Outcome::Refused;
         }
     }

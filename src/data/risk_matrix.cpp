@@ -1,5 +1,7 @@
 #include "risk_matrix.h"
 
+#include <algorithm>
+
 namespace kalvion::riskmatrix {
 
 namespace {
@@ -45,6 +47,22 @@ std::optional<int> probabilityColumn(int probability)
 bool isRated(int danger, int probability)
 {
     return dangerRow(danger) && probabilityColumn(probability);
+}
+
+QPoint markerIn(const QRect& cell, int size, int danger, int probability)
+{
+    // Off the grid line by a fourteenth of the marker: one dialog unit on the form, 21 mils (more
+    // than the sheet's lines are thick) on paper.
+    const int Clear = std::max(1, size / 14);
+    const int travelX = std::max(0, cell.width() - size - 2 * Clear);
+    const int travelY = std::max(0, cell.height() - size - 2 * Clear);
+    // The ratings' places inside their bands: 0 .. 19 of the twenty percentages of a column,
+    // 0 .. 1 of the two dangers of a row.
+    const int inColumn = std::clamp(probability - 1, 0, MaxProbability - 1) % 20;
+    const int inRow = std::clamp(danger - 1, 0, MaxDanger - 1) % 2;
+    const int x = cell.left() + Clear + (travelX * inColumn + 19 / 2) / 19;
+    const int y = cell.top() + Clear + travelY - travelY * inRow;
+    return QPoint(x, y);
 }
 
 std::optional<CellClass> classOf(int danger, int probability)
@@ -112,10 +130,7 @@ std::optional<QPoint> marker(int danger, int probability)
 {
     if (!isRated(danger, probability))
         return std::nullopt;
-    // In hundredths, so that the fractions are dropped exactly as written (1.96, 10.2).
-    const int x = 350 + (196 * probability) / 100;
-    const int y = (20600 - 1020 * danger) / 100;
-    return QPoint(x, y);
+    return markerIn(cell(*dangerRow(danger), *probabilityColumn(probability)), MarkerSize, danger, probability);
 }
 
 } // namespace form
@@ -133,7 +148,7 @@ QPoint mark(int danger, int probability)
 {
     if (!isRated(danger, probability))
         return UnratedMark;
-    return QPoint((376 * probability) / 10 + 2661, 5992 - 188 * danger);
+    return markerIn(cell(*dangerRow(danger), *probabilityColumn(probability)), MarkSize, danger, probability);
 }
 
 } // namespace sheet

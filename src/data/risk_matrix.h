@@ -25,6 +25,13 @@ CellClass cellClass(int row, int column);
 std::optional<int> dangerRow(int danger);
 std::optional<int> probabilityColumn(int probability);
 
+// Where a rated risk's marker goes: its top-left corner inside `cell`, so that a marker of
+// `size` lies wholly inside the cell of the risk's bands, clear of the grid lines, and
+// moves within it in proportion to the ratings (the lowest probability of the band at the left,
+// the highest at the right; the higher danger of the band at the top). A reader always sees the
+// cell of the risk's band, also at a band's edge (danger 9, probability 41 %).
+QPoint markerIn(const QRect& cell, int size, int danger, int probability);
+
 // The risk's cell class; nullopt when either rating is 0 or out of range.
 std::optional<CellClass> classOf(int danger, int probability);
 
@@ -55,8 +62,8 @@ inline constexpr std::array<int, Columns + 1> ColumnX{351, 393, 435, 477, 519, 5
 inline constexpr std::array<int, Rows + 1> RowY{103, 124, 145, 166, 187, 209};
 inline constexpr int MarkerSize = 14;
 QRect cell(int row, int column);
-// Top-left corner of the 14 x 14 marker: x = 350 + 1.96 x probability, y = 206 - 10.2 x danger,
-// fractions dropped. nullopt (marker hidden) while a rating is 0 or out of its range.
+// Top-left corner of the 14 x 14 marker inside the risk's cell (markerIn). nullopt (marker
+// hidden) while a rating is 0 or out of its range.
 std::optional<QPoint> marker(int danger, int probability);
 } // namespace form
 
@@ -68,8 +75,8 @@ inline constexpr int MarkSize = 300;
 // Where the mark lies while the risk is not rated: left of the matrix.
 inline constexpr QPoint UnratedMark{2156, 3740};
 QRect cell(int row, int column);
-// Top-left corner of the 300 x 300 mark: x = 37.6 x probability + 2661, y = 5992 - 188 x
-// danger (fractions dropped); UnratedMark while a rating is 0 or out of its range.
+// Top-left corner of the 300 x 300 mark inside the risk's cell (markerIn); UnratedMark while a
+// rating is 0 or out of its range.
 QPoint mark(int danger, int probability);
 } // namespace sheet
 

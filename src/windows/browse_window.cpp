@@ -1,5 +1,6 @@
 #include "browse_window.h"
 
+#include "button_keys.h"
 #include "dialog_units.h"
 #include "document_launcher.h"
 #include "icons.h"
@@ -14,6 +15,7 @@
 #include "data/globals.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -425,6 +427,18 @@ void BrowseWindow::pressClose()
         return;
     complete(Response::Cancelled);
     closeWindow(this);
+}
+
+void BrowseWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_select && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        pressClose();
+        return;
+    }
+    if (pressFocusedButton(this, event))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void BrowseWindow::pressHelp()

@@ -93,6 +93,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc closes a browse opened for a choice, as "&Zatvori" does (nothing is chosen); Return on
+    // a focused button presses it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     BrowseWindow(BrowseDecl decl, const WindowEnvironment& env, SessionPtr session, bool select);

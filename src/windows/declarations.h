@@ -331,6 +331,8 @@ struct FormDecl
     std::function<bool(UpdateForm&)> storeParts;
     std::function<void(UpdateForm&)> afterStore;             // the record was stored
     std::function<void(UpdateForm&)> refreshed;              // after each refresh of the controls
+    std::function<void(UpdateForm&)> cancelled;              // insert or change given up (Cancel
+                                                             // answered, Esc, the close box)
     // Delete mode, before the question: false refuses the delete (the handler has told the user
     // why). The table's buffer holds the record to delete.
     std::function<bool(TableManager&, Messages&)> beforeDelete;

@@ -91,6 +91,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,6 +110,7 @@ private:
     void focusIn(FormControl* c, Qt::FocusReason reason);
     void fieldLeft(FormControl* c);
     void refocus(FormControl* c);
+    void putFocusBack();
     bool datesValid();
     // update_form_lookups.cpp
     void refreshDisplays();
@@ -120,6 +122,7 @@ private:
     bool store();
     static void deleteWithoutWindow(const FormDecl& decl, DataContext& context, const Done& done);
     static void runDelete(TableManager& table, Messages& messages, const Done& done);
+    void giveUp(); // the register's handler for an insert or change given up
     void complete(Response r);
     void finish(Response r);
     void keyPressEvent(QKeyEvent* event) override;
@@ -134,6 +137,7 @@ private:
     bool m_finished = false;
     bool m_inFieldLeft = false;
     QString m_skipLookupFor; // focus returning from a lookup does not look up again
+    QPointer<QWidget> m_refocus; // the control the cursor goes back to after a message
     QList<FormControl*> m_controls;
     QList<TableId> m_opened;
     QTabWidget* m_tabs = nullptr;

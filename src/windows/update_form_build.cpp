@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
@@ -106,17 +107,42 @@ void UpdateForm::build()
     auto* main = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    for (const FormTab& t : m_decl.tabs)
-        m_tabs->addTab(buildTab(t), t.caption);
-    // Wrapped hint lines need more height the narrower their column is: the scrolling frame
-    // asks the tabs for the height their width needs, so that a squeezed form scrolls instead of
-    // laying its rows over one another.
-    QSizePolicy tabsPolicy = m_tabs->sizePolicy();
-    tabsPolicy.setHeightForWidth(true);
-    m_tabs->setSizePolicy(tabsPolicy);
-    // Where the MDI area is smaller than the designed form the tabs scroll; OK and Cancel stay
-    // in view below them.
-    main->addWidget(scrollingFrame(m_tabs, this), 1);
+    // Where the MDI area is smaller than the designed form, each tab's page scrolls on its own:
+    // the tab bar above (its tabs scroll sideways where they do not fit) and OK and Cancel below
+    // stay in view. Wrapped hint lines need more height the narrower their column is; the
+    // scrolling frame asks the page for the height its width needs, so that a squeezed page
+    // scrolls instead of laying its rows over one another.
+    m_tabs->setUsesScrollButtons(true);
+    for (const FormTab& t : m_decl.tabs) {
+        QWidget* page = buildTab(t);
+        QSizePolicy pagePolicy = page->sizePolicy();
+        pagePolicy.setHeightForWidth(true);
+        page->setSizePolicy(pagePolicy);
+        m_tabs->addTab(scrollingFrame(page, m_tabs), t.caption);
+    }
+    // A newly chosen tab opens at its top (the control with the focus is then brought into view).
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (auto* frame = qobject_cast<QScrollArea*>(m_tabs->widget(index)))
+            frame->ensureVisible(0, 0, 0, 0);
+    });
+    main->addWidget(m_tabs, 1);
+    // From any control of the form: Ctrl+Tab and Ctrl+PgDown choose the next tab, Ctrl+Shift+Tab
+    // and Ctrl+PgUp the one before (round the end).
+    const auto stepTab = [this](int by) {
+        const int n = m_tabs->count();
+        if (n > 1)
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + n) % n);
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
+        auto* s = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [stepTab] { stepTab(1); });
+    }
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
+        auto* s = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [stepTab] { stepTab(-1); });
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -11,6 +11,7 @@
 #include "data/dates.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -166,11 +167,37 @@ void UpdateForm::refocus(FormControl* c)
             m_tabs->setCurrentIndex(i);
             break;
         }
+    // The message that sent the cursor back may still hold the window inactive, and leaving the
+    // field may still be on its way to the next control: the focus is put back now, once the
+    // events under way are done, and once more when the window is active again (the frame and
+    // the MDI area then hand the focus to the control they remember, which may be the tab).
+    m_refocus = w;
     w->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, w, [w] {
-        if (w)
-            w->setFocus(Qt::OtherFocusReason);
-    });
+    QTimer::singleShot(0, this, [this] { putFocusBack(); });
+}
+
+void UpdateForm::putFocusBack()
+{
+    QWidget* w = m_refocus;
+    if (!w || m_finished)
+        return;
+    if (!w->hasFocus())
+        w->setFocus(Qt::OtherFocusReason);
+    if (!isActiveWindow() || !w->hasFocus())
+        return; // again when the window is active
+    m_refocus.clear();
+    // Leaving the field was on its way to another control (the tab bar) when the message came:
+    // that control was announced to assistive tools after the field got its focus back. The
+    // field has the focus; say so last.
+    QAccessibleEvent focused(w, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focused);
+}
+
+bool UpdateForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_refocus)
+        QTimer::singleShot(0, this, [this] { putFocusBack(); });
+    return QWidget::event(event);
 }
 
 bool UpdateForm::datesValid()

@@ -4,6 +4,7 @@
 // succeed (the store was locked or busy), never after a rule refused the delete.
 #include "update_form.h"
 
+#include "button_keys.h"
 #include "window_relations.h"
 
 #include "data/context.h"
@@ -70,7 +71,15 @@ void UpdateForm::pressCancel()
     const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
     if (editing && isChanged() && messages().raise(10) != Answer::Yes)
         return;
+    giveUp();
     finish(Response::Cancelled);
+}
+
+void UpdateForm::giveUp()
+{
+    const bool editing = m_mode == RequestMode::Insert || m_mode == RequestMode::Change;
+    if (editing && m_decl.cancelled)
+        m_decl.cancelled(*this);
 }
 
 void UpdateForm::complete(Response r)
@@ -105,6 +114,7 @@ void UpdateForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        giveUp();
         complete(Response::Cancelled);
     }
     event->accept();
@@ -117,6 +127,8 @@ void UpdateForm::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (pressFocusedButton(this, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 

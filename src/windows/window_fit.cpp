@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,6 +28,27 @@ public:
         setWidgetResizable(true);
         setFocusPolicy(Qt::NoFocus);
         viewport()->setAutoFillBackground(false);
+        // Wherever the focus goes inside (Tab, a click, a shortcut, the program putting it back
+        // after a message), the control with it is scrolled into view.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || !widget() || !widget()->isAncestorOf(now))
+                return;
+            showFocused(now);
+            QPointer<QWidget> later(now);
+            QTimer::singleShot(0, this, [this, later] {
+                if (later && later->hasFocus())
+                    showFocused(later);
+            });
+        });
+    }
+
+    void showFocused(QWidget* w)
+    {
+        if (!w->isVisibleTo(this))
+            return;
+        // A tall control (a multi-line text) shows at least its top.
+        const int margin = qMin(fontMetrics().height(), viewport()->height() / 4);
+        ensureWidgetVisible(w, margin, margin);
     }
 
     QSize sizeHint() const override

@@ -31,7 +31,7 @@ bool storedRectFits(QRect rect);
 
 // A scroll area around `content` that asks for the content's whole size (so that a window built
 // around it opens at its natural size) and scrolls only once it is given less. It takes no
-// focus of its own and keeps the field with the focus in view.
+// focus of its own and keeps the control with the focus in view, however the focus got there.
 QScrollArea* scrollingFrame(QWidget* content, QWidget* parent);
 // A body widget for `window`, filling it inside a scrolling frame: the window's layout goes on
 // the body.

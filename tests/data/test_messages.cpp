@@ -93,7 +93,7 @@ void TestMessages::exactTexts_data()
     QTest::newRow("26") << 26 << "Greška pristupa datoteci"
                         << "Datoteka (%File) ne može biti otvorena.  Greška: %ErrorText.";
     QTest::newRow("33") << 33 << "Povreda referencijalnog integriteta"
-                        << "Ovaj je zapis vezan na datoteku %File. Stoga je njegovo brisanje zabranjeno.";
+                        << "Ovaj je zapis vezan na zapise registra %File. Stoga je njegovo brisanje zabranjeno.";
     QTest::newRow("36") << 36 << "Greška brisanja podataka"
                         << "Nastala je greška kod brisanja podataka. Želite li pokušati ponovo ?";
     QTest::newRow("45 trailing space") << 45 << "SMTP greška" << "Nastala je SMTP greška: %Message ";
@@ -196,9 +196,9 @@ void TestMessages::raiseNotice()
     QVERIFY(s.text.endsWith("po korisničkom imenu"));
 
     MessageArgs b;
-    b.file = "GGKorak";
+    b.file = "Incidenti";
     m.raise(33, b);
-    QCOMPARE(service.last().text, QString("Ovaj je zapis vezan na datoteku GGKorak. Stoga je njegovo brisanje zabranjeno."));
+    QCOMPARE(service.last().text, QString("Ovaj je zapis vezan na zapise registra Incidenti. Stoga je njegovo brisanje zabranjeno."));
 
     // "|" stays in the text for the presenter.
     MessageArgs c;

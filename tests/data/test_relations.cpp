@@ -5,6 +5,7 @@
 #include "data/activity_log.h"
 
 #include "data/context.h"
+#include "data/register_names.h"
 #include "data/dictionary.h"
 #include "data/relation_manager.h"
 
@@ -111,8 +112,8 @@ void TestRelations::restrict()
     QCOMPARE(f.messages.numbers(), QList<int>{33});
     QCOMPARE(f.messages.last().title, QString("Povreda referencijalnog integriteta"));
     QCOMPARE(f.messages.last().text,
-             QStringLiteral("Ovaj je zapis vezan na datoteku %1. Stoga je njegovo brisanje zabranjeno.")
-                 .arg(tableDef(r.child).label));
+             QStringLiteral("Ovaj je zapis vezan na zapise registra %1. Stoga je njegovo brisanje zabranjeno.")
+                 .arg(registerName(r.child)));
     QCOMPARE(parent.count(), parents);
     QCOMPARE(parent.record().number(r.parentField), 7);
 
@@ -141,15 +142,15 @@ void TestRelations::restrictFollowsDeclaredOrder()
     QCOMPARE(addRecord(f.context, TableId::GGPrivola, 1, {{GGPRI::idx::UPISAO, 3}}), Outcome::Done);
     QCOMPARE(fetchByNumber(f.context, TableId::GGRadnik, 3), Outcome::Done);
     QCOMPARE(f.table(TableId::GGRadnik).remove(), Outcome::Refused);
-    QVERIFY(f.messages.last().text.contains("GGPrivola"));
+    QVERIFY(f.messages.last().text.contains("registra Privole."));
 
-    // A process with steps names "GGKorak".
+    // A process with steps names the steps, as the user knows them.
     f.messages.clear();
     QCOMPARE(addRecord(f.context, TableId::GGKorak, 1, {{GGKO::idx::BROJPR, 1}}), Outcome::Done);
     QCOMPARE(fetchByNumber(f.context, TableId::GGProces, 1), Outcome::Done);
     QCOMPARE(f.table(TableId::GGProces).remove(), Outcome::Refused);
     QCOMPARE(f.messages.last().text,
-             QString("Ovaj je zapis vezan na datoteku GGKorak. Stoga je njegovo brisanje zabranjeno."));
+             QString("Ovaj je zapis vezan na zapise registra Koraci procesa. Stoga je njegovo brisanje zabranjeno."));
 }
 
 void TestRelations::restrictUsesTheStoredNumber()

@@ -1,5 +1,6 @@
-// The risk matrix: the class of every band, where the form's marker and the sheet's mark go for
-// the corner ratings and the band borders, and that neither shows while a rating is 0.
+// The risk matrix: the class of every band, the form's marker and the sheet's mark inside the
+// cell of the risk's bands at every band edge and in proportion within it, and that neither
+// shows while a rating is 0.
 #include "data/risk_matrix.h"
 
 #include <QtTest>
@@ -19,9 +20,7 @@ private slots:
     void markerFallsIntoItsCell();
     void unratedOrOutOfRange_data();
     void unratedOrOutOfRange();
-    void markerPositions_data();
-    void markerPositions();
-    void bordersAreProportional();
+    void markerMovesWithinItsCell();
     void coloursOfTheTwoDrawings();
 };
 
@@ -58,35 +57,37 @@ void TestRiskMatrix::markerFallsIntoItsCell_data()
 {
     QTest::addColumn<int>("danger");
     QTest::addColumn<int>("probability");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-    QTest::newRow("10 / 100") << 10 << 100 << 0 << 4;
-    QTest::newRow("1 / 1") << 1 << 1 << 4 << 0;
-    QTest::newRow("10 / 1") << 10 << 1 << 0 << 0;
-    QTest::newRow("1 / 100") << 1 << 100 << 4 << 4;
-    QTest::newRow("5 / 50") << 5 << 50 << 2 << 2;
-    QTest::newRow("8 / 70") << 8 << 70 << 1 << 3;
-    QTest::newRow("3 / 30") << 3 << 30 << 3 << 1;
+    // Every danger with both edges of every probability band (9 / 41 lies where two yellow
+    // cells and a red one meet when the marker follows one formula across the whole grid).
+    for (int danger = 1; danger <= 10; ++danger)
+        for (int probability : {1, 20, 21, 40, 41, 60, 61, 80, 81, 100})
+            QTest::addRow("%d / %d", danger, probability) << danger << probability;
 }
 
 void TestRiskMatrix::markerFallsIntoItsCell()
 {
     QFETCH(int, danger);
     QFETCH(int, probability);
-    QFETCH(int, row);
-    QFETCH(int, column);
+    const int row = 4 - (danger - 1) / 2;
+    const int column = (probability - 1) / 20;
     QCOMPARE(rm::dangerRow(danger), std::optional<int>(row));
     QCOMPARE(rm::probabilityColumn(probability), std::optional<int>(column));
 
+    // Wholly inside the cell, touching none of its lines.
     const std::optional<QPoint> marker = rm::form::marker(danger, probability);
     QVERIFY(marker);
     const QRect onForm(*marker, QSize(rm::form::MarkerSize, rm::form::MarkerSize));
-    QVERIFY2(rm::form::cell(row, column).contains(onForm.center()),
-             qPrintable(QStringLiteral("%1,%2").arg(marker->x()).arg(marker->y())));
+    const QRect formCell = rm::form::cell(row, column);
+    QVERIFY2(formCell.adjusted(1, 1, -1, -1).contains(onForm),
+             qPrintable(QStringLiteral("marker at %1,%2 in cell %3,%4 %5x%6")
+                            .arg(marker->x()).arg(marker->y()).arg(formCell.x()).arg(formCell.y())
+                            .arg(formCell.width()).arg(formCell.height())));
 
-    const QRect onSheet(rm::sheet::mark(danger, probability),
-                        QSize(rm::sheet::MarkSize, rm::sheet::MarkSize));
-    QVERIFY(rm::sheet::cell(row, column).contains(onSheet.center()));
+    const QRect onSheet(rm::sheet::mark(danger, probability), QSize(rm::sheet::MarkSize, rm::sheet::MarkSize));
+    const QRect sheetCell = rm::sheet::cell(row, column);
+    // The sheet's lines are up to 10 mils thick, drawn across the cell's edge.
+    QVERIFY2(sheetCell.adjusted(6, 6, -6, -6).contains(onSheet),
+             qPrintable(QStringLiteral("mark at %1,%2").arg(onSheet.x()).arg(onSheet.y())));
 }
 
 void TestRiskMatrix::unratedOrOutOfRange_data()
@@ -112,37 +113,30 @@ void TestRiskMatrix::unratedOrOutOfRange()
     QVERIFY(rm::sheet::UnratedMark.x() + rm::sheet::MarkSize < rm::sheet::ColumnX.front());
 }
 
-void TestRiskMatrix::markerPositions_data()
+void TestRiskMatrix::markerMovesWithinItsCell()
 {
-    QTest::addColumn<int>("danger");
-    QTest::addColumn<int>("probability");
-    QTest::addColumn<QPoint>("form");
-    QTest::addColumn<QPoint>("sheet");
-    // x = 350 + 1.96 p, y = 206 - 10.2 d; x = 37.6 p + 2661, y = 5992 - 188 d; fractions dropped.
-    QTest::newRow("10 / 100") << 10 << 100 << QPoint(546, 104) << QPoint(6421, 4112);
-    QTest::newRow("1 / 1") << 1 << 1 << QPoint(351, 195) << QPoint(2698, 5804);
-    QTest::newRow("3 / 33") << 3 << 33 << QPoint(414, 175) << QPoint(3901, 5428);
-    QTest::newRow("7 / 99") << 7 << 99 << QPoint(544, 134) << QPoint(6383, 4676);
-}
-
-void TestRiskMatrix::markerPositions()
-{
-    QFETCH(int, danger);
-    QFETCH(int, probability);
-    QFETCH(QPoint, form);
-    QFETCH(QPoint, sheet);
-    QCOMPARE(rm::form::marker(danger, probability), std::optional<QPoint>(form));
-    QCOMPARE(rm::sheet::mark(danger, probability), sheet);
-}
-
-void TestRiskMatrix::bordersAreProportional()
-{
-    // On the sheet a probability on a band border puts the mark across the column border.
-    for (int p : {20, 40, 60, 80}) {
-        const QRect mark(rm::sheet::mark(5, p), QSize(rm::sheet::MarkSize, rm::sheet::MarkSize));
-        const int border = rm::sheet::ColumnX.at(size_t(p / 20));
-        QVERIFY2(mark.left() < border && mark.right() > border, qPrintable(QString::number(p)));
+    // Inside a band the marker follows the rating: the band's lowest probability at the left,
+    // its highest at the right; the higher danger of a row above the lower one.
+    for (int column = 0; column < rm::Columns; ++column) {
+        int lastFormX = -1;
+        int lastSheetX = -1;
+        for (int p = column * 20 + 1; p <= column * 20 + 20; ++p) {
+            const int formX = rm::form::marker(5, p)->x();
+            const int sheetX = rm::sheet::mark(5, p).x();
+            QVERIFY2(formX >= lastFormX && sheetX > lastSheetX, qPrintable(QString::number(p)));
+            lastFormX = formX;
+            lastSheetX = sheetX;
+        }
+        QVERIFY(rm::form::marker(5, column * 20 + 20)->x() > rm::form::marker(5, column * 20 + 1)->x());
     }
+    for (int low = 1; low < 10; low += 2) {
+        QVERIFY(rm::form::marker(low + 1, 50)->y() < rm::form::marker(low, 50)->y());
+        QVERIFY(rm::sheet::mark(low + 1, 50).y() < rm::sheet::mark(low, 50).y());
+    }
+    // The middle of a band is near the middle of its cell.
+    const QRect cell = rm::sheet::cell(2, 2);
+    const QRect mark(rm::sheet::mark(5, 50), QSize(rm::sheet::MarkSize, rm::sheet::MarkSize));
+    QVERIFY(qAbs(mark.center().x() - cell.center().x()) < cell.width() / 10);
 }
 
 void TestRiskMatrix::coloursOfTheTwoDrawings()

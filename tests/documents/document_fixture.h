@@ -4,6 +4,7 @@
 
 #include "documents/engine/page_model.h"
 #include "documents/engine/report_writer.h"
+#include "documents/engine/text_measure.h"
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 
@@ -92,6 +93,26 @@ inline QString firstOverlap(const PageModel& model)
     for (const Page& page : model.pages)
         if (const QString overlap = firstOverlap(page); !overlap.isEmpty())
             return QStringLiteral("page %1: %2").arg(page.number).arg(overlap);
+    return {};
+}
+
+// The sentence flows: `after` (a value or the words after one, on the same line) starts at its
+// planned page x `plannedLeft`, or further right by just what keeps one blank between it and the
+// text of `before`. Empty when it does; else what is wrong.
+inline QString flowsAfter(const PageItem& before, const PageItem& after, int plannedLeft)
+{
+    TextMeasure measure;
+    const int blank = measure.width(measure.face(after.font), QStringLiteral(" "));
+    const int end = before.align == Align::Left
+                        ? before.rect.left() + measure.width(measure.face(before.font), before.text)
+                        : before.rect.right() + 1;
+    const int gap = after.rect.left() - end;
+    if (after.rect.left() < plannedLeft)
+        return QStringLiteral("\"%1\" at %2, left of its place %3").arg(after.text).arg(after.rect.left()).arg(plannedLeft);
+    if (gap < blank)
+        return QStringLiteral("\"%1\" only %2 mils after \"%3\"").arg(after.text).arg(gap).arg(before.text);
+    if (after.rect.left() > plannedLeft && gap > blank + 1)
+        return QStringLiteral("\"%1\" moved further than a blank needs").arg(after.text);
     return {};
 }
 

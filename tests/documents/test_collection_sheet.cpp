@@ -114,8 +114,8 @@ void TestCollectionSheet::textsAndPositions()
     QCOMPARE(label->font.pointSize, 10.0);
     QCOMPARE(label->rect.y(), opis + 531);
     QVERIFY(label->rect.right() < Body.x() + 2198);
-    QVERIFY(first.findText(QStringLiteral("(osovni podaci koje sadrži)")));
-    QCOMPARE(first.findText(QStringLiteral("(osovni podaci koje sadrži)"))->font.pointSize, 8.0);
+    QVERIFY(first.findText(QStringLiteral("(osobni podaci koje sadrži)")));
+    QCOMPARE(first.findText(QStringLiteral("(osobni podaci koje sadrži)"))->font.pointSize, 8.0);
 
     QCOMPARE(out.model.textOf(QStringLiteral("GGZB:POPIS")),
              QStringLiteral("ime, prezime, OIB, adresa, IBAN"));

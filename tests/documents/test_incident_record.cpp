@@ -143,7 +143,10 @@ void TestIncidentRecord::positions()
     QCOMPARE(title->rect.y() - Body.y(), 448);
     QCOMPARE(title->font.pointSize, 14.0);
     const PageItem* number = page.findSource(QStringLiteral("GGINC:BROJINC"));
-    QCOMPARE(number->rect.topLeft() - Body, QPoint(4917, 448));
+    // "br." and the number one blank apart (at x 4917 they were 11 mils apart).
+    QCOMPARE(number->rect.top() - Body.y(), 448);
+    const QString flow = test::flowsAfter(*title, *number, Body.x() + 4917);
+    QVERIFY2(flow.isEmpty(), qPrintable(flow));
     QVERIFY(number->font.bold);
     // The OPIS band follows DETAIL (1063 high).
     const PageItem* description = page.findSource(QStringLiteral("GGINC:OPIS"));

@@ -156,7 +156,7 @@ void TestLists::declaredAndLaidOut_data()
                               << QRect(250, 1802, 7750, 9250)
                               << QStringList{"Broj", "Datum", "Podnositelj", "Prebivalište", "Vrsta"}
                               << QList<int>{125, 740, 1458, 3219, 5479};
-    QTest::newRow("incidents") << lists::Incidents << "Ispis liste incidenti" << false
+    QTest::newRow("incidents") << lists::Incidents << "Ispis liste incidenata" << false
                                << "ISPIS EVIDENCIJE INCIDENATA" << QPoint(250, 250) << 1365
                                << QRect(250, 1875, 7750, 9240)
                                << QStringList{"Broj", "Datum", "Opis incidenta"}
@@ -462,12 +462,13 @@ void TestLists::numbersAboveNineHundredNinetyNine_data()
     const QList<QString> all = {lists::Collections, lists::TrainedEmployees, lists::Risks,    lists::Consents,
                                 lists::Requests,    lists::Incidents,        lists::Processes};
     for (const QString& list : all)
-        for (quint32 n : {1000u, 99999u, 4294967295u})
+        for (quint32 n : {1000u, 99999u, 100000u, 1234567u, 4294967295u})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(list).arg(n))) << list << n;
 }
 
-// Every digit prints, inside its column, without running into the date or text beside it; five
-// digits keep the row's size, more get smaller down to the readable floor and then a second line.
+// Every digit prints on one line, inside its column, without running into the date or text
+// beside it; five digits keep the row's size, more get smaller down to the readable floor and
+// then the column widens: a number never breaks.
 void TestLists::numbersAboveNineHundredNinetyNine()
 {
     QFETCH(QString, name);
@@ -480,18 +481,16 @@ void TestLists::numbersAboveNineHundredNinetyNine()
     const Page& page = out.model.pages.at(0);
     const PageItem* item = page.findSource(numberSource(name));
     QVERIFY(item);
-    QString digits = item->text;
-    QCOMPARE(digits.remove(QLatin1Char('\n')), QString::number(number));
+    QCOMPARE(item->text, QString::number(number));
     TextMeasure measure;
-    for (const QString& line : item->text.split(QLatin1Char('\n')))
-        QVERIFY(measure.width(measure.face(item->font), line) <= item->rect.width());
+    QVERIFY(measure.width(measure.face(item->font), item->text) <= item->rect.width());
     QVERIFY(item->rect.width() >= lists::NumberColumnWidth);
-    if (number <= 99999) {
+    // Never further into the margin than the designed columns (the process list's starts at -21).
+    QVERIFY(item->rect.left() >= 250 - 21);
+    if (number <= 99999)
         QCOMPARE(item->font.pointSize, 9.0);
-        QVERIFY(!item->text.contains(QLatin1Char('\n')));
-    } else {
+    else
         QVERIFY(item->font.pointSize >= ReadableFloor);
-    }
     QVERIFY2(test::firstOverlap(page).isEmpty(), qPrintable(test::firstOverlap(page)));
 }
 

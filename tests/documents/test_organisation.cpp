@@ -255,7 +255,7 @@ void TestOrganisation::declarationSecondPage()
     QCOMPARE(dateValue->text, QStringLiteral("25.05.2018."));
     QCOMPARE(dateValue->rect.left() - DeclarationBody.x(), 1854);
 
-    for (const char* text : {"Načela zaštite osobnih podataka ", "Naši podaci biti će :", "Naši podaci neće biti :",
+    for (const char* text : {"Načela zaštite osobnih podataka ", "Naši podaci bit će :", "Naši podaci neće biti :",
                              "Naročito moramo voditi računa da :", "Aktivnosti", "Disciplinske posljedice"})
         QVERIFY2(page.findText(QString::fromUtf8(text)), text);
     const QString text = page.texts().join(QLatin1Char(' ')).simplified();
@@ -364,7 +364,11 @@ void TestOrganisation::annexItems()
     const PageItem* contractDate = page.findSource(QStringLiteral("GGPOD:AIZVDATUM"));
     QCOMPARE(contractDate->text, QStringLiteral("02.03.2015."));
     QCOMPARE(contractDate->rect.left() - AnnexBody.x(), 4917);
-    QCOMPARE(page.findText(QStringLiteral("godine između"))->rect.left() - AnnexBody.x(), 5740);
+    // The sentence flows: a blank after the date, whatever its width (with its closing full stop
+    // "15.01.2018." fills its slot).
+    const QString flow =
+        test::flowsAfter(*contractDate, *page.findText(QStringLiteral("godine između")), AnnexBody.x() + 5740);
+    QVERIFY2(flow.isEmpty(), qPrintable(flow));
 
     const PageItem* employer = page.findSource(QStringLiteral("Poduzece"));
     QCOMPARE(employer->rect.topLeft() - AnnexBody, QPoint(427, 656));

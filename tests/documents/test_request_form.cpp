@@ -297,7 +297,7 @@ void TestRequestForm::registeredAsDeclared()
 {
     const DocumentInfo without = documentRegistry().find(requestform::WithoutResolution);
     const DocumentInfo with = documentRegistry().find(requestform::WithResolution);
-    QCOMPARE(without.caption, QStringLiteral("Ispis zahtjeva bez rjesenja"));
+    QCOMPARE(without.caption, QStringLiteral("Ispis zahtjeva bez rješenja"));
     QCOMPARE(with.caption, QStringLiteral("Ispis zahtjeva s rješenjem"));
     for (const DocumentInfo& i : {without, with}) {
         QCOMPARE(i.progressSize, QSize(142, 72));

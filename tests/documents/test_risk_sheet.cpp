@@ -193,6 +193,11 @@ void TestRiskSheet::markPlacement_data()
     QTest::addColumn<int>("column");
     QTest::newRow("10 / 100: magenta top right") << 10 << 100 << 0 << 4;
     QTest::newRow("1 / 1: green bottom left") << 1 << 1 << 4 << 0;
+    // At band edges the mark is in the cell of the risk's bands, clear of every line.
+    QTest::newRow("9 / 41: red, not on the corner") << 9 << 41 << 0 << 2;
+    QTest::newRow("8 / 61") << 8 << 61 << 1 << 3;
+    QTest::newRow("2 / 20") << 2 << 20 << 4 << 0;
+    QTest::newRow("6 / 60") << 6 << 60 << 2 << 2;
     QTest::newRow("5 / 0: outside") << 5 << 0 << -1 << -1;
     QTest::newRow("0 / 0: outside") << 0 << 0 << -1 << -1;
 }
@@ -217,7 +222,8 @@ void TestRiskSheet::markPlacement()
         QCOMPARE(mark->rect.topLeft() - Opis, QPoint(2156, 3740));
         QVERIFY(mark->rect.right() < Opis.x() + rm::sheet::ColumnX.front());
     } else {
-        QVERIFY(rm::sheet::cell(row, column).translated(Opis).contains(mark->rect.center()));
+        // Wholly inside the cell, off its lines (drawn up to 10 mils thick).
+        QVERIFY(rm::sheet::cell(row, column).translated(Opis).adjusted(6, 6, -6, -6).contains(mark->rect));
     }
 }
 

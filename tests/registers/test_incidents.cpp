@@ -87,7 +87,7 @@ void TestIncidents::browseLayout()
     for (int i = 0; i < headings.size(); ++i)
         QCOMPARE(model->headerData(i, Qt::Horizontal).toString(), headings.at(i));
     QCOMPARE(b->button(QStringLiteral("printIncident"))->text(), QStringLiteral("Ispis incidenta"));
-    QCOMPARE(b->button(QStringLiteral("printIncidentList"))->text(), QStringLiteral("Ispis liste incidenti"));
+    QCOMPARE(b->button(QStringLiteral("printIncidentList"))->text(), QStringLiteral("Ispis liste incidenata"));
 }
 
 void TestIncidents::longDescriptionIsCutInTheList()

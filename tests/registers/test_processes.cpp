@@ -95,6 +95,9 @@ private slots:
     void moveAndRenumber();
     void viewModeShowsStepsButNothingActs();
     void deletingAProcessWithSteps();
+    void newProcessGivenUpTakesItsSteps_data();
+    void newProcessGivenUpTakesItsSteps();
+    void numberWithStepsIsNotOffered();
     void printButtons();
 
 private:
@@ -423,6 +426,86 @@ void TestProcesses::deletingAProcessWithSteps()
     click(b, QStringLiteral("delete"));
     QCOMPARE(m_messages.numbers(), QList<int>{11});
     QCOMPARE(b->rowCount(), 0);
+}
+
+void TestProcesses::newProcessGivenUpTakesItsSteps_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("yes"); // the answer to "Jeste li sigurni da želite prekinuti ?"
+    QTest::newRow("Prekini, Da") << QStringLiteral("cancel") << true;
+    QTest::newRow("Prekini, Ne") << QStringLiteral("cancel") << false;
+    QTest::newRow("Esc, Da") << QStringLiteral("esc") << true;
+    QTest::newRow("close box, Da") << QStringLiteral("close") << true;
+}
+
+// Steps are stored as they are added; a new process given up takes them with it, in one
+// transaction, so the next new process (given the same number) starts without steps.
+void TestProcesses::newProcessGivenUpTakesItsSteps()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    QVERIFY(storeProcess(m_messages, 3, QStringLiteral("Obračun plaća")));
+    QVERIFY(storeStep(m_messages, 3, 7, 1)); // another process's step stays whatever happens
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    click(b, QStringLiteral("insert"));
+    UpdateForm* f = openForm(Form);
+    QCOMPARE(f->text(QStringLiteral("GGPR:BROJPR")), QStringLiteral("4"));
+    processes::StepsTab* s = stepsTab(f);
+    for (const QString& name : {QStringLiteral("Prikupljanje"), QStringLiteral("Obrada")}) {
+        click(s, QStringLiteral("stepInsert"));
+        UpdateForm* step = openForm(StepForm);
+        QVERIFY(step);
+        typeInto(step, QStringLiteral("GGKO:NAZIV"), name);
+        click(step, QStringLiteral("ok"));
+    }
+    QCOMPARE(listed(s), (QStringList{QStringLiteral("1:8"), QStringLiteral("2:9")}));
+
+    // Nothing typed into the process itself: the added steps still make it a change to ask about.
+    m_messages.clear();
+    m_messages.answerNext(yes ? Answer::Yes : Answer::No);
+    if (how == QLatin1String("cancel"))
+        click(f, QStringLiteral("cancel"));
+    else if (how == QLatin1String("esc"))
+        QTest::keyClick(f, Qt::Key_Escape);
+    else
+        f->close();
+    QCOMPARE(m_messages.numbers(), QList<int>{10});
+    const auto step = [&](quint32 n) {
+        return fetchRecord(m_messages, TableId::GGKorak, GGKO::KBROJKO, [n](Record& r) { r.set(GGKO::BROJKO, n); });
+    };
+    QVERIFY(step(7));
+    if (!yes) {
+        QVERIFY(openForm(Form));
+        QVERIFY(step(8) && step(9));
+        return;
+    }
+    QVERIFY(!openForm(Form));
+    QVERIFY(!step(8) && !step(9));
+
+    // The next new process, numbered 4 again, lists no steps.
+    click(b, QStringLiteral("insert"));
+    f = openForm(Form);
+    QCOMPARE(f->text(QStringLiteral("GGPR:BROJPR")), QStringLiteral("4"));
+    QVERIFY(listed(stepsTab(f)).isEmpty());
+}
+
+// Steps left under a number (by a store from before this rule) never pass to a new process: it
+// is offered the next number without steps.
+void TestProcesses::numberWithStepsIsNotOffered()
+{
+    QVERIFY(storeProcess(m_messages, 3, QStringLiteral("Obračun plaća")));
+    QVERIFY(storeStep(m_messages, 4, 20, 1));
+    QVERIFY(storeStep(m_messages, 5, 21, 1));
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    click(b, QStringLiteral("insert"));
+    UpdateForm* f = openForm(Form);
+    QCOMPARE(f->text(QStringLiteral("GGPR:BROJPR")), QStringLiteral("6"));
+    QVERIFY(listed(stepsTab(f)).isEmpty());
+    // An untouched new process closes without a question.
+    m_messages.clear();
+    click(f, QStringLiteral("cancel"));
+    QVERIFY(!openForm(Form));
+    QVERIFY(m_messages.empty());
 }
 
 void TestProcesses::printButtons()

@@ -9,6 +9,8 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -88,6 +90,7 @@ private slots:
     void cleanup();
 
     void browseLayout();
+    void deadlinesInViewAt1366x768();
     void newRequestIsPrimed();
     void listTexts_data();
     void listTexts();
@@ -157,6 +160,32 @@ void TestRequests::browseLayout()
                           QStringLiteral(" Ispravak podataka"), QStringLiteral(" Pojedinačno odlučivanje"),
                           QStringLiteral(" Zaborav"), QStringLiteral(" Prekid ili ograničenje"),
                           QStringLiteral(" Brisanje podataka"), QStringLiteral(" Podnošenje prigovora")}));
+}
+
+// The window opens in the frame's area of a 1366 x 768 screen showing every column, the deadlines
+// after "Status" included, with no scrolling sideways.
+void TestRequests::deadlinesInViewAt1366x768()
+{
+    QMdiArea area;
+    area.resize(1360, 640);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    BrowseWindow* b = registers::openBrowseWindow(Browse, &area, m_messages, store::chosenLocation());
+    QVERIFY(b);
+    QTest::qWait(50);
+    QVERIFY(b->parentWidget()->width() <= area.viewport()->width());
+    QHeaderView* header = b->list()->horizontalHeader();
+    QStringList seen;
+    for (int c = 0; c < header->count(); ++c) {
+        const QString heading = b->list()->listModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        seen.append(heading);
+        const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+        QVERIFY2(header->sectionViewportPosition(c) >= 0 && right <= b->list()->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(heading).arg(right).arg(b->list()->viewport()->width())));
+    }
+    QVERIFY(seen.contains(QStringLiteral("Rok odgovora")));
+    QVERIFY(seen.contains(QStringLiteral("Preostalo dana")));
+    QCOMPARE(b->list()->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestRequests::newRequestIsPrimed()

@@ -1,6 +1,7 @@
 // The risk register: browse, a new risk's values, the ratings' range check on leaving a field
 // (the cursor stays, the marker does not move), the marker on the matrix, the collection lookup
 // that opens only for 0 or a missing number, view mode, and the two print buttons.
+#include "data/risk_matrix.h"
 #include "register_fixture.h"
 
 #include "registers/risks/risk_matrix_widget.h"
@@ -195,17 +196,23 @@ void TestRisks::markerFollowsAcceptedRatings()
     QVERIFY(!m->markerVisible());
     f->control(Probability)->setFocus(Qt::TabFocusReason);
     typeInto(f, Probability, QStringLiteral("100"), true);
-    QCOMPARE(m->marker(), std::optional<QPoint>(QPoint(546, 104)));
-    QVERIFY(m->cellRect(0, 4).contains(m->markerRect().center()));
+    QCOMPARE(m->marker(), riskmatrix::form::marker(10, 100));
+    QVERIFY(m->cellRect(0, 4).contains(m->markerRect()));
 
     // Typing alone does not move it; the refresh button does.
     typeInto(f, Danger, QStringLiteral("1"));
-    QCOMPARE(m->marker(), std::optional<QPoint>(QPoint(546, 104)));
+    QCOMPARE(m->marker(), riskmatrix::form::marker(10, 100));
     auto* refresh = f->findChild<QToolButton*>(QStringLiteral("refreshMatrix"));
     QVERIFY(refresh && refresh->isEnabled());
     QTest::mouseClick(refresh, Qt::LeftButton);
-    QCOMPARE(m->marker(), std::optional<QPoint>(QPoint(546, 195)));
-    QVERIFY(m->cellRect(4, 4).contains(m->markerRect().center()));
+    QCOMPARE(m->marker(), riskmatrix::form::marker(1, 100));
+    QVERIFY(m->cellRect(4, 4).contains(m->markerRect()));
+
+    // Danger 9 at 41 %: in the red cell, not on the corner of three.
+    typeInto(f, Danger, QStringLiteral("9"));
+    typeInto(f, Probability, QStringLiteral("41"));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QVERIFY(m->cellRect(0, 2).contains(m->markerRect()));
 
     // Back to 0: hidden.
     typeInto(f, Probability, QStringLiteral("0"), true);

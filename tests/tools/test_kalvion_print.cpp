@@ -167,7 +167,7 @@ void TestKalvionPrint::listShowsEveryDocument()
     const QStringList expected = {"IspisDeklaracije Ispis deklaracije", "IspisUvjerenja Ispis uvjerenja",
                                   "PrintGGZB:Kbrojzb Ispis liste zbirki", "PrintGGRAD:Ksradnik Ispis radnika",
                                   "PrintGGRIZ:Kbrojriz Ispis rizika", "PrintGGPRI:Kdatum Ispis privola",
-                                  "PrintGGZAH:Kdatum Ispis zahtjeva", "PrintGGINC:Kbrojinc Ispis liste incidenti",
+                                  "PrintGGZAH:Kdatum Ispis zahtjeva", "PrintGGINC:Kbrojinc Ispis liste incidenata",
                                   "PrintGGPR:Kbrojpr Ispis liste procesa",
                                   "PrintGGPU:Kbrojpu Ispis liste procjena učinka",
                                   "PrintGGPU:IspisProcjeneUcinka Ispis procjene učinka"};

@@ -531,6 +531,22 @@ void TestBrowse::selectModeHandsOverTheRecord()
     s->close();
     QCOMPARE(response, std::optional<Response>(Response::Cancelled));
     QVERIFY(frameWindowOf(owner)->isEnabled());
+
+    // Esc closes it as well, from the list or from a button, choosing nothing; so does Return on
+    // the focused "Zatvori".
+    for (const int way : {0, 1, 2}) {
+        response.reset();
+        s = BrowseWindow::openSelect(riskBrowse(), f.env(), owner->session(), owner, done);
+        QPointer<BrowseWindow> alive(s);
+        QWidget* close = s->button(QStringLiteral("close"));
+        if (way == 2)
+            close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(way == 0 ? static_cast<QWidget*>(s->list()) : close, way == 2 ? Qt::Key_Return : Qt::Key_Escape);
+        QCOMPARE(response, std::optional<Response>(Response::Cancelled));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive || !alive->isVisible());
+        QVERIFY(frameWindowOf(owner)->isEnabled());
+    }
 }
 
 void TestBrowse::selectAlwaysVisibleClosesOutsideSelectMode()

@@ -68,10 +68,11 @@ void detailBand(ReportLayout& layout)
               .size(14)
               .bold()
               .right());
-    // Numbers run to 99999: the whole number prints, never "###".
-    d.add(C::field(QRect(5281, 365, 0, 0), QStringLiteral("GGZB:BROJZB"), QStringLiteral("n13"))
+    // The record number prints whole, whatever its picture holds.
+    d.add(C::field(QRect(5281, 365, 0, 0), QStringLiteral("GGZB:BROJZB"), QStringLiteral("n3"))
               .size(14)
-              .bold());
+              .bold()
+              .whole());
     d.add(C::text(QRect(2667, 625, 0, 0), QStringLiteral("Datum dokumenta :")).bold());
     d.add(C::field(QRect(4031, 625, 0, 0), QStringLiteral("GGZB:DATUMPOC"), QStringLiteral("d17")).size(11));
 }
@@ -91,7 +92,7 @@ void descriptionBand(ReportLayout& layout)
     label(b, 1292, QStringLiteral("Kategorija osoba :"));
     b.add(C::textBlock(QRect(ValueX, 1292, 5052, 344), QStringLiteral("GGZB:KATEGORIJAOSOBA"),
                        QStringLiteral("s100")));
-    label(b, 1656, QStringLiteral("Popis podataka :"), QStringLiteral("(osovni podaci koje sadrži)"));
+    label(b, 1656, QStringLiteral("Popis podataka :"), QStringLiteral("(osobni podaci koje sadrži)"));
     b.add(
         C::textBlock(QRect(ValueX, 1656, 5052, 428), QStringLiteral("GGZB:POPIS"), QStringLiteral("s1000")));
     label(b, 2104, QStringLiteral("Primarna svrha :"));

@@ -102,7 +102,9 @@ ReportLayout filledLayout()
               .bold());
     d.add(ReportControl::field(QRect(4802, 438, 0, 0), QStringLiteral("GGPRI:BROJPRI"), QStringLiteral("n3"))
               .size(14)
-              .bold());
+              .bold()
+              .whole()
+              .following());
 
     Band& o = layout.detail(QStringLiteral("OPIS"));
     o.size = {7740, 7063};

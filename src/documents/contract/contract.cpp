@@ -82,7 +82,7 @@ ReportLayout layout()
     d.add(ReportControl::textBlock(QRect(TextX, 521, TextWidth, 290), QStringLiteral("IZVRSITELJ")));
     d.add(ReportControl::text(QRect(500, 833, 0, 0), QStringLiteral("dana")));
     d.add(ReportControl::field(QRect(833, 833, 0, 0), QStringLiteral("GGUGO:DATUM"), QStringLiteral("d17")).bold());
-    d.add(ReportControl::text(QRect(1635, 833, 0, 0), QStringLiteral("godine sklopili su sljedeći ")));
+    d.add(ReportControl::text(QRect(1635, 833, 0, 0), QStringLiteral("godine sklopili su sljedeći ")).following());
     d.add(ReportControl::textBlock(QRect(10, 1219, 7719, 240), QStringLiteral("VRSTA")).size(14).bold().centre());
     d.add(ReportControl::text(QRect(3156, 1479, 0, 0), QStringLiteral("Br.")).size(14).bold());
     ReportControl number = ReportControl::textBlock(QRect(3479, 1479, BandWidth - 3479, 240), QStringLiteral("GGUGO:UGOBR"));

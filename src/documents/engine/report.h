@@ -75,8 +75,19 @@ struct ReportControl
     // at the control's width (use wrap for anything a user typed that may be long).
     bool wrap = false;
     // A one-line value in a narrow box: a text wider than the control prints in a smaller size,
-    // down to ReadableFloor; wider still, it wraps at that size (with wrap) or is cut (without).
+    // down to ReadableFloor; wider still, it wraps at that size (with wrap) or, without wrap, the
+    // control widens to hold it (to the left when right-aligned, to both sides when centred, to
+    // the right otherwise; never past the band's left edge, the rest then to the right): never
+    // cut and never broken.
     bool shrinkToFit = false;
+    // A record number, the tie between the paper and its record: a Field whose number picture
+    // ("n3", "n5") holds fewer digits than the value prints the whole number all the same, never
+    // "###". The picture keeps its meaning everywhere else.
+    bool wholeNumber = false;
+    // The sentence flows: a text that follows a value of varying width on the same line starts
+    // no nearer than one blank after the end of the text of the control declared just before it
+    // (it moves right by what that text needs; never left of its planned place).
+    bool followsPrevious = false;
     int rotation = 0; // 0, or 90: turned counter-clockwise, read bottom to top
     // Controls with the same non-zero group (a signature: its label and its line) are never
     // parted by a page break, and go to the next page together with the last lines of the text
@@ -123,6 +134,8 @@ struct ReportControl
     // the control is printed in the size that makes it fit, down to ReadableFloor.
     ReportControl& shrinking(bool on = true) { shrinkToFit = on; return *this; }
     ReportControl& keptTogether(int group) { keepGroup = group; return *this; }
+    ReportControl& whole(bool on = true) { wholeNumber = on; return *this; }
+    ReportControl& following(bool on = true) { followsPrevious = on; return *this; }
     ReportControl& rotated() { rotation = 90; return *this; }
     ReportControl& withPen(Mils width) { penWidth = width; return *this; }
     ReportControl& noBorder() { border = false; return *this; }
@@ -143,6 +156,10 @@ struct Band
     QSize size;    // width and planned height
     std::optional<FontSpec> font; // the layout's font when absent
     QList<ReportControl> controls;
+    // A section heading: the band is kept with the band printed after it, so it never stands
+    // alone at the bottom of a page; when the two do not fit the rest of the page both go to the
+    // next one (a following band taller than a page starts right under the heading).
+    bool keepWithNext = false;
 
     Band& add(const ReportControl& control)
     {
@@ -158,8 +175,8 @@ struct ReportLayout
     QSize pageSize = A4Portrait;
     QRect body;                           // the REPORT rectangle: where detail bands flow
     FontSpec font{QStringLiteral("MS Sans Serif"), 8};
-    Band header{QStringLiteral("HEADER"), {}, {}, {}, {}}; // printed at the top of every page
-    Band footer{QStringLiteral("FOOTER"), {}, {}, {}, {}}; // printed at the bottom of every page
+    Band header{QStringLiteral("HEADER"), {}, {}, {}, {}, false}; // printed at the top of every page
+    Band footer{QStringLiteral("FOOTER"), {}, {}, {}, {}, false}; // printed at the bottom of every page
     QList<Band> details;
 
     // The detail band of that name; added (empty) when missing.

@@ -1,6 +1,7 @@
 #include "report_writer.h"
 
 #include "band_flow.h"
+#include "page_break.h"
 #include "text_measure.h"
 
 #include "data/picture.h"
@@ -8,51 +9,16 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kalvion {
+
+using pagebreak::boundsOf;
+using pagebreak::Laid;
 
 namespace {
 
 const QString PageSource = QStringLiteral("#page");
-
-// One item of a band, laid out band-relative.
-struct Laid
-{
-    PageItem item;
-    int lines = 0;          // text items: number of lines
-    bool splittable = false; // a wrapped text that may continue on the next page
-    bool pageNumber = false; // text filled in when the page is known
-    const ReportControl* control = nullptr;
-};
-
-struct Bounds
-{
-    Mils top;
-    Mils bottom;
-};
-
-Bounds boundsOf(const Laid& l)
-{
-    const QRect r = l.item.rect.normalized();
-    if (l.splittable)
-        return {r.top(), r.top() + l.lines * l.item.lineHeight};
-    return {r.top(), r.top() + r.height()};
-}
-
-// A wrapped text cut after its first `count` lines; the rest starts at `restTop`.
-void splitLines(const Laid& l, int count, Mils restTop, Laid& here, Laid& rest)
-{
-    const QStringList lines = l.item.text.split(QLatin1Char('\n'));
-    here = l;
-    rest = l;
-    here.item.text = lines.mid(0, count).join(QLatin1Char('\n'));
-    here.lines = count;
-    here.item.rect.setHeight(count * l.item.lineHeight);
-    rest.item.text = lines.mid(count).join(QLatin1Char('\n'));
-    rest.lines = int(lines.size()) - count;
-    rest.item.rect.moveTop(restTop);
-    rest.item.rect.setHeight(rest.lines * l.item.lineHeight);
-}
 
 } // namespace
 
@@ -67,6 +33,15 @@ struct ReportWriter::State
     bool bodyUsed = false;
     Mils cursor = 0;
     QRect body;
+
+    // A band kept with the next one (Band::keepWithNext), waiting for it.
+    struct Held
+    {
+        QList<Laid> items;
+        Mils height = 0;
+        Mils x = 0;
+    };
+    std::optional<Held> held;
 
     explicit State(const ReportLayout& l) : layout(l)
     {
@@ -88,11 +63,17 @@ struct ReportWriter::State
         return *it;
     }
 
-    QString format(const QString& pictureText, const QVariant& value)
+    QString format(const QString& pictureText, const QVariant& value, bool wholeNumber = false)
     {
         if (pictureText.isEmpty())
             return value.isValid() ? value.toString() : QString();
-        return formatPicture(picture(pictureText), value);
+        const Picture& p = picture(pictureText);
+        if (wholeNumber && p.kind == Picture::Kind::Number && p.width > 0) {
+            Picture whole = p;
+            whole.width = 0; // every digit, whatever the picture holds
+            return formatPicture(whole, value);
+        }
+        return formatPicture(p, value);
     }
 
     QVariant lookup(const QString& name, const QVariantHash& bandValues) const
@@ -164,7 +145,24 @@ struct ReportWriter::State
             l.splittable = !lines.isEmpty();
         } else {
             lines = text.split(QLatin1Char('\n'));
-            if (r.width() > 0) {
+            if (r.width() > 0 && c.shrinkToFit) {
+                // Too wide even at the floor: the control widens, away from its alignment.
+                Mils w = 0;
+                for (const QString& line : lines)
+                    w = std::max(w, measure.width(face, line));
+                const Mils extra = w - r.width();
+                if (extra > 0) {
+                    Mils leftward = 0;
+                    if (c.align == Align::Right)
+                        leftward = extra;
+                    else if (c.align == Align::Centre)
+                        leftward = extra / 2;
+                    // Never past the band's left edge: what is left over goes to the right.
+                    leftward = std::clamp<Mils>(std::min(leftward, r.left()), 0, extra);
+                    r.setLeft(r.left() - leftward);
+                    r.setWidth(w);
+                }
+            } else if (r.width() > 0) {
                 for (QString& line : lines)
                     line = measure.cut(face, line, r.width());
             } else {
@@ -181,9 +179,45 @@ struct ReportWriter::State
         l.lines = int(lines.size());
     }
 
+    // Where the text of a laid one-line item ends, band-relative; nullopt for an empty text or
+    // anything but a level text.
+    std::optional<Mils> textEnd(const Laid& l)
+    {
+        if (l.item.kind != ItemKind::Text || l.item.rotation != 0 || l.item.text.trimmed().isEmpty())
+            return std::nullopt;
+        const TextMeasure::Face& face = measure.face(l.item.font);
+        Mils w = 0;
+        for (const QString& line : l.item.text.split(QLatin1Char('\n')))
+            w = std::max(w, measure.width(face, line));
+        const QRect& r = l.item.rect;
+        switch (l.item.align) {
+        case Align::Right:
+            return r.left() + r.width();
+        case Align::Centre:
+            return r.left() + (r.width() + std::min(w, Mils(r.width()))) / 2;
+        case Align::Left:
+            break;
+        }
+        return r.left() + std::min(w, Mils(r.width()));
+    }
+
+    // The sentence flows: `l` starts at least one blank after the end of `before`'s text.
+    void flowAfter(const Laid& before, Laid& l)
+    {
+        const std::optional<Mils> end = textEnd(before);
+        if (!end || l.item.kind != ItemKind::Text || l.item.rotation != 0)
+            return;
+        const Mils blank = measure.width(measure.face(l.item.font), QStringLiteral(" "));
+        const Mils moved = *end + blank - l.item.rect.left();
+        if (moved > 0)
+            l.item.rect.translate(moved, 0);
+    }
+
     // The band's controls laid out band-relative, with grown text blocks pushing the controls
-    // below them; `height` receives the band's height after growth.
-    QList<Laid> resolve(const Band& band, const QVariantHash& bandValues, int pageNumber, Mils& height)
+    // below them; `height` receives the band's height after growth, `grown` (when given) how much
+    // the growth of its text blocks moved the band's planned bottom.
+    QList<Laid> resolve(const Band& band, const QVariantHash& bandValues, int pageNumber, Mils& height,
+                        Mils* grown = nullptr)
     {
         const FontSpec bandFont = band.font.value_or(layout.font);
         QList<Laid> laid;
@@ -199,7 +233,8 @@ struct ReportWriter::State
                 break;
             case ControlKind::Field:
                 l.item.source = c.content;
-                layText(l, c, format(c.picture, lookup(c.content, bandValues)), c.resolvedFont(bandFont));
+                layText(l, c, format(c.picture, lookup(c.content, bandValues), c.wholeNumber),
+                        c.resolvedFont(bandFont));
                 break;
             case ControlKind::PageNumber:
                 l.item.source = PageSource;
@@ -227,6 +262,8 @@ struct ReportWriter::State
                 l.item.image = c.content;
                 break;
             }
+            if (c.followsPrevious && !laid.isEmpty())
+                flowAfter(laid.last(), l);
             laid.append(std::move(l));
         }
 
@@ -252,6 +289,8 @@ struct ReportWriter::State
 
         // The band holds every control, even one the layout placed below the band's height.
         height = bandHeight + flow.bandShift;
+        if (grown)
+            *grown = flow.bandShift;
         for (const Laid& l : laid)
             height = std::max(height, boundsOf(l).bottom);
         return laid;
@@ -283,8 +322,11 @@ struct ReportWriter::State
         cursor = body.top();
         if (!layout.header.isEmpty()) {
             Mils h = 0;
-            QList<Laid> items = resolve(layout.header, {}, page.number, h);
+            Mils grown = 0;
+            QList<Laid> items = resolve(layout.header, {}, page.number, h, &grown);
             put(items, layout.header.origin.x(), layout.header.origin.y());
+            // A header that grew (a long name on several lines) moves the body down with it.
+            cursor += std::max<Mils>(0, grown);
         }
     }
 
@@ -300,109 +342,37 @@ struct ReportWriter::State
         pageOpen = false;
     }
 
-    // The stretch of each keep group (keepGroup) that a page break may not cross: from the last
-    // lines of the texts directly above the group (the row of texts whose bottom is nearest
-    // above it; two lines of a wrapped text) to the group's bottom.
-    static QList<Bounds> keptRegions(const QList<Laid>& items)
+    // Prints a laid band, or holds it back while it waits for the band it is kept with.
+    void print(QList<Laid> items, Mils height, Mils x, bool keepWithNext)
     {
-        QHash<int, Bounds> groups;
-        for (const Laid& l : items) {
-            const int group = l.control ? l.control->keepGroup : 0;
-            if (group == 0)
-                continue;
-            const Bounds b = boundsOf(l);
-            auto it = groups.find(group);
-            if (it == groups.end())
-                groups.insert(group, b);
-            else
-                *it = {std::min(it->top, b.top), std::max(it->bottom, b.bottom)};
-        }
-        QList<Bounds> regions;
-        for (auto g = groups.constBegin(); g != groups.constEnd(); ++g) {
-            Mils above = -1; // bottom of the nearest text above the group
-            for (const Laid& l : items) {
-                const Bounds b = boundsOf(l);
-                if (l.item.kind == ItemKind::Text && l.control && l.control->keepGroup != g.key() && b.bottom <= g->top)
-                    above = std::max(above, b.bottom);
+        if (held) {
+            // The held band and this one go onto the page as one.
+            Held joined = std::move(*held);
+            held.reset();
+            for (Laid& l : items) {
+                l.item.rect.translate(x - joined.x, joined.height);
+                joined.items.append(std::move(l));
             }
-            Mils top = g->top;
-            for (const Laid& l : items) {
-                const Bounds b = boundsOf(l);
-                if (above < 0 || l.item.kind != ItemKind::Text || !l.control || l.control->keepGroup == g.key()
-                    || b.bottom > g->top || b.bottom <= above - std::max<Mils>(1, l.item.lineHeight))
-                    continue;
-                top = std::min(top, l.splittable ? std::max(b.top, b.bottom - 2 * l.item.lineHeight) : b.top);
-            }
-            regions.append({top, g->bottom});
+            joined.height += height;
+            items = std::move(joined.items);
+            height = joined.height;
+            x = joined.x;
         }
-        return regions;
+        if (keepWithNext) {
+            held = Held{std::move(items), height, x};
+            return;
+        }
+        place(std::move(items), height, x);
     }
 
-    // Where to end this page's part of a band taller than the body: no item is cut across the
-    // page except wrapped texts, which break between lines. False (with cut = avail) when nothing
-    // fits on an empty page, so the band is forced through.
-    bool findCut(const QList<Laid>& items, Mils avail, Mils& cut) const
+    // A held band with nothing after it is printed as it is.
+    void releaseHeld()
     {
-        const QList<Bounds> kept = keptRegions(items);
-        cut = avail;
-        bool changed = true;
-        while (changed && cut > 0) {
-            changed = false;
-            for (const Bounds& b : kept) {
-                if (b.top < cut && b.bottom > cut && b.bottom - b.top <= body.height()) {
-                    cut = b.top;
-                    changed = true;
-                }
-            }
-            for (const Laid& l : items) {
-                const Bounds b = boundsOf(l);
-                if (!(b.top < cut && b.bottom > cut))
-                    continue;
-                Mils next = cut;
-                if (l.splittable) {
-                    const Mils lh = l.item.lineHeight;
-                    const int k = std::min(int((cut - b.top) / lh), l.lines);
-                    next = b.top + k * lh;
-                } else if (b.bottom - b.top <= body.height()) {
-                    next = b.top;
-                }
-                if (next < cut) {
-                    cut = next;
-                    changed = true;
-                }
-            }
-        }
-        if (cut > 0)
-            return true;
-        cut = avail;
-        return false;
-    }
-
-    void splitAt(const QList<Laid>& items, Mils cut, bool forced, QList<Laid>& here, QList<Laid>& rest) const
-    {
-        for (const Laid& l : items) {
-            const Bounds b = boundsOf(l);
-            if (b.top >= cut) {
-                Laid moved = l;
-                moved.item.rect.translate(0, -cut);
-                rest.append(moved);
-            } else if (b.bottom <= cut || !l.splittable) {
-                here.append(l);
-            } else {
-                const Mils lh = l.item.lineHeight;
-                int k = std::min(int((cut - b.top) / lh), l.lines);
-                if (forced)
-                    k = std::max(k, 1);
-                if (k >= l.lines) {
-                    here.append(l);
-                    continue;
-                }
-                Laid first, second;
-                splitLines(l, k, std::max<Mils>(0, b.top + k * lh - cut), first, second);
-                here.append(first);
-                rest.append(second);
-            }
-        }
+        if (!held)
+            return;
+        Held h = std::move(*held);
+        held.reset();
+        place(std::move(h.items), h.height, h.x);
     }
 
     void place(QList<Laid> items, Mils height, Mils x)
@@ -423,9 +393,9 @@ struct ReportWriter::State
             }
             // Taller than the whole body area: this page takes what fits, the rest goes on.
             Mils cut = 0;
-            const bool fits = findCut(items, avail, cut);
+            const bool fits = pagebreak::findCut(items, avail, body.height(), cut);
             QList<Laid> here, rest;
-            splitAt(items, cut, !fits, here, rest);
+            pagebreak::splitAt(items, cut, !fits, here, rest);
             put(here, x, cursor);
             bodyUsed = true;
             height -= cut;
@@ -472,12 +442,13 @@ bool ReportWriter::printBand(const QString& name, const QVariantHash& values)
         return false;
     Mils height = 0;
     QList<Laid> items = d->resolve(*band, values, d->currentPageNumber(), height);
-    d->place(std::move(items), height, d->body.left() + band->origin.x());
+    d->print(std::move(items), height, d->body.left() + band->origin.x(), band->keepWithNext);
     return true;
 }
 
 void ReportWriter::pageBreak()
 {
+    d->releaseHeld();
     if (d->pageOpen && d->bodyUsed)
         d->endPage();
 }
@@ -496,6 +467,7 @@ Mils ReportWriter::remainingHeight() const
 
 PageModel ReportWriter::finish()
 {
+    d->releaseHeld();
     if (d->model.pages.isEmpty() && !d->pageOpen)
         d->beginPage();
     d->endPage();

@@ -4,9 +4,12 @@
 // the rest of the page starts a new page; a band taller than the whole body area (a long text
 // block) is split between lines of its text blocks and continues on the next page, so nothing
 // is cut; a keep group (a signature) is never parted and takes the last lines of the text above it
-// along (ReportControl::keepGroup). Grown text blocks move the rest of their band as band_flow.h
-// says. The header is printed when a page starts, the footer when it ends; page numbers count
-// from 1. finish() always yields at least one page (an empty list shows its header and footer).
+// along (ReportControl::keepGroup); a section heading's band goes onto the page together with
+// the band after it (Band::keepWithNext); page_break.h decides where a band is cut. Grown text
+// blocks move the rest of their band as band_flow.h says. The header is printed when a page
+// starts, the footer when it ends, and the body starts below the header however tall a long
+// name makes it; page numbers count from 1. finish() always yields at least one page (an empty
+// list shows its header and footer).
 //
 // Field controls take their values from the values given to printBand(), then from the values set
 // with setValue() (which also serve the header and footer). A name without a value prints as an

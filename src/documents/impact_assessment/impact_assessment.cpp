@@ -99,10 +99,10 @@ void matrix(Band& b, Mils x, Mils y, const QString& caption, const Rating& r)
     const auto column = rm::probabilityColumn(r.probability);
     if (!row || !column)
         return;
+    // Inside the cell of the risk's bands, where the risk matrix puts every marker.
     constexpr Mils Mark = 90;
-    b.add(C::ellipse(QRect(x + *column * CellWidth + (CellWidth - Mark) / 2,
-                           y + *row * CellHeight + (CellHeight - Mark) / 2, Mark, Mark),
-                     10)
+    const QRect cell(x + *column * CellWidth, y + *row * CellHeight, CellWidth, CellHeight);
+    b.add(C::ellipse(QRect(rm::markerIn(cell, Mark, r.danger, r.probability), QSize(Mark, Mark)), 10)
               .filled(MarkColour));
 }
 

@@ -90,7 +90,9 @@ ReportLayout layout()
     d.size = {BandWidth, 1063};
     d.font = Body;
     d.add(ReportControl::text(QRect(2135, 448, 2771, 0), QStringLiteral("ZAPISNIK O INCIDENTU br.")).size(14).bold().right());
-    d.add(ReportControl::field(QRect(4917, 448, 0, 0), QStringLiteral("GGINC:BROJINC"), QStringLiteral("n5")).size(14).bold());
+    d.add(ReportControl::field(QRect(4917, 448, 0, 0), QStringLiteral("GGINC:BROJINC"), QStringLiteral("n5")).size(14).bold()
+              .whole()
+              .following());
 
     Band& o = layout.detail(QStringLiteral("OPIS"));
     o.size = {BandWidth, 4146};

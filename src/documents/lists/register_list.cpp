@@ -38,9 +38,9 @@ ReportControl rowControl(const ListDecl& list, const ListColumn& column)
     switch (column.kind) {
     case ListColumn::Kind::Number: {
         const QRect rect(column.x, list.fieldY, std::max(column.width, NumberColumnWidth), list.fieldHeight);
-        // Ten digits hold every record number; a number wider than its column gets smaller, down
-        // to the readable floor, and past that takes a second line: never a digit lost.
-        return C::field(rect, name, QStringLiteral("n10")).right().shrinking().wrapping();
+        // A number wider than its column gets smaller, down to the readable floor, and past that
+        // the column widens: the number stays on its line, never a digit lost.
+        return C::field(rect, name, QStringLiteral("n3")).right().shrinking().whole();
     }
     case ListColumn::Kind::Date: {
         ReportControl c =

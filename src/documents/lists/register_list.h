@@ -14,7 +14,8 @@
 // Columns print the same way in every list:
 //   - numbers are right-aligned in a column at least NumberColumnWidth wide (five digits, the
 //     registers' highest number 99999), starting at the declared x; a longer number prints in a
-//     smaller size, so no number is cut or shown as "###";
+//     smaller size and, past the readable floor, the column widens: no number is cut, broken or
+//     shown as "###";
 //   - dates print through "d17", times of day as "HH:mm:ss";
 //   - texts wrap inside their column and grow the row (the row line moves down with them); a
 //     row that no longer fits the page moves to the next one. Nothing a user typed is cut.

@@ -90,7 +90,9 @@ ListDecl consents()
     d.body = {250, 1844, 7750, 9344};
     d.columns = {
         Col::number(QStringLiteral("Broj"), 125, GGPRI::BROJPRI, 10, 271),
-        Col::date(QStringLiteral("Datum"), 635, GGPRI::DATUM, 438, 698, Align::Right),
+        // The date column starts where a ten-digit number (which widens its column to the
+        // right at the readable floor) ends.
+        Col::date(QStringLiteral("Datum"), 635, GGPRI::DATUM, 545, 698, Align::Right),
         Col::text(QStringLiteral("Prezime i ime"), 1375, GGPRI::PREZIMEIME, QStringLiteral("s50"), 1375,
                   1667),
         Col::text(QStringLiteral("Prebivalište"), 3146, GGPRI::PREBIVALISTE, QStringLiteral("s100"), 3146,
@@ -132,7 +134,7 @@ ListDecl incidents()
 {
     ListDecl d;
     d.name = Incidents;
-    d.caption = QStringLiteral("Ispis liste incidenti");
+    d.caption = QStringLiteral("Ispis liste incidenata");
     d.table = TableId::GGIncident;
     d.key = GGINC::KBROJINC;
     d.title = QStringLiteral("ISPIS EVIDENCIJE INCIDENATA");
@@ -159,7 +161,8 @@ ListDecl processes()
     d.body = {250, 1958, 7750, 9125};
     d.columns = {
         Col::number(QStringLiteral("Broj"), 104, GGPR::BROJPR, -21, 271),
-        Col::date(QStringLiteral("Datum"), 698, GGPR::DATUM, 490, 698, Align::Right),
+        // As in the consent list: clear of a ten-digit number.
+        Col::date(QStringLiteral("Datum"), 698, GGPR::DATUM, 525, 698, Align::Right),
         Col::text(QStringLiteral("Naziv procesa"), 1500, GGPR::NAZIV, QStringLiteral("s150"), 1500, 4458),
         Col::text(QStringLiteral("Voditelj"), 6021, GGPR::VODITELJOBRADE, QStringLiteral("s150"), 6010, 1615),
     };
@@ -179,7 +182,8 @@ ListDecl assessments()
     d.body = {250, 1802, 7750, 9250};
     d.columns = {
         Col::number(QStringLiteral("Broj"), 104, GGPU::BROJPU, 0, 0),
-        Col::date(QStringLiteral("Datum"), 698, GGPU::DATUM, 490, 698, Align::Right),
+        // As in the process list: clear of a ten-digit number.
+        Col::date(QStringLiteral("Datum"), 698, GGPU::DATUM, 525, 698, Align::Right),
         Col::text(QStringLiteral("Proces"), 1500, GGPU::NAZIVPR, QStringLiteral("s150"), 1500, 3300),
         Col::codeText(QStringLiteral("Status"), 4900, {}, 4900, 1700),
         Col::date(QStringLiteral("Revizija"), 6700, GGPU::REVIZIJA, 6650, 698, Align::Right),
@@ -187,6 +191,9 @@ ListDecl assessments()
     d.codeText = ListCodeText{QStringLiteral("STATUSPU"), GGPU::STATUSPU.index, {}};
     return d;
 }
+
+// Ten digits at the readable floor.
+constexpr Mils LogNumberWidth = 540;
 
 // Who did what and when, in the order it happened, over a period.
 ListDecl activityLog()
@@ -204,13 +211,15 @@ ListDecl activityLog()
     d.barY = 1302;
     d.body = {250, 1802, 7750, 9250};
     d.columns = {
-        Col::number(QStringLiteral("Broj"), 104, GGLOG::BROJLOG, 0, 0),
-        Col::date(QStringLiteral("Datum"), 490, GGLOG::DATUM, 430, 698),
-        Col::time(QStringLiteral("Sat"), 1170, GGLOG::SAT, 1170, 600),
-        Col::number(QStringLiteral("Radnik"), 1790, GGLOG::SRADNIK, 1790, 0),
-        Col::codeText(QStringLiteral("Vrsta aktivnosti"), 2250, {}, 2250, 1250),
-        Col::number(QStringLiteral("Broj ent."), 3530, GGLOG::BROJDOK, 3560, 0),
-        Col::text(QStringLiteral("Opis aktivnosti"), 4000, GGLOG::OPIS, {}, 4000, 3740),
+        // The log and the records it names run past a million: the number columns hold ten
+        // digits, and every heading ends before the next one starts.
+        Col::number(QStringLiteral("Broj"), 250, GGLOG::BROJLOG, 0, LogNumberWidth),
+        Col::date(QStringLiteral("Datum"), 620, GGLOG::DATUM, 620, 698),
+        Col::time(QStringLiteral("Sat"), 1360, GGLOG::SAT, 1360, 520),
+        Col::number(QStringLiteral("Radnik"), 1990, GGLOG::SRADNIK, 1900, LogNumberWidth),
+        Col::codeText(QStringLiteral("Vrsta aktivnosti"), 2520, {}, 2520, 1250),
+        Col::number(QStringLiteral("Broj ent."), 3850, GGLOG::BROJDOK, 3800, LogNumberWidth),
+        Col::text(QStringLiteral("Opis aktivnosti"), 4420, GGLOG::OPIS, {}, 4420, 3320),
     };
     // The texts of the kind's value list ("Upis", "Prijava", ...).
     d.codeText = ListCodeText{QStringLiteral("VK"), GGLOG::VK.index, {}};

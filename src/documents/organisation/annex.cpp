@@ -37,7 +37,8 @@ ReportLayout annexLayout()
     d.add(contract.centre().bold().underline().shrinking());
     d.add(ReportControl::text(QRect(2729, 458, 0, 0), QStringLiteral("(dalje : Ugovor), zaključen dana")));
     d.add(ReportControl::field(QRect(4917, 458, 0, 0), QStringLiteral("GGPOD:AIZVDATUM"), QStringLiteral("d17")));
-    d.add(ReportControl::text(QRect(5740, 458, 0, 0), QStringLiteral("godine između")));
+    // The sentence flows: a date of any width keeps a blank before the words after it.
+    d.add(ReportControl::text(QRect(5740, 458, 0, 0), QStringLiteral("godine između")).following());
 
     d.add(ReportControl::textBlock(QRect(Left, 656, Width, 188), QStringLiteral("Poduzece")).bold());
     d.add(ReportControl::text(QRect(Left, 865, 0, 0),

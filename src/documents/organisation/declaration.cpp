@@ -110,7 +110,7 @@ void secondPage(Band& d)
 
     addHeading(d, 323, QStringLiteral("Načela zaštite osobnih podataka "));
 
-    d.add(ReportControl::text(QRect(Left, 740, 0, 0), QStringLiteral("Naši podaci biti će :")));
+    d.add(ReportControl::text(QRect(Left, 740, 0, 0), QStringLiteral("Naši podaci bit će :")));
     addDashItems(d, 970,
                  {QStringLiteral("točni i ažurni;"),
                   QStringLiteral("prikupljeni pošteno i isključivo u zakonite svrhe;"),

@@ -54,7 +54,7 @@ void addStepNumber(Band& band, Mils y, Mils labelX, Mils numberX)
     const Mils from = qMax(numberX, labelEnd + 30);
     ReportControl number = ReportControl::field(QRect(from, y, band.size.width() - from, 0),
                                                 QStringLiteral("GGKO:RBR"), QStringLiteral("n5~.~"));
-    band.add(number.right().shrinking());
+    band.add(number.right().shrinking().whole());
 }
 
 } // namespace kalvion::process_sheet

@@ -26,7 +26,8 @@ ReportLayout proceduresLayout()
     d.add(ReportControl::text(QRect(2240, 396, 2688, 0), QStringLiteral("PROCEDURA PROCESA br.")).size(14).bold().right());
     d.add(ReportControl::field(QRect(4958, 396, 0, 0), QStringLiteral("GGPR:BROJPR"), QStringLiteral("n5"))
               .size(14)
-              .bold());
+              .bold()
+              .whole());
     addSection(d, 1094, QStringLiteral("PROCEDURA PROCESA"), frame::HeadingGrey);
     LabelledValue name =
         Column.value(1510, QStringLiteral("Naziv procesa :"), QStringLiteral("GGPR:NAZIV"), 330);
@@ -47,6 +48,7 @@ ReportLayout proceduresLayout()
     heading.size = {7740, 323};
     heading.font = body;
     addSection(heading, 63, QStringLiteral("PROCEDURE KORAKA PROCESA"), frame::HeadingGrey);
+    heading.keepWithNext = true; // never alone at the foot of a page: it goes with step 1
 
     Band& step = layout.detail(QStringLiteral("KORACIRBR"));
     step.size = {7740, 1521};

@@ -32,7 +32,8 @@ ReportLayout sheetLayout()
     d.add(ReportControl::text(QRect(2490, 260, 2156, 0), QStringLiteral("PROCES OBRADE br.")).size(14).bold().right());
     d.add(ReportControl::field(QRect(4677, 260, 0, 0), QStringLiteral("GGPR:BROJPR"), QStringLiteral("n5"))
               .size(14)
-              .bold());
+              .bold()
+              .whole());
     addSection(d, 802, QStringLiteral("OSNOVNI PODACI PROCESA "));
     d.add(ReportControl::text(QRect(LabelX, 1198, Column.x - LabelX - 40, 0),
                               QStringLiteral("Datum dokumenta :"))
@@ -86,6 +87,7 @@ ReportLayout sheetLayout()
     heading.size = {7740, 344};
     heading.font = body;
     addSection(heading, 73, QStringLiteral("KORACI PROCESA"), frame::HeadingGrey);
+    heading.keepWithNext = true; // never alone at the foot of a page: it goes with step 1
 
     Band& step = layout.detail(QStringLiteral("KORACIRBR"));
     step.size = {7740, 1781};

@@ -31,7 +31,9 @@ void addTitle(Band& band, Mils y)
         ReportControl::text(QRect(2375, y, 0, 0), QStringLiteral("ZAHTJEV ISPITANIKA br.")).size(14).bold());
     band.add(ReportControl::field(QRect(4813, y, 0, 0), QStringLiteral("GGZAH:BROJZAH"), QStringLiteral("n3"))
                  .size(14)
-                 .bold());
+                 .bold()
+              .whole()
+              .following());
 }
 
 void addKind(Band& band, Mils y)
@@ -178,7 +180,7 @@ ReportLayout resolutionLayout()
 void registerRequestForms(DocumentRegistry& registry)
 {
     registry.add(requestform::info(requestform::WithoutResolution,
-                                   QStringLiteral("Ispis zahtjeva bez rjesenja"), false));
+                                   QStringLiteral("Ispis zahtjeva bez rješenja"), false));
     registry.add(
         requestform::info(requestform::WithResolution, QStringLiteral("Ispis zahtjeva s rješenjem"), true));
 }

@@ -52,10 +52,12 @@ void detailBand(ReportLayout& layout)
     d.size = {BandWidth, 646};
     d.font = FontSpec{QStringLiteral("Arial CE"), 9};
     d.add(C::text(QRect(2281, 281, 2302, 0), QStringLiteral("PROCJENA RIZIKA br.")).size(14).bold().right());
-    // Numbers run to 99999: the whole number prints, never "###".
-    d.add(C::field(QRect(4646, 281, 0, 0), QStringLiteral("GGR:BROJRIZ"), QStringLiteral("n13"))
+    // The record number prints whole, one blank after its label.
+    d.add(C::field(QRect(4646, 281, 0, 0), QStringLiteral("GGR:BROJRIZ"), QStringLiteral("n3"))
               .size(14)
-              .bold());
+              .bold()
+              .whole()
+              .following());
 }
 
 // A rating in its frame, right-aligned.

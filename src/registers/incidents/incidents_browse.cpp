@@ -62,7 +62,7 @@ BrowseDecl browseGGIncident()
         printHighlighted(QStringLiteral("Ispis incidenta"), QStringLiteral("printIncident"),
                          QStringLiteral("PrintGGINC:IspisIncidenta"), GGINC::BROJINC, IspisBrojINC);
     d.buttons = {record,
-                 printButton(QStringLiteral("Ispis liste incidenti"), QStringLiteral("printIncidentList"),
+                 printButton(QStringLiteral("Ispis liste incidenata"), QStringLiteral("printIncidentList"),
                              QStringLiteral("PrintGGINC:Kbrojinc"))};
 
     d.numbering = NumberingDecl{GGINC::KBROJINC, 99999, &ZadnjiBrojINC};

@@ -108,6 +108,24 @@ FormDecl updateGGProces()
     d.authorField = QStringLiteral("GGPR:UPISAO");
     d.designedSize = QSize(460, 300);
 
+    // A new process never takes over steps left under its number (a process given up before
+    // this one took its steps with it, but a store may hold older ones).
+    d.opened = [](UpdateForm& form) {
+        if (form.mode() != RequestMode::Insert)
+            return;
+        if (StepsTab* s = stepsOf(form)) {
+            const quint32 proposed = quint32(form.value(Number).toULongLong());
+            const quint32 free = s->freeNumber(proposed);
+            if (free != proposed)
+                form.setValue(Number, free);
+        }
+    };
+    // Steps are stored as they are added: a new process given up (Prekini, Da) takes them with it.
+    d.cancelled = [](UpdateForm& form) {
+        if (form.mode() == RequestMode::Insert)
+            if (StepsTab* s = stepsOf(form))
+                s->dropAddedSteps();
+    };
     // The steps listed are those of the number the form shows.
     d.refreshed = [](UpdateForm& form) {
         if (StepsTab* s = stepsOf(form))

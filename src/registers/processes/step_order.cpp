@@ -184,4 +184,49 @@ Outcome renumberSteps(TableManager& steps, quint32 process)
     return Outcome::Done;
 }
 
+bool hasSteps(TableManager& steps, quint32 process)
+{
+    steps.record().clear();
+    steps.record().set(GGKO::BROJPR, process);
+    steps.setPosition(GGKO::KBROJPRRBR);
+    const Outcome o = steps.next();
+    if (o == Outcome::NotFound)
+        return false;
+    if (!ok(o))
+        return true;
+    return steps.record().get(GGKO::BROJPR) == process;
+}
+
+quint32 firstNumberWithoutSteps(TableManager& steps, quint32 from, quint32 ceiling)
+{
+    quint32 n = from;
+    while (n < ceiling && hasSteps(steps, n))
+        ++n;
+    return n;
+}
+
+Outcome removeSteps(TableManager& steps, const QList<quint32>& stepNumbers)
+{
+    if (stepNumbers.isEmpty())
+        return Outcome::Done;
+    DataContext& context = steps.context();
+    const LockWaitScope wait(context, lockwait::Long);
+    Transaction tx(context);
+    if (!tx.begun())
+        return tx.report(steps.def().label);
+    for (quint32 number : stepNumbers) {
+        const Outcome read = readStep(steps, number);
+        if (read == Outcome::NotFound)
+            continue;
+        if (!ok(read))
+            return read; // reported; the guard rolls back what went before
+        const Outcome o = steps.remove();
+        if (!ok(o))
+            return o;
+    }
+    if (!tx.commit())
+        return tx.report(steps.def().label);
+    return Outcome::Done;
+}
+
 } // namespace kalvion::processes

@@ -58,4 +58,16 @@ StepMove moveStepDown(TableManager& steps, quint32 stepNumber);
 // ordinals disappear. Waits up to 60 s for another user's write.
 Outcome renumberSteps(TableManager& steps, quint32 process);
 
+// True when some step belongs to `process` (a read failure counts as true: the number is not
+// safe to give away).
+bool hasSteps(TableManager& steps, quint32 process);
+
+// The first number from `from` up to `ceiling` that no step belongs to, so that a new process
+// never takes over the steps left under its number; `ceiling` when all of them have steps.
+quint32 firstNumberWithoutSteps(TableManager& steps, quint32 from, quint32 ceiling);
+
+// Removes the steps numbered `stepNumbers` (GGKO:BROJKO), all or none, in one transaction;
+// steps already gone are passed over.
+Outcome removeSteps(TableManager& steps, const QList<quint32>& stepNumbers);
+
 } // namespace kalvion::processes

@@ -163,6 +163,21 @@ void StepsTab::sync()
     updateButtons();
 }
 
+quint32 StepsTab::freeNumber(quint32 from)
+{
+    if (!m_open)
+        return from;
+    return firstNumberWithoutSteps(steps(), from, ProcessNumberCeiling);
+}
+
+void StepsTab::dropAddedSteps()
+{
+    if (!m_open || m_added.isEmpty())
+        return;
+    removeSteps(steps(), m_added);
+    m_added.clear();
+}
+
 void StepsTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -267,6 +282,11 @@ void StepsTab::openStepForm(int mode)
     UpdateForm::open(updateGGKorak(m_process), m, m_form.environment(), m_session, &m_form, [self, m](Response r) {
         if (!self)
             return;
+        if (r == Response::Completed && m == RequestMode::Insert && self->m_form.mode() == RequestMode::Insert) {
+            // Stored at once: a new process given up takes them with it, so the form asks.
+            self->m_added.append(quint32(self->steps().record().get(GGKO::BROJKO)));
+            self->m_form.markChanged();
+        }
         if (r == Response::Completed && m != RequestMode::Delete)
             self->m_list->rereadAt(self->steps().record());
         else

@@ -34,6 +34,11 @@ public:
     // Lists the steps of the number the form shows now.
     void sync();
 
+    // A new process: the first number from `from` that no step belongs to.
+    quint32 freeNumber(quint32 from);
+    // A new process given up: the steps added to it through this tab go, in one transaction.
+    void dropAddedSteps();
+
     // The buttons' code paths; the list's keys and pop-up menu go through these too.
     void pressUp();
     void pressDown();
@@ -59,6 +64,7 @@ private:
     bool m_open = false;
     quint32 m_process = 0;
     RecordList* m_list = nullptr;
+    QList<quint32> m_added; // steps added while the form holds a new process
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
     QToolButton* m_renumber = nullptr;

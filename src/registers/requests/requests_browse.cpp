@@ -191,7 +191,9 @@ BrowseDecl browseGGZahtjev()
 
     d.numbering = NumberingDecl{GGZAH::KBROJZAH, 99999, &ZadnjiBrojZAH};
     d.form = &updateGGZahtjev;
-    d.designedSize = QSize(560, 300);
+    // Wide enough for every column, the deadlines after "Status" included: at 1366 x 768 the
+    // window opens showing "Rok odgovora" and "Preostalo dana" without scrolling sideways.
+    d.designedSize = QSize(720, 300);
     return d;
 }
 
