@@ -406,10 +406,9 @@ ImportResult Importer::run(QList<Planned> files)
             m_result.errors.append(QStringLiteral("Uvoz nije moguć: %1").arg(m_collected.take()));
         } else {
             for (Planned& p : files) {
-                if (mapColumns(p))
-                    importRows(p);
-                else
-                    m_storing = false;
+                if (!mapColumns(p))
+                    m_storing = false; // the rows are still checked, so that every cell is told
+                importRows(p);
                 m_result.files.append(ImportedFile{p.name, p.table, int(p.data.rows.size())});
             }
             if (m_result.errors.isEmpty() && !m_options.dryRun) {
