@@ -3,6 +3,7 @@
 #include "data/context.h"
 #include "data/dictionary.h"
 #include "data/import/register_import.h"
+#include "data/plural.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -57,13 +58,11 @@ bool importIntoRegister(QWidget* parent, DataContext& context, TableId table, co
         messages.notice(QStringLiteral("U datoteci %1 nema zapisa za uvoz.").arg(name));
         return false;
     }
-    QString question = QStringLiteral("Datoteka %1 je provjerena: %2 zapisa za registar %3.")
-                           .arg(name)
-                           .arg(checked.rows())
-                           .arg(tableDef(table).label);
+    QString question = QStringLiteral("Datoteka %1 je provjerena: %2 za registar %3.")
+                           .arg(name, plural::records(checked.rows()), tableDef(table).label);
     if (!checked.notes.isEmpty())
         question += QLatin1Char('|') + checked.notes.join(QLatin1Char('|'));
-    question += QStringLiteral("||Spremiti %1 zapisa?").arg(checked.rows());
+    question += QStringLiteral("||Spremiti %1?").arg(plural::records(checked.rows()));
     if (messages.question(question, QStringLiteral("Uvoz")) != Answer::Yes)
         return false;
     options.dryRun = false;
@@ -74,7 +73,7 @@ bool importIntoRegister(QWidget* parent, DataContext& context, TableId table, co
         report->show();
         return false;
     }
-    messages.notice(QStringLiteral("Uvezeno je %1 zapisa.").arg(stored.rows()), QStringLiteral("Uvoz"));
+    messages.notice(QStringLiteral("Uvezeno: %1.").arg(plural::records(stored.rows())), QStringLiteral("Uvoz"));
     return stored.stored;
 }
 

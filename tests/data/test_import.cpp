@@ -71,6 +71,12 @@ void fillEvery(Record& r, quint32 number)
     case TableId::GGIncident:
         r.set(GGINC::BROJINC, number);
         break;
+    case TableId::GGProcjena:
+        r.set(GGPU::BROJPU, number);
+        break;
+    case TableId::GGPURizik:
+        r.set(GGPUR::BROJRIZ, number);
+        break;
     case TableId::GGRadnik:
         r.set(GGRAD::SRADNIK, number);
         r.set(GGRAD::SIFRA, QString());

@@ -72,7 +72,7 @@ private slots:
 
         const Result stored = run(args + QStringList{QStringLiteral("privole.csv")}, dir.path());
         QVERIFY2(stored.exitCode == 0, qPrintable(stored.out + stored.err));
-        QVERIFY2(stored.out.contains(QStringLiteral("Uvezeno je 3 zapisa")), qPrintable(stored.out));
+        QVERIFY2(stored.out.contains(QStringLiteral("Uvezeno: 3 zapisa")), qPrintable(stored.out));
         QCOMPARE(consents(), 3);
         test::ScriptedMessages messages;
         DataContext context(messages);

@@ -5,6 +5,7 @@
 
 #include "data/export/register_export.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,7 +55,7 @@ private slots:
         f.messages.answerNext(Answer::Yes);
         QVERIFY(b->importRecords(path));
         QCOMPARE(b->rowCount(), 3);
-        QVERIFY(f.messages.last().text.contains(QStringLiteral("Uvezeno je 2 zapisa")));
+        QVERIFY(f.messages.last().text.contains(QStringLiteral("Uvezeno: 2 zapisa")));
 
         // The same names again, now with a bad number: nothing is stored, every cell is told.
         {
@@ -74,6 +75,7 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("rizici.csv, redak 3, \"%1\": x nije broj").arg(number)),
                  qPrintable(text));
+        delete b->findChild<QDialog*>(QStringLiteral("importReport"));
     }
 };
 

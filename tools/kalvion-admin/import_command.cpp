@@ -3,6 +3,7 @@
 #include "common/command_line.h"
 
 #include "data/context.h"
+#include "data/plural.h"
 
 namespace kalvion::admin {
 
@@ -52,11 +53,8 @@ bool importData(MessageService& service, const store::Location& location, const 
         return false;
     }
     for (const importing::ImportedFile& f : r.files)
-        lines.append(QStringLiteral("%1: %2 zapisa za registar %3")
-                         .arg(f.file)
-                         .arg(f.rows)
-                         .arg(tableDef(f.table).label));
-    lines.append(r.stored ? QStringLiteral("Uvezeno je %1 zapisa.").arg(r.rows())
+        lines.append(QStringLiteral("%1: %2 za registar %3").arg(f.file, plural::records(f.rows), tableDef(f.table).label));
+    lines.append(r.stored ? QStringLiteral("Uvezeno: %1.").arg(plural::records(r.rows()))
                           : QStringLiteral("Provjera je prošla; ništa nije spremljeno (--dry-run)."));
     return true;
 }

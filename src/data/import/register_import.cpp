@@ -3,8 +3,10 @@
 #include "../activity_log.h"
 #include "../context.h"
 #include "../dictionary.h"
+#include "../plural.h"
 #include "../table_manager.h"
 #include "cell_value.h"
+#include "import_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,61 +41,6 @@ private:
     QStringList m_texts;
 };
 
-// The record number of a register and how "Dodaj" finds the next one: one above the highest
-// number below the ceiling.
-struct Numbering
-{
-    KeyRef key;
-    quint32 ceiling;
-};
-
-std::optional<Numbering> numberingOf(TableId table)
-{
-    switch (table) {
-    case TableId::GGRadnik:
-        return Numbering{GGRAD::KSRADNIK, 250};
-    case TableId::GGZbirka:
-        return Numbering{GGZB::KBROJZB, 99999};
-    case TableId::GGRizik:
-        return Numbering{GGR::KBROJRIZ, 99999};
-    case TableId::GGProces:
-        return Numbering{GGPR::KBROJPR, 99999};
-    case TableId::GGKorak:
-        return Numbering{GGKO::KBROJKO, 99999};
-    case TableId::GGPrivola:
-        return Numbering{GGPRI::KBROJPRI, 99999};
-    case TableId::GGZahtjev:
-        return Numbering{GGZAH::KBROJZAH, 99999};
-    case TableId::GGUgovor:
-        return Numbering{GGUGO::KBROJUGO, 99999};
-    case TableId::GGIncident:
-        return Numbering{GGINC::KBROJINC, 99999};
-    default:
-        return std::nullopt;
-    }
-}
-
-int numberField(const Numbering& n)
-{
-    return keyDef(n.key).components.first();
-}
-
-// The links a row must keep: the collections, processes and risks it names.
-bool checkedLink(const RelationDef& r)
-{
-    return r.parent == TableId::GGZbirka || r.parent == TableId::GGProces || r.parent == TableId::GGRizik;
-}
-
-// How many generations of parents a register has (0 for one without).
-int depthOf(TableId table)
-{
-    int depth = 0;
-    for (const RelationDef& r : relations())
-        if (r.child == table && r.parent != table)
-            depth = std::max(depth, depthOf(r.parent) + 1);
-    return depth;
-}
-
 // One file to import: its register and its rows.
 struct Planned
 {
@@ -127,6 +74,7 @@ private:
     void importRows(Planned& p);
     bool numberTaken(TableManager& t, const Numbering& n, qint64 number, const Planned* same = nullptr,
                      bool* identical = nullptr);
+    bool storedAlready(TableManager& t, const Planned& p, bool& identical);
     bool parentExists(TableId parent, int parentField, qint64 number);
     bool store(TableManager& t, const Planned& p, int row, bool organisation);
 
@@ -210,6 +158,19 @@ bool Importer::numberTaken(TableManager& t, const Numbering& n, qint64 number, c
                                 (field == GGRAD::KORISNIK.index || field == GGRAD::SIFRA.index)))
                 *identical = *identical && t.record().value(field) == keep.value(field);
     }
+    t.record() = keep;
+    return found == Outcome::Done;
+}
+
+bool Importer::storedAlready(TableManager& t, const Planned& p, bool& identical)
+{
+    const Record keep = t.record();
+    const Outcome found = t.fetch(KeyRef{t.id(), 0});
+    identical = found == Outcome::Done;
+    if (identical)
+        for (int field : p.fields)
+            if (field >= 0)
+                identical = identical && t.record().value(field) == keep.value(field);
     t.record() = keep;
     return found == Outcome::Done;
 }
@@ -335,6 +296,22 @@ void Importer::importRows(Planned& p)
             }
             m_imported[p.table].insert(number);
         }
+        if (numberAt < 0 && !organisation && good && def.keys.first().unique) {
+            // A register without a number of its own (an assessment's risks): the same key
+            // stored with the same values is left as it is; with other values it is refused.
+            bool identical = false;
+            if (storedAlready(t, p, identical)) {
+                if (identical) {
+                    m_result.notes.append(QStringLiteral("%1, redak %2: isti zapis već je spremljen i ostaje kakav jest.")
+                                              .arg(p.name)
+                                              .arg(row.number));
+                    continue;
+                }
+                error(p, row.number, {},
+                      QStringLiteral("zapis %1 već postoji (uvoz dodaje samo nove zapise)").arg(def.keys.first().description));
+                good = false;
+            }
+        }
         for (const RelationDef& rel : relations()) {
             if (rel.child != p.table || !checkedLink(rel) || bad.contains(rel.childField))
                 continue;
@@ -396,7 +373,7 @@ ImportResult Importer::run(QList<Planned> files)
         }
         opened.append(p.table);
     }
-    for (TableId parent : {TableId::GGZbirka, TableId::GGProces, TableId::GGRizik})
+    for (TableId parent : {TableId::GGZbirka, TableId::GGProces, TableId::GGRizik, TableId::GGProcjena})
         if (!opened.contains(parent) && ok(m_context.table(parent).open()))
             opened.append(parent);
     {
@@ -416,9 +393,9 @@ ImportResult Importer::run(QList<Planned> files)
                 for (const ImportedFile& f : std::as_const(m_result.files))
                     logged = logged &&
                              activity::write(m_context, activity::Kind::Insert, 0,
-                                             QStringLiteral("Uvoz iz datoteke %1: %2, %3 zapisa")
-                                                 .arg(f.file, activity::registerName(f.table))
-                                                 .arg(f.rows));
+                                             QStringLiteral("Uvoz iz datoteke %1: %2, %3")
+                                                 .arg(f.file, activity::registerName(f.table),
+                                                      plural::records(f.rows)));
                 if (!logged || !transaction.commit()) {
                     const QString why = m_collected.take();
                     m_result.errors.append(QStringLiteral("Uvoz nije spremljen: %1")
