@@ -39,7 +39,7 @@ function(kalvion_add_tests dir)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES ENVIRONMENT "${_env};KALVION_TEST_BACKEND=file" TIMEOUT 600)
     if(ARG_SERVER)
-      file(STRINGS ${_src} _every REGEX "runOnEveryBackend|KALVION_STORE_TEST_MAIN")
+      file(STRINGS ${_src} _every REGEX "runOnEveryBackend|KALVION_STORE_TEST_MAIN|KALVION_WINDOW_TEST_MAIN")
       if(_every)
         add_test(NAME ${_target}_server COMMAND ${_target})
         set_tests_properties(${_target}_server PROPERTIES

@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
-    g_context = std::make_unique<DataContext>(g_messages, dir.filePath(QStringLiteral("kalvion.db")));
+    g_context = std::make_unique<DataContext>(
+        g_messages, store::Location::embedded(dir.filePath(QStringLiteral("kalvion.db"))));
     if (g_context->table(TableId::GGZahtjev).open() != Outcome::Done ||
         g_context->table(TableId::GGLog).open() != Outcome::Done)
         return 1;

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     PrintedMessages messages;
-    DataContext context(messages, dir.filePath(QStringLiteral("kalvion.db")));
+    DataContext context(messages, store::Location::embedded(dir.filePath(QStringLiteral("kalvion.db"))));
     g_dir = &dir;
     g_messages = &messages;
     g_context = &context;

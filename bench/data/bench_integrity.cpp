@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     const QString path = dir.filePath("kalvion.db");
     {
         PrintedMessages messages;
-        DataContext context(messages, path);
+        DataContext context(messages, store::Location::embedded(path));
         if (!bench::Generator(context).fill(bench::Scale{}))
             return 1;
     }

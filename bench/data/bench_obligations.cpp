@@ -150,7 +150,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
-    g_context = std::make_unique<DataContext>(g_messages, dir.filePath(QStringLiteral("kalvion.db")));
+    g_context = std::make_unique<DataContext>(
+        g_messages, store::Location::embedded(dir.filePath(QStringLiteral("kalvion.db"))));
     g_today = dates::today();
     if (!generate()) {
         std::fprintf(stderr, "could not generate the data\n");

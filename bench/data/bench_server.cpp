@@ -457,7 +457,7 @@ int main(int argc, char** argv)
     DataContext server(g_messages, store::Location::server(g_connection));
     {
         PrintedMessages messages;
-        DataContext file(messages, dir.filePath(QStringLiteral("kalvion.db")));
+        DataContext file(messages, store::Location::embedded(dir.filePath(QStringLiteral("kalvion.db"))));
         QElapsedTimer timer;
         timer.start();
         if (!bench::Generator(file).fill(bench::Scale{})) {

@@ -46,7 +46,7 @@ struct Database
     {
         file = path;
         QDir().mkpath(QFileInfo(path).absolutePath());
-        context = std::make_unique<DataContext>(messages, path);
+        context = std::make_unique<DataContext>(messages, store::Location::embedded(path));
         QElapsedTimer timer;
         timer.start();
         if (!bench::Generator(*context).fill(scale))

@@ -112,7 +112,7 @@ struct Folder
     Folder()
     {
         database = dir.filePath(QStringLiteral("kalvion.db"));
-        DataContext context(messages(), database);
+        DataContext context(messages(), store::Location::embedded(database));
         for (const ListCase& list : listCases())
             if (!seed(context, list))
                 return;
@@ -153,7 +153,8 @@ QString tempFile(const std::string& name)
 
 RunOutcome runList(const ListCase& list)
 {
-    return DocumentRunner::run(documentRegistry().find(list.procedure), messages(), folder().database);
+    return DocumentRunner::run(documentRegistry().find(list.procedure), messages(),
+                               store::Location::embedded(folder().database));
 }
 
 void listLayout(benchmark::State& state, const ListCase& list)

@@ -41,7 +41,7 @@ public:
 bool store(TableId id, const std::function<void(Record&)>& fill)
 {
     SilentMessages m;
-    DataContext context(m);
+    DataContext context(m, store::chosenLocation());
     TableManager& t = context.table(id);
     if (!ok(t.open()))
         return false;
@@ -103,7 +103,7 @@ void BM_RiskSheetToPdf(benchmark::State& state)
     const QString file = dir.filePath(QStringLiteral("rizik.pdf"));
     for (auto _ : state) {
         SilentMessages messages;
-        const RunOutcome out = DocumentRunner::run(info, messages);
+        const RunOutcome out = DocumentRunner::run(info, messages, store::chosenLocation());
         if (out.result != RunResult::Model || !writePdf(out.model, file)) {
             state.SkipWithError("sheet not printed");
             break;

@@ -34,7 +34,8 @@ struct Fixture
 
     Fixture()
     {
-        context = std::make_unique<DataContext>(messages, dir.filePath(QStringLiteral("kalvion.db")));
+        context = std::make_unique<DataContext>(
+            messages, store::Location::embedded(dir.filePath(QStringLiteral("kalvion.db"))));
         steps = &context->table(TableId::GGKorak);
         steps->open();
         Transaction tx(*context);

@@ -81,7 +81,7 @@ inline QString createStore(const QString& folder, TableId table)
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(QStringLiteral("kalvion.db"));
     PrintedMessages m;
-    DataContext c(m, file);
+    DataContext c(m, store::Location::embedded(file));
     if (!ok(c.table(table).open()))
         return {};
     c.table(table).close();

@@ -112,9 +112,7 @@ BrowseDecl riskBrowse()
 
 WindowEnvironment env()
 {
-    WindowEnvironment e;
-    e.service = g_messages;
-    return e;
+    return WindowEnvironment(*g_messages, store::chosenLocation());
 }
 
 // What the list shows once painted: the cells of the rows on screen from the highlighted one.

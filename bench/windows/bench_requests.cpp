@@ -88,8 +88,9 @@ int showRows(BrowseWindow* w)
 // Opens the requests browse, goes to "po vrsti" and chooses the kind, as the user does.
 BrowseWindow* openOnKind()
 {
-    BrowseWindow* w = BrowseWindow::open(*registers::browseDeclaration(QStringLiteral("BrowseGGZahtjev")),
-                                         registers::environment(nullptr, *g_messages));
+    BrowseWindow* w =
+        BrowseWindow::open(*registers::browseDeclaration(QStringLiteral("BrowseGGZahtjev")),
+                           registers::environment(nullptr, *g_messages, store::chosenLocation()));
     w->setCurrentTab(1);
     w->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=%1").arg(ChosenKind))->click();
     return w;

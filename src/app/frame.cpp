@@ -131,11 +131,10 @@ void runGateWindow(Gate gate, DataContext& context)
     }
 }
 
-Main::Main(MessageService& service, RegisterOpener openRegister, QWidget* parent)
-    : QMainWindow(parent),
-      m_service(service),
-      m_openRegister(std::move(openRegister)),
-      m_context(std::make_unique<DataContext>(service))
+Main::Main(MessageService& service, const store::Location& location, RegisterOpener openRegister,
+           QWidget* parent)
+    : QMainWindow(parent), m_service(service), m_openRegister(std::move(openRegister)),
+      m_context(std::make_unique<DataContext>(service, location))
 {
     setObjectName(Procedure);
     setWindowTitle(Title);
@@ -198,7 +197,8 @@ void Main::buildMenus()
     data->addSeparator();
     QAction* due = data->addAction(obligations::Title);
     due->setObjectName(QStringLiteral("actionObligations"));
-    connect(due, &QAction::triggered, this, [this] { obligations::openOverview(m_service, m_area); });
+    connect(due, &QAction::triggered, this,
+            [this] { obligations::openOverview(m_service, m_context->location(), m_area); });
 
     // Documents are printed from the registers; the menu stays, empty, with its tip.
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Ispisi     "));
@@ -281,7 +281,7 @@ void Main::openRegister(const QString& procedure)
 {
     // Every press opens a new copy, also of a register that is open already.
     if (m_openRegister)
-        m_openRegister(procedure, m_area, m_service);
+        m_openRegister(procedure, m_area, m_service, m_context->location());
 }
 
 void Main::openActivityLog()
@@ -364,7 +364,7 @@ bool Main::open(const GateRunner& gate)
     mapKeypadDecimalToFullStop();
     showAsLeft();
     // What is due or overdue opens at once, with a word on how much is overdue.
-    obligations::showAtLogin(m_service, m_area);
+    obligations::showAtLogin(m_service, m_context->location(), m_area);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // the program-wide values and lets the user in through the login or the first-run window.
 #pragma once
 
+#include "data/store/location.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -24,9 +26,10 @@ class MessageService;
 
 namespace kalvion::app {
 
-// Opens a new copy of a register's browse in the frame's MDI area (registers::openBrowse in the
-// program).
-using RegisterOpener = std::function<bool(const QString& procedure, QMdiArea* area, MessageService& service)>;
+// Opens a new copy of a register's browse in the frame's MDI area, on the frame's store
+// (registers::openBrowse in the program).
+using RegisterOpener = std::function<bool(const QString& procedure, QMdiArea* area, MessageService& service,
+                                          const store::Location& location)>;
 
 // How the user is let in while the frame opens.
 enum class Gate { Login, FirstRun };
@@ -53,7 +56,9 @@ public:
     static inline const QString Procedure = QStringLiteral("Main");
     static inline const QString Title = QStringLiteral("Kalvion - verzija 1.02");
 
-    Main(MessageService& service, RegisterOpener openRegister, QWidget* parent = nullptr);
+    // Every window opened from the frame works on `location`, the store chosen at start-up.
+    Main(MessageService& service, const store::Location& location, RegisterOpener openRegister,
+         QWidget* parent = nullptr);
     ~Main() override;
 
     // The opening steps: the organisation values, the login or the first run, then the frame

@@ -3,6 +3,8 @@
 #include "backup_job.h"
 #include "platform.h"
 
+#include "data/activity_anchors.h"
+#include "data/context.h"
 #include "data/messages.h"
 #include "data/settings.h"
 #include "documents/catalogue.h"
@@ -13,20 +15,22 @@
 #include "windows/icons.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 
 namespace kalvion::app {
 
 namespace {
 
-// The print buttons start their documents on top of the active window (the frame).
+// The print buttons start their documents on top of the active window (the frame), on the
+// store of the window whose button was pressed.
 class ProgramDocuments : public DocumentLauncher
 {
 public:
     explicit ProgramDocuments(MessageService& service) : m_service(service) {}
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location& location) override
     {
-        return documents::startDocument(procedure, QApplication::activeWindow(), m_service);
+        return documents::startDocument(procedure, QApplication::activeWindow(), m_service, location);
     }
 
 private:
@@ -67,6 +71,8 @@ void Program::startUp()
     // 3. The settings file in the working directory and the preserved value.
     m_settings = std::make_unique<SettingsFile>(SettingsFile::defaultPath());
     loadPreserved(*m_settings);
+    // The store: the one decision every window, document and job of the run follows.
+    m_location = store::chosenLocation(*m_settings);
     // 4. The data dictionary is built per window (see startup.h).
     // 5. The program icon, shown by every window that names none of its own; the fonts.
     QApplication::setWindowIcon(iconByName(ProgramIcon));
@@ -85,7 +91,9 @@ void Program::startUp()
 
 Main* Program::openFrame(const GateRunner& gate)
 {
-    m_frame = std::make_unique<Main>(m_service, m_openRegister);
+    if (!m_location)
+        startUp();
+    m_frame = std::make_unique<Main>(m_service, *m_location, m_openRegister);
     if (!m_frame->open(gate)) {
         m_frame.reset();
         return nullptr;
@@ -111,7 +119,11 @@ void Program::shutDown()
     if (!m_started)
         return;
     m_started = false;
+    const bool ran = m_frame != nullptr;
     m_frame.reset();
+    // The activity log's head beside the data, now that every window has written its records.
+    if (ran)
+        keepLogAnchor();
     setDocumentLauncher(nullptr);
     m_documents.reset();
     // 1. The preserved value.
@@ -123,7 +135,23 @@ void Program::shutDown()
     m_drag->restore();
     // 3. The settings file and the matcher.
     m_settings.reset();
+    m_location.reset();
     m_matcher = TextMatcherOptions{};
+}
+
+void Program::keepLogAnchor()
+{
+    const store::Location location = store::chosenLocation();
+    if (location.backend != store::Backend::Sqlite || !QFileInfo::exists(location.file))
+        return; // the server keeps its own; a file is never created here
+    // Nothing to tell at the end of the run: verify-log reports an anchor that could not be kept.
+    class Silent final : public MessageService
+    {
+    public:
+        Answer show(const ShownMessage&) override { return Answer::Ok; }
+    } silent;
+    DataContext context(silent, location);
+    activity::keepAnchorFile(context);
 }
 
 bool Program::dragSwitchedOff() const

@@ -1,7 +1,9 @@
 // The program's run: start-up, the frame, shut-down.
 //
 // Start-up, in order: the message service (handed in by main()); the text matcher's options;
-// the settings file NIVASK.INI and the preserved value `godina`; the data dictionary for the
+// the settings file NIVASK.INI and the preserved value `godina`; the store ([Baza] Veza of the
+// settings or KALVION_BAZA, else kalvion.db here: store::chosenLocation()), decided once and
+// handed to the frame and through it to every window, document and job; the data dictionary for the
 // main thread, which needs no step of its own: every window (the frame with its login and
 // first run, each register window, each document) owns a DataContext with its own connection,
 // table managers and record buffers, built when the window opens and released when it closes;
@@ -11,7 +13,10 @@
 
 #include "frame.h"
 
+#include "data/store/location.h"
+
 #include <memory>
+#include <optional>
 
 namespace kalvion {
 class MessageService;
@@ -64,13 +69,17 @@ public:
 
     const TextMatcherOptions& matcher() const { return m_matcher; }
     SettingsFile* settings() const { return m_settings.get(); }
+    // The store of this run, decided by startUp().
+    const std::optional<store::Location>& location() const { return m_location; }
     bool dragSwitchedOff() const;
 
 private:
+    void keepLogAnchor();
     MessageService& m_service;
     RegisterOpener m_openRegister;
     TextMatcherOptions m_matcher;
     std::unique_ptr<SettingsFile> m_settings;
+    std::optional<store::Location> m_location;
     std::unique_ptr<platform::DragOutlineWhileRunning> m_drag;
     std::unique_ptr<Main> m_frame;
     std::unique_ptr<DocumentLauncher> m_documents;

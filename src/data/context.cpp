@@ -37,13 +37,6 @@ sqlite3* nativeHandle(const QSqlDatabase& db)
 
 } // namespace
 
-DataContext::DataContext(MessageService& service) : DataContext(service, store::chosenLocation()) {}
-
-DataContext::DataContext(MessageService& service, const QString& databaseFile)
-    : DataContext(service, store::Location::embedded(databaseFile))
-{
-}
-
 DataContext::DataContext(MessageService& service, const store::Location& location)
     : m_service(service), m_messages(service), m_location(location), m_file(location.file),
       m_connectionName(QStringLiteral("kalvion-%1").arg(++connectionCounter))
@@ -56,11 +49,6 @@ DataContext::~DataContext()
     for (auto& t : m_tables)
         t.reset();
     dropConnection();
-}
-
-QString DataContext::defaultDatabaseFile()
-{
-    return QDir::current().absoluteFilePath(QStringLiteral("kalvion.db"));
 }
 
 TableManager& DataContext::table(TableId id)

@@ -31,17 +31,12 @@ inline constexpr int Longest = 60000;
 class DataContext
 {
 public:
-    // The store the settings choose (store::chosenLocation(): kalvion.db in the working
-    // directory unless [Baza] of NIVASK.INI or KALVION_BAZA names a server).
-    explicit DataContext(MessageService& service);
-    // The embedded file `databaseFile`.
-    DataContext(MessageService& service, const QString& databaseFile);
+    // A context on the store `location` names (the program's: store::chosenLocation(), decided
+    // once at start-up and handed to every window, document and job).
     DataContext(MessageService& service, const store::Location& location);
     ~DataContext();
     DataContext(const DataContext&) = delete;
     DataContext& operator=(const DataContext&) = delete;
-
-    static QString defaultDatabaseFile();
 
     TableManager& table(TableId id);
     Messages& messages() { return m_messages; }

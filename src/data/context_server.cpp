@@ -23,7 +23,8 @@ bool readNames(store::Connection& c, const QString& sql, QSet<QString>& names)
     return true;
 }
 
-QString problemText(store::ServerProblem problem, const QString& server, const QString& detail)
+QString problemText(store::ServerProblem problem, const QString& server, const QString& detail,
+                    const QString& notice = {})
 {
     QString why;
     switch (problem) {
@@ -40,18 +41,18 @@ QString problemText(store::ServerProblem problem, const QString& server, const Q
         why = QStringLiteral("Baza podataka pripada drugom programu: u njoj su tablice koje nisu Kalvionove.|"
                              "Navedite praznu bazu ili bazu Kalviona.");
         break;
-    case store::ServerProblem::Unreachable:
-        why = QStringLiteral("Poslužitelj nije dostupan.");
-        break;
     default:
-        why = QStringLiteral("Poslužitelj je odbio vezu.");
+        // The server's common failures in the program's words (store/pg_errors.h).
+        why = notice.isEmpty() ? QStringLiteral("Poslužitelj je odbio vezu.") : notice;
         break;
     }
     QString text = QStringLiteral("Baza podataka na poslužitelju %1 ne može se otvoriti.|").arg(server) + why;
     if (problem != store::ServerProblem::TooOld && problem != store::ServerProblem::Foreign &&
         !detail.isEmpty())
         text += QStringLiteral("|Poruka poslužitelja: %1").arg(detail);
-    return text + QStringLiteral("|U bazi ništa nije promijenjeno; program se zatvara.");
+    // Said the same at start-up (the program then ends) and for a window opened while the
+    // server is away (the window does not open; the program goes on).
+    return text + QStringLiteral("|U bazi ništa nije promijenjeno.");
 }
 
 } // namespace
@@ -62,13 +63,13 @@ Outcome DataContext::openServer(const QString& fileLabel)
     store::ServerProblem problem = store::ServerProblem::None;
     store::StoreError error;
     std::unique_ptr<store::PgConnection> c = store::PgConnection::open(m_location.connection, problem, error);
-    const auto refuse = [&](store::ServerProblem p, const QString& detail) {
-        m_messages.notice(problemText(p, server, detail));
+    const auto refuse = [&](store::ServerProblem p, const QString& detail, const QString& notice = {}) {
+        m_messages.notice(problemText(p, server, detail, notice));
         return Outcome::Fatal;
     };
     if (!c) {
         m_lastError = error;
-        return refuse(problem, error.text);
+        return refuse(problem, error.text, error.notice);
     }
     c->setLockWait(m_lockWait);
 
@@ -77,7 +78,7 @@ Outcome DataContext::openServer(const QString& fileLabel)
     if (!readNames(*c, store::serverTablesSql(), tables) ||
         !readNames(*c, store::serverCatalogueSql(), present)) {
         m_lastError = c->lastError();
-        return refuse(store::ServerProblem::Other, m_lastError.text);
+        return refuse(store::ServerProblem::Other, m_lastError.text, m_lastError.notice);
     }
     // An empty database, or one holding the program's tables (all, or those of an older version).
     bool ours = tables.isEmpty();

@@ -98,6 +98,17 @@ Answer Messages::raise(int number, const MessageArgs& args)
     shown.procedure = procedure();
     shown.title = substitute(entry.title, args, shown.procedure, entry.category, m_previous);
     shown.text = substitute(entry.text, args, shown.procedure, entry.category, m_previous);
+    if (!args.serverNotice.isEmpty()) {
+        // The server's English is never the message: the program's words, then the detail.
+        QString text = args.serverNotice;
+        if (!args.file.isEmpty())
+            text += QStringLiteral("|Tablica: ") + args.file;
+        if (!args.errorText.isEmpty())
+            text += QStringLiteral("|Poruka poslužitelja: ") + args.errorText;
+        if (entry.category == MessageCategory::Question)
+            text += QLatin1Char('|') + entry.text.section(QLatin1Char('.'), -1).trimmed();
+        shown.text = text;
+    }
     if (entry.category == MessageCategory::Fatal)
         shown.text += FatalSuffix;
     m_previous = shown.text;

@@ -60,6 +60,10 @@ struct MessageArgs
     QString fileError;     // %FileError (the driver's text), when the failure came from the driver
     int fileErrorCode = 0; // %FileErrorCode
     QString key;           // %Key
+    // A failure of the shared server in the program's own words ("|" line breaks): when set, the
+    // message shows it in place of the entry's text, with the server's own text (errorText) as
+    // the detail below it. Questions keep their question after it.
+    QString serverNotice;
 };
 
 // "%ErrorText": the store's text, a space and its number in brackets, or the driver's text and

@@ -64,16 +64,16 @@ std::optional<BrowseDecl> browseDeclaration(const QString& procedure)
     return std::nullopt;
 }
 
-WindowEnvironment environment(QMdiArea* area, MessageService& service)
+WindowEnvironment environment(QMdiArea* area, MessageService& service, const store::Location& location)
 {
-    WindowEnvironment env;
-    env.service = &service;
+    WindowEnvironment env(service, location);
     env.area = area;
     env.findBrowse = [](const QString& procedure) { return browseDeclaration(procedure); };
     return env;
 }
 
-BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, MessageService& service)
+BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, MessageService& service,
+                               const store::Location& location)
 {
     std::optional<BrowseDecl> decl = browseDeclaration(procedure);
     if (!decl) {
@@ -83,12 +83,13 @@ BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, Message
         messages.raise(27, args);
         return nullptr;
     }
-    return BrowseWindow::open(std::move(*decl), environment(area, service));
+    return BrowseWindow::open(std::move(*decl), environment(area, service, location));
 }
 
-bool openBrowse(const QString& procedure, QMdiArea* area, MessageService& service)
+bool openBrowse(const QString& procedure, QMdiArea* area, MessageService& service,
+                const store::Location& location)
 {
-    return openBrowseWindow(procedure, area, service) != nullptr;
+    return openBrowseWindow(procedure, area, service, location) != nullptr;
 }
 
 } // namespace kalvion::registers

@@ -19,8 +19,9 @@ class MessageService;
 namespace kalvion::registers {
 
 // Opens a new copy of the register's browse as a subwindow of `area`, with its own data
-// context. False (after telling the user) when the program has no such register yet.
-bool openBrowse(const QString& procedure, QMdiArea* area, MessageService& service);
+// context on `location`. False (after telling the user) when the program has no such register yet.
+bool openBrowse(const QString& procedure, QMdiArea* area, MessageService& service,
+                const store::Location& location);
 
 // The browse procedures that exist.
 QStringList availableBrowses();
@@ -29,13 +30,14 @@ QStringList availableBrowses();
 // program has no such register.
 std::optional<BrowseDecl> browseDeclaration(const QString& procedure);
 
-// What register windows open with: the message service, the MDI area (none in tests: the
-// windows are top-level) and the way forms find other registers' browses for their lookups
+// What register windows open with: the message service, the store, the MDI area (none in tests:
+// the windows are top-level) and the way forms find other registers' browses for their lookups
 // (select mode, BrowseWindow::openSelect).
-WindowEnvironment environment(QMdiArea* area, MessageService& service);
+WindowEnvironment environment(QMdiArea* area, MessageService& service, const store::Location& location);
 
 // openBrowse that hands over the window: nullptr after Poruka27 for an unknown procedure, or
 // when the register's table cannot be opened (the data layer has told the user).
-BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, MessageService& service);
+BrowseWindow* openBrowseWindow(const QString& procedure, QMdiArea* area, MessageService& service,
+                               const store::Location& location);
 
 } // namespace kalvion::registers

@@ -10,6 +10,8 @@
 #include "window_fit.h"
 #include "window_relations.h"
 
+#include "data/activity_acts.h"
+#include "data/activity_log.h"
 #include "data/globals.h"
 
 #include <QCloseEvent>
@@ -84,9 +86,7 @@ Messages& BrowseWindow::messages() const
 
 BrowseWindow* BrowseWindow::open(BrowseDecl decl, const WindowEnvironment& env)
 {
-    if (!env.service)
-        return nullptr;
-    auto session = std::make_shared<RegisterSession>(*env.service);
+    auto session = std::make_shared<RegisterSession>(*env.service, env.location);
     auto* w = new BrowseWindow(std::move(decl), env, std::move(session), false);
     if (!w->openTable()) {
         delete w;
@@ -387,7 +387,12 @@ void BrowseWindow::pressInsert()
         return;
     if (m_decl.numbering) {
         const NumberingDecl& n = *m_decl.numbering;
+        context().setLastError({});
         const quint32 last = table().highestBelow(n.key, n.ceiling);
+        // A number that could not be read (the user has been told) would be a guess that
+        // collides with a stored record: the form does not open.
+        if (context().lastError().failed())
+            return;
         if (n.lastNumber)
             n.lastNumber->store(last);
     }
@@ -454,7 +459,7 @@ void BrowseWindow::pressButton(int index)
 bool BrowseWindow::startDocument(const QString& procedure)
 {
     DocumentLauncher* launcher = documentLauncher();
-    if (launcher && launcher->start(procedure))
+    if (launcher && launcher->start(procedure, context().location()))
         return true;
     MessageArgs args;
     args.message = procedure;
@@ -561,9 +566,18 @@ bool BrowseWindow::exportList(const QString& path)
     const bool written = exportListToCsv(*m_list->listModel(), path, error, &note);
     if (!note.isEmpty())
         messages().notice(note);
-    if (!written)
+    if (!written) {
         messages().notice(error);
-    return written;
+        return false;
+    }
+    if (!activity::recordExport(context(), QStringLiteral("CSV"), {activity::registerName(m_decl.table)},
+                                path)) {
+        messages().notice(QStringLiteral("Popis je izvezen u %1, ali izvoz se ne može upisati u dnevnik "
+                                         "aktivnosti: %2.")
+                              .arg(QDir::toNativeSeparators(path), context().lastError().text));
+        return false;
+    }
+    return true;
 }
 
 } // namespace kalvion

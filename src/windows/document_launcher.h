@@ -2,6 +2,8 @@
 // program sets one launcher at start-up; the browse's print buttons go through it.
 #pragma once
 
+#include "data/store/location.h"
+
 #include <QString>
 
 namespace kalvion {
@@ -10,8 +12,9 @@ class DocumentLauncher
 {
 public:
     virtual ~DocumentLauncher() = default;
-    // Starts the document; false when the program knows no such document.
-    virtual bool start(const QString& procedure) = 0;
+    // Starts the document on the store `location` (the window's); false when the program knows no
+    // such document.
+    virtual bool start(const QString& procedure, const store::Location& location) = 0;
 };
 
 // The program's launcher (not owned); nullptr until set.

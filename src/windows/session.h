@@ -14,9 +14,8 @@ namespace kalvion {
 class RegisterSession
 {
 public:
-    // `databaseFile` defaults to kalvion.db in the working directory.
-    explicit RegisterSession(MessageService& service, const QString& databaseFile = DataContext::defaultDatabaseFile())
-        : m_context(service, databaseFile)
+    // On the store the window was opened on (WindowEnvironment::location).
+    RegisterSession(MessageService& service, const store::Location& location) : m_context(service, location)
     {
     }
 

@@ -55,14 +55,15 @@ private:
 
     std::unique_ptr<Main> makeFrame()
     {
-        return std::make_unique<Main>(*m_messages,
-                                      [this](const QString& procedure, QMdiArea* area, MessageService&) {
-                                          m_opened << procedure;
-                                          auto* w = new QWidget;
-                                          w->setWindowTitle(procedure);
-                                          area->addSubWindow(w)->show();
-                                          return true;
-                                      });
+        return std::make_unique<Main>(
+            *m_messages, store::chosenLocation(),
+            [this](const QString& procedure, QMdiArea* area, MessageService&, const store::Location&) {
+                m_opened << procedure;
+                auto* w = new QWidget;
+                w->setWindowTitle(procedure);
+                area->addSubWindow(w)->show();
+                return true;
+            });
     }
 
     // A gate that lets `user` in (or nobody), remembering which window the frame chose.
@@ -276,7 +277,7 @@ private slots:
     void organisationReadIntoTheProgramValues()
     {
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o.  "), QStringLiteral("12345678903"),
                                          QStringLiteral("Ilica 1  "), QStringLiteral("Zagreb"))));
             QVERIFY(ok(storeEmployee(c, {})));
@@ -294,7 +295,7 @@ private slots:
         // Should a second organisation record exist, the one stored first is the organisation,
         // whatever the keys' order.
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Zeta d.o.o."), QStringLiteral("99999999999"))));
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Alfa d.o.o."), QStringLiteral("11111111111"))));
             QVERIFY(ok(storeEmployee(c, {})));
@@ -310,7 +311,7 @@ private slots:
         // While anyone can log in, an organisation without its name or OIB never opens the
         // first run: it would let anybody in as an administrator.
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, {}, {})));
             QVERIFY(ok(storeEmployee(c, {})));
         }

@@ -97,9 +97,9 @@ private slots:
         QFETCH(QString, section);
         TempWorkdir dir;
         ScriptedMessages messages;
-        app::Main frame(messages, &registers::openBrowse);
+        app::Main frame(messages, store::chosenLocation(), &registers::openBrowse);
         frame.show();
-        QVERIFY(registers::openBrowse(procedure, frame.mdiArea(), messages));
+        QVERIFY(registers::openBrowse(procedure, frame.mdiArea(), messages, frame.context().location()));
         QTRY_VERIFY(frame.mdiArea()->activeSubWindow());
         QAction* guide = frame.findChild<QAction*>(QStringLiteral("actionGuide"));
         QVERIFY(guide);
@@ -115,7 +115,7 @@ private slots:
     {
         TempWorkdir dir;
         ScriptedMessages messages;
-        DataContext context(messages);
+        DataContext context(messages, store::chosenLocation());
         QVERIFY(ok(context.table(TableId::GGPoduzece).open()));
         help::AboutWindow about(context);
         const QString text = about.text();
@@ -125,6 +125,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Qt: ") + QString::fromLatin1(qVersion())));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("SQLite: 3\\.\\d+"))));
         QVERIFY(text.contains(QStringLiteral("Licence:")));
+        QVERIFY(text.contains(QStringLiteral("License: Kalvion")));
+        QVERIFY(text.contains(QStringLiteral("libsodium")));
         about.copy();
         QCOMPARE(QApplication::clipboard()->text(), text);
         context.table(TableId::GGPoduzece).close();
@@ -141,7 +143,7 @@ private slots:
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         ScriptedMessages messages;
-        DataContext context(messages);
+        DataContext context(messages, store::chosenLocation());
         TableManager& t = context.table(TableId::GGZbirka);
         QVERIFY(ok(t.open()));
         const QString secret = QStringLiteral("Zbirka Tajnović");

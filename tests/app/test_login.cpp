@@ -43,7 +43,7 @@ private slots:
     {
         m_dir = std::make_unique<TempWorkdir>();
         m_messages = std::make_unique<ScriptedMessages>();
-        m_context = std::make_unique<DataContext>(*m_messages);
+        m_context = std::make_unique<DataContext>(*m_messages, store::chosenLocation());
         resetProgramValues();
         QVERIFY(ok(storeEmployee(*m_context, {1, QStringLiteral("Horvat Ana"), QStringLiteral("AnaH"),
                                               QStringLiteral("Tajna lozinka"), 1, 5})));

@@ -41,7 +41,7 @@ void TestPrinterSetup::choiceIsKeptAndShown()
 
     TempWorkdir dir;
     ScriptedMessages messages;
-    Main frame(messages, {});
+    Main frame(messages, store::chosenLocation(), {});
     frame.show();
 
     // Picks `choose` in the dialog (after noting the printer it opened on) and accepts it.

@@ -7,6 +7,7 @@
 #include "app/login.h"
 #include "app/platform.h"
 #include "app/startup.h"
+#include "data/activity_anchors.h"
 #include "data/settings.h"
 #include "support/temp_workdir.h"
 
@@ -47,7 +48,7 @@ public:
 
 app::RegisterOpener noRegisters()
 {
-    return [](const QString&, QMdiArea*, MessageService&) { return false; };
+    return [](const QString&, QMdiArea*, MessageService&, const store::Location&) { return false; };
 }
 
 } // namespace
@@ -201,12 +202,19 @@ private slots:
             QCOMPARE(int(AKTIVNIOVLASTI.load()), 5);
             program.shutDown();
         }
-        DataContext c(*m_messages);
+        DataContext c(*m_messages, store::chosenLocation());
         const QList<Record> employees = allRecords(c, TableId::GGRadnik);
         QCOMPARE(employees.size(), 1);
         QCOMPARE(int(employees[0].get(GGRAD::RAZINAOVLASTI)), 5);
         QCOMPARE(int(employees[0].get(GGRAD::STATUSRAD)), 1);
         QCOMPARE(employees[0].get(GGRAD::OBUKADATUM), 0);
+        // The run's end anchors the activity log's head beside the data (the day's backup, on a
+        // thread of its own, may add its record after it).
+        std::optional<activity::Anchor> anchor = activity::readAnchorFile(c.databaseFile());
+        QVERIFY(anchor);
+        QVERIFY(anchor->head.number >= 2); // the first run's records
+        QCOMPARE(activity::compare(c, *anchor).state, activity::AnchorState::Holds);
+        const qint64 firstRun = anchor->head.number;
 
         resetProgramValues();
         {
@@ -231,12 +239,14 @@ private slots:
             program.shutDown();
         }
         QVERIFY(m_messages->empty());
+        anchor = activity::readAnchorFile(c.databaseFile());
+        QVERIFY(anchor && anchor->head.number > firstRun); // the login's record
     }
 
     void cancelledLoginEndsTheRun()
     {
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
             QVERIFY(ok(storeEmployee(c, {})));
         }
@@ -254,7 +264,7 @@ private slots:
     void runEndsWhenTheFrameCloses()
     {
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
             QVERIFY(ok(storeEmployee(c, {})));
         }
@@ -266,12 +276,21 @@ private slots:
             login->userEntry()->setText(QStringLiteral("Ana"));
             login->passwordEntry()->setText(QStringLiteral("tajna"));
             login->acceptButton()->click();
-            // Once the frame is up, leave it through its toolbar button.
-            QTimer::singleShot(200, qApp, [] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* frame = qobject_cast<app::Main*>(w))
+            // Once the frame is up (the password check may take a while on a busy machine),
+            // leave it through its toolbar button.
+            auto* poll = new QTimer(qApp);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* frame = qobject_cast<app::Main*>(w);
+                    if (frame && frame->isVisible()) {
+                        poll->deleteLater();
+                        poll->stop();
                         frame->findChild<QAction*>(QStringLiteral("toolbarExit"))->trigger();
+                        return;
+                    }
+                }
             });
+            poll->start(100);
         });
         QCOMPARE(program.run(), 0);
         QCOMPARE(drag.value, std::optional<bool>(true));

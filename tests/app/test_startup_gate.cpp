@@ -75,14 +75,14 @@ private slots:
         QFETCH(QList<Employee>, employees);
         QFETCH(Gate, gate);
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             if (organisationName != QLatin1String("-"))
                 QVERIFY(ok(storeOrganisation(c, organisationName, organisationOib)));
             for (const Employee& e : employees)
                 QVERIFY(ok(storeEmployee(c, e)));
         }
         QList<Gate> gates;
-        app::Main frame(*m_messages, {});
+        app::Main frame(*m_messages, store::chosenLocation(), {});
         QVERIFY(frame.open([&](Gate g, DataContext&) {
             gates << g;
             AKTIVNIKORISNIK = 1;
@@ -95,7 +95,7 @@ private slots:
     {
         // The employees table is there, but cannot be read as the program's table.
         {
-            DataContext c(*m_messages);
+            DataContext c(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), {})));
             QVERIFY(ok(storeEmployee(c, {})));
             QSqlQuery q(c.database());
@@ -104,7 +104,7 @@ private slots:
         }
         m_messages->clear();
         QList<Gate> gates;
-        app::Main frame(*m_messages, {});
+        app::Main frame(*m_messages, store::chosenLocation(), {});
         QVERIFY(!frame.open([&](Gate g, DataContext&) {
             gates << g;
             AKTIVNIKORISNIK = 1;

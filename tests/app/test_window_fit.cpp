@@ -69,7 +69,7 @@ private:
 
     std::unique_ptr<Main> openFrame(const QString& screenName)
     {
-        auto frame = std::make_unique<Main>(*m_messages, &registers::openBrowse);
+        auto frame = std::make_unique<Main>(*m_messages, store::chosenLocation(), &registers::openBrowse);
         if (QScreen* s = screenNamed(screenName))
             frame->setScreen(s);
         frame->open([](app::Gate, DataContext&) { AKTIVNIKORISNIK = 1; });
@@ -210,13 +210,14 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QString, procedure);
         {
-            DataContext context(*m_messages);
+            DataContext context(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeOrganisation(context, QString(200, QLatin1Char('N')), QStringLiteral("12345678903"))));
             QVERIFY(ok(storeEmployee(context, Employee{})));
         }
         auto frame = openFrame(screen);
         QMdiArea* area = frame->mdiArea();
-        BrowseWindow* browse = registers::openBrowseWindow(procedure, area, *m_messages);
+        BrowseWindow* browse =
+            registers::openBrowseWindow(procedure, area, *m_messages, store::chosenLocation());
         QVERIFY(browse);
         QTest::qWait(20);
         QMdiSubWindow* sub = area->subWindowList().last();
@@ -263,7 +264,7 @@ private slots:
     {
         QFETCH(QString, screen);
         {
-            DataContext context(*m_messages);
+            DataContext context(*m_messages, store::chosenLocation());
             TableManager& t = context.table(TableId::GGZahtjev);
             QVERIFY(ok(t.open()));
             t.prime();
@@ -293,20 +294,23 @@ private slots:
     void closingTheFrameWithAChangedFormAsksOnce()
     {
         {
-            DataContext context(*m_messages);
+            DataContext context(*m_messages, store::chosenLocation());
             QVERIFY(ok(storeEmployee(context, Employee{})));
         }
         auto frame = openFrame(QStringLiteral("small"));
         QMdiArea* area = frame->mdiArea();
-        QVERIFY(registers::openBrowseWindow(QStringLiteral("BrowseGGPoduzece"), area, *m_messages));
-        BrowseWindow* employees = registers::openBrowseWindow(QStringLiteral("BrowseGGRadnik"), area, *m_messages);
+        QVERIFY(registers::openBrowseWindow(QStringLiteral("BrowseGGPoduzece"), area, *m_messages,
+                                            store::chosenLocation()));
+        BrowseWindow* employees = registers::openBrowseWindow(QStringLiteral("BrowseGGRadnik"), area,
+                                                              *m_messages, store::chosenLocation());
         QVERIFY(employees);
         employees->pressInsert();
         auto* form = qobject_cast<UpdateForm*>(area->subWindowList().last()->widget());
         QVERIFY(form);
         form->markChanged();
         // A register opened after the form must stay open too when the user keeps the changes.
-        QVERIFY(registers::openBrowseWindow(QStringLiteral("BrowseGGRadnik"), area, *m_messages));
+        QVERIFY(registers::openBrowseWindow(QStringLiteral("BrowseGGRadnik"), area, *m_messages,
+                                            store::chosenLocation()));
         QCOMPARE(area->subWindowList().size(), 4);
 
         m_messages->answerNext(Answer::No);

@@ -178,7 +178,7 @@ private slots:
         const QString file = f.context.databaseFile();
         std::thread writer([&] {
             ScriptedMessages quiet;
-            DataContext other(quiet, file);
+            DataContext other(quiet, store::Location::embedded(file));
             if (other.table(TableId::GGPrivola).open() != Outcome::Done)
                 return;
             for (quint32 n = 100000; !stop; ++n)
@@ -201,7 +201,7 @@ private slots:
 
         // An open write transaction of another connection is not in the copy.
         ScriptedMessages quiet;
-        DataContext other(quiet, file);
+        DataContext other(quiet, store::Location::embedded(file));
         QCOMPARE(other.table(TableId::GGPrivola).open(), Outcome::Done);
         const qint64 before = consentsIn(file);
         {
@@ -320,7 +320,7 @@ private slots:
         for (const TableDef* t : allTables())
             f.context.table(t->id).close();
         f.context.~DataContext();
-        new (&f.context) DataContext(f.messages);
+        new (&f.context) DataContext(f.messages, store::chosenLocation());
         const QByteArray before = checksum(data);
 
         const RestoreResult r = restoreCopy(data, copy, at(2024, 6, 1));

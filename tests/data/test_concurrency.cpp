@@ -51,7 +51,7 @@ int runChild(const QStringList& args)
     const QString mode = args.at(0);
     QDir::setCurrent(args.at(1));
     ScriptedMessages messages;
-    DataContext c(messages);
+    DataContext c(messages, store::chosenLocation());
     TableManager& rad = c.table(TableId::GGRadnik);
     Outcome o = rad.open();
     if (mode == "change" && o == Outcome::Done) {
@@ -165,7 +165,7 @@ void TestConcurrency::changeCheckBetweenWindows()
     QCOMPARE(addEmployee(f.context, 4, "Perić Iva"), Outcome::Done);
 
     ScriptedMessages secondMessages;
-    DataContext second(secondMessages);
+    DataContext second(secondMessages, store::chosenLocation());
     TableManager& mine = f.table(TableId::GGRadnik);
     TableManager& theirs = second.table(TableId::GGRadnik);
     QCOMPARE(theirs.open(), Outcome::Done);
@@ -231,7 +231,7 @@ void TestConcurrency::changeByAnotherToolCounts()
     QCOMPARE(rad.fetch(GGRAD::KSRADNIK), Outcome::Done);
 
     ScriptedMessages toolMessages;
-    DataContext tool(toolMessages);
+    DataContext tool(toolMessages, store::chosenLocation());
     QVERIFY(sql(tool, "UPDATE GGRADNIK SET PREBIVALISTE = 'Pula' WHERE SRADNIK = 3"));
     QCOMPARE(sqlValue(tool, "SELECT KV_REV FROM GGRADNIK WHERE SRADNIK = 3").toInt(), 2);
 
@@ -262,7 +262,7 @@ void TestConcurrency::lockHeldByAnotherCopy()
     f.context.setLockWait(200);
     QCOMPARE(addEmployee(f.context, 2, "Drugi"), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{24});
-    QVERIFY(f.messages.last().text.contains("(5)"));
+    QVERIFY(f.messages.last().text.contains(backendUnderTest() == store::Backend::Sqlite ? "(5)" : "su zauzeti"));
     rad.prime();
     rad.record().set(GGRAD::SRADNIK, 1);
     QCOMPARE(rad.fetch(GGRAD::KSRADNIK), Outcome::Done); // reading is not held up
@@ -309,7 +309,7 @@ void TestConcurrency::contextsOnTheirOwnThreads()
     for (int k = 0; k < Threads; ++k) {
         threads << QThread::create([k, &failures, &messagesShown] {
             ScriptedMessages messages;
-            DataContext c(messages);
+            DataContext c(messages, store::chosenLocation());
             if (c.table(TableId::GGPrivola).open() != Outcome::Done) {
                 ++failures;
                 return;
@@ -375,7 +375,7 @@ void TestConcurrency::readOnlyFileCanBeReadNotWritten()
     TempWorkdir dir;
     {
         ScriptedMessages messages;
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Done);
         QCOMPARE(addEmployee(c, 1, "Čitljivi"), Outcome::Done);
         QCOMPARE(addEmployee(c, 2, "Drugi"), Outcome::Done);

@@ -222,7 +222,8 @@ private slots:
                 QJsonParseError error;
                 const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
                 QCOMPARE(error.error, QJsonParseError::NoError);
-                QCOMPARE(doc.array().size(), 1);
+                // The log holds the CSV export's own record by now.
+                QCOMPARE(doc.array().size(), id == TableId::GGLog ? 2 : 1);
                 const QJsonObject o = doc.array().first().toObject();
                 for (const Column& c : columnsOf(def))
                     values.append({c.header, exportText(o.value(c.header))});

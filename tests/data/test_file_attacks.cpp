@@ -237,7 +237,7 @@ private slots:
         for (const TableDef* t : allTables())
             f.context.table(t->id).close();
         f.context.~DataContext();
-        new (&f.context) DataContext(f.messages);
+        new (&f.context) DataContext(f.messages, store::chosenLocation());
 
         const RestoreResult r = restoreCopy(f.context.databaseFile(), copy, at(12));
         QVERIFY2(r.ok, qPrintable(r.problem));
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(sqlValue(f.context, QStringLiteral("SELECT count(*) FROM GGLOG")).toLongLong() >= logged);
         QCOMPARE(sqlValue(f.context, QStringLiteral("SELECT count(*) FROM GGRADNIK")).toLongLong(), 25);
         f.context.~DataContext();
-        new (&f.context) DataContext(f.messages);
+        new (&f.context) DataContext(f.messages, store::chosenLocation());
 
         // A restore killed half way left its file: the next restore removes it and says so once.
         const QString leftover = f.context.databaseFile() + QStringLiteral(".vracanje");

@@ -59,7 +59,7 @@ void TestNumberedCopy::copyGetsTheNextNumber()
     TempWorkdir dir;
     StoreUnderTest store;
     ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGPrivola);
     QVERIFY(ok(t.open()));
     for (quint32 n : {1u, 7u, 12u})
@@ -83,7 +83,7 @@ void TestNumberedCopy::copiesAtOnceNeverShareANumber()
     StoreUnderTest store;
     {
         ScriptedMessages messages;
-        DataContext context(messages);
+        DataContext context(messages, store::chosenLocation());
         QVERIFY(ok(context.table(TableId::GGPrivola).open()));
         QVERIFY(addConsent(context, 1));
         context.table(TableId::GGPrivola).close();
@@ -97,7 +97,7 @@ void TestNumberedCopy::copiesAtOnceNeverShareANumber()
     for (int i = 0; i < Threads; ++i) {
         threads.append(QThread::create([&, i] {
             ScriptedMessages messages;
-            DataContext context(messages);
+            DataContext context(messages, store::chosenLocation());
             TableManager& t = context.table(TableId::GGPrivola);
             if (!ok(t.open()))
                 return;
@@ -127,7 +127,7 @@ void TestNumberedCopy::copiesAtOnceNeverShareANumber()
     QCOMPARE(*all.begin(), 2u);
     QCOMPARE(*all.rbegin(), quint32(1 + Threads * CopiesEach));
     ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     QVERIFY(ok(context.table(TableId::GGPrivola).open()));
     QCOMPARE(stored(context), qint64(1 + Threads * CopiesEach));
     context.table(TableId::GGPrivola).close();
@@ -138,7 +138,7 @@ void TestNumberedCopy::refusedCopyStoresNothing()
     TempWorkdir dir;
     StoreUnderTest store;
     ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGPrivola);
     QVERIFY(ok(t.open()));
     QVERIFY(addConsent(context, 5));
@@ -161,7 +161,7 @@ void TestNumberedCopy::missingOriginal()
     TempWorkdir dir;
     StoreUnderTest store;
     ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGPrivola);
     QVERIFY(ok(t.open()));
     QVERIFY(addConsent(context, 5));

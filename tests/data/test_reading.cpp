@@ -199,7 +199,7 @@ void TestReading::readingSeesOtherConnectionsCommits()
         QCOMPARE(zb.next(), Outcome::Done); // reads ahead by now
     QCOMPARE(zb.record().get(GGZB::BROJZB), 7u);
 
-    DataContext other(f.messages);
+    DataContext other(f.messages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
     QCOMPARE(add(other, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 8); }), Outcome::Done);
     QCOMPARE(zb.next(), Outcome::Done);
@@ -263,7 +263,7 @@ void TestReading::pagesFollowChanges()
     QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 5).last().get(GGZB::BROJZB), 50u);
 
     // Another window inserts a record before the next window: the window counts it.
-    DataContext other(f.messages);
+    DataContext other(f.messages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
     QCOMPARE(add(other, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 5); }), Outcome::Done);
     QList<Record> page = zb.readPage(GGZB::KBROJZB, 5, 5);

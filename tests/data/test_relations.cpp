@@ -2,6 +2,8 @@
 // all or nothing in one transaction; opening a table opens its related tables.
 #include "store_fixture.h"
 
+#include "data/activity_log.h"
+
 #include "data/context.h"
 #include "data/dictionary.h"
 #include "data/relation_manager.h"
@@ -201,6 +203,23 @@ void TestRelations::cascade()
     }
     QCOMPARE(countWhere(f.context, parent, ownNumberField(parent), 4), 1);
     QCOMPARE(countWhere(f.context, parent, ownNumberField(parent), 3), 0);
+    // The activity log names the children carried along, in the change's transaction.
+    QCOMPARE(sqlValue(f.context,
+                      QString("SELECT COUNT(*) FROM GGLOG WHERE VK = %1").arg(int(activity::Kind::Cascade)))
+                 .toInt(),
+             int(children.size()));
+    for (const RelationDef& r : children) {
+        const QString text = activity::registerName(r.child) + ": " +
+                             tableDef(r.child).fields.at(r.childField).label() +
+                             " promijenjeno u 2 zapisa (3 -> 4), uz promjenu broja u registru " +
+                             activity::registerName(parent);
+        QCOMPARE(sqlValue(f.context,
+                          QString("SELECT COUNT(*) FROM GGLOG WHERE VK = %1 AND BROJDOK = 4 AND OPIS = '%2'")
+                              .arg(int(activity::Kind::Cascade))
+                              .arg(text))
+                     .toInt(),
+                 1);
+    }
 }
 
 void TestRelations::cascadeOfAnEmployeeThroughEveryUpisao()
@@ -396,7 +415,7 @@ void TestRelations::cascadedChildIsChangedForOtherReaders()
     QCOMPARE(addRecord(f.context, TableId::GGZahtjev, 1, {{GGZAH::idx::UPISAO, 2}}), Outcome::Done);
 
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZahtjev).open(), Outcome::Done);
     QCOMPARE(fetchByNumber(other, TableId::GGZahtjev, 1), Outcome::Done);
 
@@ -417,7 +436,7 @@ void TestRelations::removeChecksTheRecordChange()
     QCOMPARE(addRecord(f.context, TableId::GGUgovor, 1), Outcome::Done);
     QCOMPARE(addRecord(f.context, TableId::GGUgovor, 2), Outcome::Done);
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGUgovor).open(), Outcome::Done);
 
     // Changed by another window since it was read: refused, nothing deleted.

@@ -26,7 +26,9 @@ void TestServer::unusableServerIsRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("unreachable") << "unreachable"
-                                 << "Poslužitelj nije dostupan.";
+                                 << "nije dostupan: veza se ne može uspostaviti.";
+    QTest::newRow("database missing") << "database missing"
+                                      << "nema te baze podataka.";
     QTest::newRow("foreign") << "foreign"
                              << "Baza podataka pripada drugom programu";
     QTest::newRow("wrong password")
@@ -62,6 +64,8 @@ void TestServer::unusableServerIsRefused()
     const QString role = QStringLiteral(" user=%1").arg(PasswordRole);
     if (kind == "unreachable") {
         location = store::Location::server("host=/nonexistent-kalvion-socket dbname=ured");
+    } else if (kind == "database missing") {
+        location = store::Location::server(location.connection + " dbname=kalvion_nepostojeca");
     } else if (kind == "foreign") {
         QVERIFY(runOnServer(location, "CREATE TABLE RACUNI (BROJ integer)"));
     } else {

@@ -3,6 +3,7 @@
 #include "store_fixture.h"
 
 #include "data/context.h"
+#include "data/dates.h"
 #include "data/dictionary.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ private slots:
     void outOfTypeNumbers_data();
     void outOfTypeNumbers();
     void storedCodeOutsideListRefusedOnSave();
+    void dateYears_data();
+    void dateYears();
     void textWidthAndRepertoire_data();
     void textWidthAndRepertoire();
     void primeSetsInitialValues();
@@ -120,12 +123,12 @@ void TestStore::reopeningWritesNothing()
     TempWorkdir dir;
     ScriptedMessages messages;
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRizik).open(), Outcome::Done);
     }
     const QByteArray before = checksum(dir.file("kalvion.db"));
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         for (const TableDef* t : allTables())
             QCOMPARE(c.table(t->id).open(), Outcome::Done);
     }
@@ -423,6 +426,39 @@ void TestStore::storedCodeOutsideListRefusedOnSave()
     QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPRIVOL").toString(), QString());
 }
 
+// A date field holds no date (0) or a day of the years 1801 to 9999, whatever tool stores it.
+void TestStore::dateYears_data()
+{
+    QTest::addColumn<qint64>("day");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("no date") << qint64(0) << true;
+    QTest::newRow("1 January 1801") << qint64(dates::fromDate(QDate(1801, 1, 1))) << true;
+    QTest::newRow("31 December 9999") << qint64(dates::fromDate(QDate(9999, 12, 31))) << true;
+    QTest::newRow("31 December 1800") << qint64(dates::fromDate(QDate(1801, 1, 1)) - 1) << false;
+    QTest::newRow("1 January 10000") << qint64(dates::fromDate(QDate(9999, 12, 31)) + 1) << false;
+    QTest::newRow("-5") << qint64(-5) << false;
+    QTest::newRow("2,000,000,000") << qint64(2000000000) << false;
+}
+
+void TestStore::dateYears()
+{
+    QFETCH(qint64, day);
+    QFETCH(bool, accepted);
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const Outcome o = add(f.context, TableId::GGZbirka, [&](Record& r) {
+        r.set(GGZB::BROJZB, 1);
+        r.setNumber(GGZB::idx::DATUMPOC, day);
+    });
+    QCOMPARE(o, accepted ? Outcome::Done : Outcome::Refused);
+    QCOMPARE(zb.count(), accepted ? 1 : 0);
+    if (!accepted)
+        QCOMPARE(f.messages.last().text,
+                 QString("Polje \"%1\": datum mora biti od 01.01.1801. do 31.12.9999.")
+                     .arg(zb.def().fields.at(GGZB::idx::DATUMPOC).label()));
+}
+
 // Texts are composed (NFC) before the width and the Windows-1250 check; what still cannot be
 // stored is named so that the user can find it, also when it does not show.
 void TestStore::textWidthAndRepertoire_data()
@@ -459,6 +495,16 @@ void TestStore::textWidthAndRepertoire_data()
                                << refused + "U+200B ZERO WIDTH SPACE.";
     QTest::newRow("unassigned") << "Zbirka " + QString(QChar(0x0378)) << "Zbirka " + QString(QChar(0x0378))
                                 << refused + "U+0378.";
+    // The log's chain joins fields with the unit separator: no stored text holds one.
+    const QString control = "Polje \"Naziv zbirke\" sadrži kontrolni znak koji se ne može spremiti: ";
+    const QString separator = QString("a") + QChar(0x1f) + "b";
+    const QString bellAndNul = QString("a") + QChar(0x07) + "b" + QChar(0) + "c";
+    const QString del = QString("a") + QChar(0x7f);
+    const QString breaks = "a\tb\r\nc\nd";
+    QTest::newRow("unit separator") << separator << separator << control + "U+001F.";
+    QTest::newRow("bell and NUL") << bellAndNul << bellAndNul << control + "U+0007.";
+    QTest::newRow("delete") << del << del << control + "U+007F.";
+    QTest::newRow("tab and line breaks") << breaks << breaks << QString();
 }
 
 void TestStore::textWidthAndRepertoire()
@@ -533,7 +579,7 @@ void TestStore::notADatabaseIsLeftUntouched()
     const QByteArray before = checksum(dir.file("kalvion.db"));
     ScriptedMessages messages;
     {
-        DataContext c(messages);
+        DataContext c(messages, store::chosenLocation());
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
         QCOMPARE(messages.numbers(), QList<int>{26});
         QCOMPARE(messages.last().category, MessageCategory::Fatal);
@@ -554,7 +600,7 @@ void TestStore::directoryInPlaceOfTheFile()
     TempWorkdir dir;
     QVERIFY(QDir(dir.path()).mkdir("kalvion.db"));
     ScriptedMessages messages;
-    DataContext c(messages);
+    DataContext c(messages, store::chosenLocation());
     QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Fatal);
     QCOMPARE(messages.numbers(), QList<int>{26});
     QVERIFY(QFileInfo(dir.file("kalvion.db")).isDir());
@@ -573,7 +619,7 @@ void TestStore::lockHeldPastTheWait()
              Outcome::Done);
 
     ScriptedMessages otherMessages;
-    DataContext other(otherMessages);
+    DataContext other(otherMessages, store::chosenLocation());
     QCOMPARE(other.table(TableId::GGZbirka).open(), Outcome::Done);
     {
         Transaction holder(other);
@@ -586,9 +632,11 @@ void TestStore::lockHeldPastTheWait()
         QVERIFY(timer.elapsed() >= 150);
         QCOMPARE(f.messages.numbers(), QList<int>{24});
         QCOMPARE(f.messages.last().title, QString("Transakcija prekinuta"));
+        // On the server in the program's words, with the server's text as the detail.
         const char* locked = backendUnderTest() == store::Backend::Sqlite
                                  ? "database is locked (5)"
-                                 : "canceling statement due to lock timeout (5)";
+                                 : "za trenutak.|Tablica: GGZbirka|Poruka poslužitelja: canceling statement "
+                                   "due to lock timeout";
         QVERIFY2(f.messages.last().text.contains(locked), qPrintable(f.messages.last().text));
         QVERIFY(f.messages.last().text.contains("GGZbirka"));
         QCOMPARE(zb.record().get(GGZB::NAZIV), QString("poslije"));
@@ -625,7 +673,9 @@ void TestStore::lockHeldPastTheWait()
     QVERIFY(!mine.begun());
     QCOMPARE(mine.report("GGKorak"), Outcome::Refused);
     QCOMPARE(f.messages.numbers(), QList<int>{24});
-    QVERIFY(f.messages.last().text.endsWith("na provedbi transaksije na datoteci GGKorak."));
+    QVERIFY(f.messages.last().text.contains(backendUnderTest() == store::Backend::Sqlite
+                                                ? "na provedbi transaksije na datoteci GGKorak."
+                                                : "za trenutak.|Tablica: GGKorak|"));
 }
 
 void TestStore::storeFailuresNameTheOperation_data()

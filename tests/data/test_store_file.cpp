@@ -62,7 +62,7 @@ bool asOrdinaryUser(const std::function<void()>& work)
 void makeStore(const QString& file)
 {
     ScriptedMessages messages;
-    DataContext c(messages, file);
+    DataContext c(messages, store::Location::embedded(file));
     QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Done);
     QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Done);
     for (quint32 n : {1u, 2u})
@@ -182,7 +182,7 @@ void TestStoreFile::sharedStoreKeepsItsGroup()
     makeStore(file);
     QVERIFY(setMode(file, 0660));
     ScriptedMessages messages;
-    DataContext c(messages, file);
+    DataContext c(messages, store::Location::embedded(file));
     QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Done);
     QCOMPARE(add(c, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 3); }), Outcome::Done);
     QCOMPARE(modeOf(file), 0660);
@@ -216,7 +216,7 @@ void TestStoreFile::readOnlyStore()
     QVERIFY(setMode(file, 0644));
 
     ScriptedMessages ownerMessages;
-    DataContext owner(ownerMessages, file);
+    DataContext owner(ownerMessages, store::Location::embedded(file));
     if (ownerWriting) {
         QCOMPARE(owner.table(TableId::GGZbirka).open(), Outcome::Done);
         QVERIFY(sql(owner, "PRAGMA wal_autocheckpoint=0"));
@@ -240,7 +240,7 @@ void TestStoreFile::readOnlyStore()
     } seen;
     const bool ran = asOrdinaryUser([&] {
         ScriptedMessages messages;
-        DataContext c(messages, file);
+        DataContext c(messages, store::Location::embedded(file));
         TableManager& zb = c.table(TableId::GGZbirka);
         seen.open = zb.open();
         seen.readOnly = c.isReadOnly();
@@ -314,7 +314,7 @@ void TestStoreFile::damagedPage()
 
     ScriptedMessages messages;
     {
-        DataContext c(messages, file);
+        DataContext c(messages, store::Location::embedded(file));
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Done);
         QVERIFY(c.isDamaged());
         QVERIFY(c.isReadOnly());
@@ -341,7 +341,7 @@ void TestStoreFile::damagedPage()
     // A later window of the same program is not told again, and does not write either.
     messages.clear();
     {
-        DataContext later(messages, file);
+        DataContext later(messages, store::Location::embedded(file));
         QCOMPARE(later.table(TableId::GGRadnik).open(), Outcome::Done);
         QVERIFY(later.isReadOnly());
         QVERIFY(messages.empty());
@@ -364,7 +364,7 @@ void TestStoreFile::lockAtOpen()
     QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     ScriptedMessages messages;
-    DataContext c(messages, file);
+    DataContext c(messages, store::Location::embedded(file));
     c.setLockWait(200);
     QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Refused);
     QCOMPARE(messages.numbers(), QList<int>{24});

@@ -88,7 +88,7 @@ void TestTransfer::fileToServerAndBack()
     SERVER_NEEDED();
     StoreFixture server;
     ScriptedMessages messages;
-    DataContext file(messages, QDir::current().absoluteFilePath("kalvion.db"));
+    DataContext file(messages, store::Location::embedded(QDir::current().absoluteFilePath("kalvion.db")));
     fill(file);
     const QList<store::TableCheck> before = checks(file);
 
@@ -113,7 +113,7 @@ void TestTransfer::fileToServerAndBack()
 
     // And back into a new file: the same rows again.
     const QList<store::TableCheck> onServer = checks(server.context);
-    DataContext back(messages, QDir::current().absoluteFilePath("natrag.db"));
+    DataContext back(messages, store::Location::embedded(QDir::current().absoluteFilePath("natrag.db")));
     QCOMPARE(back.connect("natrag"), Outcome::Done);
     const store::TransferResult home = store::transfer(*server.context.connection(), *back.connection());
     QVERIFY2(home.ok, qPrintable(home.problem));
@@ -129,7 +129,7 @@ void TestTransfer::refusesATargetWithRecords()
     SERVER_NEEDED();
     StoreFixture server;
     ScriptedMessages messages;
-    DataContext file(messages, QDir::current().absoluteFilePath("kalvion.db"));
+    DataContext file(messages, store::Location::embedded(QDir::current().absoluteFilePath("kalvion.db")));
     fill(file);
     QCOMPARE(server.context.table(TableId::GGRadnik).open(), Outcome::Done);
     QCOMPARE(addEmployee(server.context, 9, "Već Ovdje"), Outcome::Done);
@@ -148,7 +148,7 @@ void TestTransfer::failedCopyLeavesNothing()
     SERVER_NEEDED();
     StoreFixture server;
     ScriptedMessages messages;
-    DataContext file(messages, QDir::current().absoluteFilePath("kalvion.db"));
+    DataContext file(messages, store::Location::embedded(QDir::current().absoluteFilePath("kalvion.db")));
     fill(file);
     // The last table refuses its rows: the tables copied before it must not keep theirs.
     QVERIFY(blockWrites(server.context, "GGLOG", "INSERT", "nema mjesta"));

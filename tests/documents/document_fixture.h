@@ -19,7 +19,7 @@ inline RunOutcome runDocument(const QString& name, MessageService& messages)
     const DocumentInfo info = documentRegistry().find(name);
     if (!info.isValid())
         qWarning() << "no document" << name;
-    return DocumentRunner::run(info, messages);
+    return DocumentRunner::run(info, messages, store::chosenLocation());
 }
 
 // A model of `pages` pages of the layout `layoutName`, each with "Strana <n>" on it.

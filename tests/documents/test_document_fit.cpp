@@ -201,7 +201,8 @@ void TestDocumentFit::documentsKeepTheirPages()
     IspisBrojRAD = data.employee.number;
 
     test::ScriptedMessages messages;
-    const RunOutcome out = DocumentRunner::run(documentRegistry().find(document), messages);
+    const RunOutcome out =
+        DocumentRunner::run(documentRegistry().find(document), messages, store::chosenLocation());
     QCOMPARE(out.result, RunResult::Model);
     QVERIFY(messages.empty());
     QCOMPARE(out.model.pageCount(), pages);

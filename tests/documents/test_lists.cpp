@@ -67,7 +67,7 @@ bool addOne(const QString& list, quint32 number, const QString& text = QStringLi
 QStringList rawSql(const QStringList& statements)
 {
     test::ScriptedMessages messages;
-    DataContext context(messages, DataContext::defaultDatabaseFile());
+    DataContext context(messages, store::Location::embedded(store::workingFolderFile()));
     context.table(TableId::GGRadnik).open(); // makes the connection
     QStringList failed;
     for (const QString& s : statements)

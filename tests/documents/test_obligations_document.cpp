@@ -24,7 +24,7 @@ namespace {
 
 RunOutcome run(const QString& name, test::ScriptedMessages& messages)
 {
-    return DocumentRunner::run(documentRegistry().find(name), messages);
+    return DocumentRunner::run(documentRegistry().find(name), messages, store::chosenLocation());
 }
 
 QStringList column(const PageModel& model, const QString& source)

@@ -44,7 +44,8 @@ struct EmployeeData
 inline bool store(TableId table, const std::function<void(Record&)>& fill, const QString& databaseFile = {})
 {
     ScriptedMessages messages;
-    DataContext context(messages, databaseFile.isEmpty() ? DataContext::defaultDatabaseFile() : databaseFile);
+    DataContext context(messages, store::Location::embedded(
+                                      databaseFile.isEmpty() ? store::workingFolderFile() : databaseFile));
     TableManager& t = context.table(table);
     if (t.open() != Outcome::Done)
         return false;

@@ -451,7 +451,7 @@ void TestPreview::documentToPreview()
     AKTIVNINAZIV.set(o.name);
     IspisNazivPOD.set(o.name);
     test::ScriptedMessages messages;
-    QVERIFY(documents::startDocument(organisation::Declaration, nullptr, messages));
+    QVERIFY(documents::startDocument(organisation::Declaration, nullptr, messages, store::chosenLocation()));
     PreviewWindow* preview = nullptr;
     QTRY_VERIFY((preview = findTopLevel<PreviewWindow>(QStringLiteral("previewWindow"))));
     QCOMPARE(preview->pageStatus(), QStringLiteral("Str. 1 od 2"));

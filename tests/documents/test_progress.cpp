@@ -298,7 +298,8 @@ void TestProgress::periodCancelBeforeIspisiOpensNothing()
     QVERIFY(addEmployees(3));
     Trace trace;
     test::ScriptedMessages messages;
-    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Period), nullptr, messages);
+    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Period), nullptr,
+                                                        messages, store::chosenLocation());
     QVERIFY(session);
     QPointer<DocumentSession> alive(session);
     QSignalSpy ended(session, &DocumentSession::ended);
@@ -322,7 +323,8 @@ void TestProgress::periodRunPausesAndResumes()
     QVERIFY(addEmployees(40));
     Trace trace;
     test::ScriptedMessages messages;
-    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Period), nullptr, messages);
+    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Period), nullptr,
+                                                        messages, store::chosenLocation());
     QSignalSpy opened(session, &DocumentSession::previewOpened);
     ProgressWindow* w = session->progressWindow();
     auto* button = child<QPushButton>(w, "printButton");
@@ -354,7 +356,8 @@ void TestProgress::cancelDuringPassPreviewsNothing()
     Trace trace;
     trace.delayMs = 20;
     test::ScriptedMessages messages;
-    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Plain), nullptr, messages);
+    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Plain), nullptr,
+                                                        messages, store::chosenLocation());
     QSignalSpy ended(session, &DocumentSession::ended);
     QTRY_VERIFY(trace.records.load() >= 3);
     QTest::keyClick(session->progressWindow(), Qt::Key_Escape);
@@ -370,7 +373,8 @@ void TestProgress::emptyEmployeesShowsPoruka25AndNoPreview()
     test::TempWorkdir dir;
     QVERIFY(test::addOrganisation());
     test::ScriptedMessages messages;
-    DocumentSession* session = documents::startDocument(documentRegistry().find(organisation::Decision), nullptr, messages);
+    DocumentSession* session = documents::startDocument(documentRegistry().find(organisation::Decision),
+                                                        nullptr, messages, store::chosenLocation());
     QVERIFY(session);
     QSignalSpy ended(session, &DocumentSession::ended);
     QVERIFY(ended.wait(5000));
@@ -386,8 +390,8 @@ void TestProgress::positionKeptForTheFourDocuments()
     QVERIFY(test::addSampleData());
     test::ScriptedMessages messages;
     {
-        DocumentSession* session =
-            documents::startDocument(documentRegistry().find(organisation::Decision), nullptr, messages);
+        DocumentSession* session = documents::startDocument(documentRegistry().find(organisation::Decision),
+                                                            nullptr, messages, store::chosenLocation());
         session->progressWindow()->move(123, 77);
         QSignalSpy opened(session, &DocumentSession::previewOpened);
         QVERIFY(opened.wait(5000));
@@ -409,7 +413,8 @@ void TestProgress::otherDocumentsKeepNoPosition()
     Trace trace;
     trace.delayMs = 0;
     test::ScriptedMessages messages;
-    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Plain), nullptr, messages);
+    DocumentSession* session = documents::startDocument(slowInfo(trace, ProgressKind::Plain), nullptr,
+                                                        messages, store::chosenLocation());
     QSignalSpy opened(session, &DocumentSession::previewOpened);
     QVERIFY(opened.wait(5000));
     QRect stored;
@@ -423,8 +428,10 @@ void TestProgress::severalDocumentsAtOnce()
     test::ScriptedMessages messages;
     QWidget caller;
     caller.show();
-    DocumentSession* a = documents::startDocument(documentRegistry().find(organisation::Declaration), &caller, messages);
-    DocumentSession* b = documents::startDocument(documentRegistry().find(organisation::Annex), &caller, messages);
+    DocumentSession* a = documents::startDocument(documentRegistry().find(organisation::Declaration), &caller,
+                                                  messages, store::chosenLocation());
+    DocumentSession* b = documents::startDocument(documentRegistry().find(organisation::Annex), &caller,
+                                                  messages, store::chosenLocation());
     QSignalSpy openedA(a, &DocumentSession::previewOpened);
     QSignalSpy openedB(b, &DocumentSession::previewOpened);
     // The window that started them stays usable meanwhile.
@@ -441,8 +448,9 @@ void TestProgress::severalDocumentsAtOnce()
 void TestProgress::unknownDocumentIsRefused()
 {
     test::ScriptedMessages messages;
-    QVERIFY(!documents::startDocument(QStringLiteral("IspisNepostojeci"), nullptr, messages));
-    QVERIFY(documents::startDocument(DocumentInfo{}, nullptr, messages) == nullptr);
+    QVERIFY(!documents::startDocument(QStringLiteral("IspisNepostojeci"), nullptr, messages,
+                                      store::chosenLocation()));
+    QVERIFY(documents::startDocument(DocumentInfo{}, nullptr, messages, store::chosenLocation()) == nullptr);
 }
 
 QTEST_MAIN(TestProgress)

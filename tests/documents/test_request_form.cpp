@@ -238,7 +238,7 @@ void TestRequestForm::documentKindAndStatus()
     {
         // A kind outside the list can only come from another tool.
         test::ScriptedMessages m;
-        DataContext context(m);
+        DataContext context(m, store::chosenLocation());
         QSqlQuery q(context.database());
         QVERIFY(q.exec(QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1").arg(kind)));
     }

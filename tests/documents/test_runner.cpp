@@ -122,7 +122,7 @@ DocumentInfo testInfo(Journal& journal, std::optional<KeyRef> key = GGRAD::KSRAD
 void addEmployees(const QList<quint32>& numbers)
 {
     test::ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGRadnik);
     QCOMPARE(t.open(), Outcome::Done);
     for (quint32 n : numbers) {
@@ -174,7 +174,7 @@ void TestRunner::hooksInOrderAndModel()
     Journal journal;
     test::ScriptedMessages messages;
     IspisBrojRAD = 42;
-    const RunOutcome out = DocumentRunner::run(testInfo(journal), messages);
+    const RunOutcome out = DocumentRunner::run(testInfo(journal), messages, store::chosenLocation());
     QCOMPARE(out.result, RunResult::Model);
     QCOMPARE(journal.calls, FullRun3);
     QVERIFY(messages.empty());
@@ -200,7 +200,9 @@ void TestRunner::passOrder()
     addEmployees({5, 3, 1, 8, 2});
     Journal journal;
     test::ScriptedMessages messages;
-    const RunOutcome out = DocumentRunner::run(testInfo(journal, keyed ? std::optional<KeyRef>(GGRAD::KSRADNIK) : std::nullopt), messages);
+    const RunOutcome out =
+        DocumentRunner::run(testInfo(journal, keyed ? std::optional<KeyRef>(GGRAD::KSRADNIK) : std::nullopt),
+                            messages, store::chosenLocation());
     QCOMPARE(out.result, RunResult::Model);
     QCOMPARE(journal.records, expected);
 }
@@ -210,7 +212,7 @@ void TestRunner::emptyPassRaisesPoruka25()
     test::TempWorkdir dir;
     Journal journal;
     test::ScriptedMessages messages;
-    const RunOutcome out = DocumentRunner::run(testInfo(journal), messages);
+    const RunOutcome out = DocumentRunner::run(testInfo(journal), messages, store::chosenLocation());
     QCOMPARE(out.result, RunResult::NoRecords);
     QVERIFY(out.model.isEmpty());
     QCOMPARE(messages.numbers(), QList<int>{25});
@@ -221,7 +223,7 @@ void TestRunner::emptyPassRaisesPoruka25()
 
     // Through the window's runner: finished(NoRecords), no model, no progress to 100.
     Journal journal2;
-    DocumentRunner runner(testInfo(journal2), messages);
+    DocumentRunner runner(testInfo(journal2), messages, store::chosenLocation());
     QSignalSpy finished(&runner, &DocumentRunner::finished);
     runner.start();
     QVERIFY(finished.wait(10000));
@@ -236,7 +238,7 @@ void TestRunner::failedInitProducesNothing()
     Journal journal;
     journal.initResult = false;
     test::ScriptedMessages messages;
-    const RunOutcome out = DocumentRunner::run(testInfo(journal), messages);
+    const RunOutcome out = DocumentRunner::run(testInfo(journal), messages, store::chosenLocation());
     QCOMPARE(out.result, RunResult::Failed);
     QVERIFY(out.model.isEmpty());
     QCOMPARE(journal.calls, (QStringList{"init", "closing"}));
@@ -248,7 +250,7 @@ void TestRunner::cancelProducesNothing()
     addEmployees({1, 2, 3, 4, 5});
     Journal journal;
     test::ScriptedMessages messages;
-    DocumentRunner runner(testInfo(journal), messages);
+    DocumentRunner runner(testInfo(journal), messages, store::chosenLocation());
     journal.onRecord = [&runner](DocumentRun&, int count) {
         if (count == 2)
             runner.cancel(); // "Prekini" pressed while the pass runs
@@ -270,7 +272,7 @@ void TestRunner::pauseAndResume()
     addEmployees({1, 2, 3, 4});
     Journal journal;
     test::ScriptedMessages messages;
-    DocumentRunner runner(testInfo(journal), messages);
+    DocumentRunner runner(testInfo(journal), messages, store::chosenLocation());
     QSemaphore paused;
     journal.onRecord = [&](DocumentRun&, int count) {
         if (count == 2) {
@@ -300,7 +302,7 @@ void TestRunner::destroyedWhilePaused()
     addEmployees({1, 2, 3});
     Journal journal;
     test::ScriptedMessages messages;
-    auto runner = std::make_unique<DocumentRunner>(testInfo(journal), messages);
+    auto runner = std::make_unique<DocumentRunner>(testInfo(journal), messages, store::chosenLocation());
     QSemaphore paused;
     journal.onRecord = [&](DocumentRun&, int count) {
         if (count == 1) {
@@ -336,7 +338,8 @@ void TestRunner::progressReaches100()
     QList<int> atRecord;
     journal.onRecord = [&](DocumentRun&, int) {};
     test::ScriptedMessages messages;
-    DocumentRunner runner(testInfo(journal, keyed ? std::optional<KeyRef>(GGRAD::KSRADNIK) : std::nullopt), messages);
+    DocumentRunner runner(testInfo(journal, keyed ? std::optional<KeyRef>(GGRAD::KSRADNIK) : std::nullopt),
+                          messages, store::chosenLocation());
     QSignalSpy progress(&runner, &DocumentRunner::progress);
     QSignalSpy finished(&runner, &DocumentRunner::finished);
     runner.start();
@@ -366,7 +369,7 @@ void TestRunner::periodDocumentWaitsForBegin()
     info.progressSize = {142, 108};
     ODDATUM = 100;
     DODATUM = 200;
-    DocumentRunner runner(info, messages);
+    DocumentRunner runner(info, messages, store::chosenLocation());
     QSignalSpy finished(&runner, &DocumentRunner::finished);
     runner.start();
     QTest::qWait(200);
@@ -393,7 +396,7 @@ void TestRunner::periodCancelledBeforeBegin()
     test::ScriptedMessages messages;
     DocumentInfo info = testInfo(journal);
     info.progressKind = ProgressKind::Period;
-    DocumentRunner runner(info, messages);
+    DocumentRunner runner(info, messages, store::chosenLocation());
     QSignalSpy finished(&runner, &DocumentRunner::finished);
     runner.start();
     runner.cancel();
@@ -419,7 +422,7 @@ void TestRunner::handOverCapturedAtStart()
         goOn.acquire();
     };
     IspisBrojRAD = 7;
-    DocumentRunner runner(testInfo(journal), messages);
+    DocumentRunner runner(testInfo(journal), messages, store::chosenLocation());
     QSignalSpy finished(&runner, &DocumentRunner::finished);
     runner.start();
     QVERIFY(inInit.tryAcquire(1, 10000));

@@ -12,7 +12,7 @@
 #include "windows/update_form.h"
 
 #include "support/scripted_messages.h"
-#include "support/temp_workdir.h"
+#include "support/store_folder.h"
 #include "support/valid_record.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ namespace kalvion::test {
 // Stores one record of `table` through a fresh context; `fill` sets the fields after priming.
 inline bool storeRecord(MessageService& service, TableId table, const std::function<void(Record&)>& fill)
 {
-    DataContext context(service);
+    DataContext context(service, store::chosenLocation());
     TableManager& t = context.table(table);
     if (!ok(t.open()))
         return false;
@@ -44,11 +44,25 @@ inline bool storeRecord(MessageService& service, TableId table, const std::funct
     return stored;
 }
 
+// One statement straight into the store, through the store interface of a fresh context (as
+// another program might have left the data); false after a warning when it fails.
+inline bool runStatement(MessageService& service, const QString& statement)
+{
+    DataContext context(service, store::chosenLocation());
+    if (context.connect(QStringLiteral("test")) != Outcome::Done || !context.connection())
+        return false;
+    if (!context.connection()->execute(statement)) {
+        qWarning() << statement << context.connection()->lastError().text;
+        return false;
+    }
+    return true;
+}
+
 // The stored record found by `key` with the values `fill` sets; nullopt when there is none.
 inline std::optional<Record> fetchRecord(MessageService& service, TableId table, KeyRef key,
                                          const std::function<void(Record&)>& fill)
 {
-    DataContext context(service);
+    DataContext context(service, store::chosenLocation());
     TableManager& t = context.table(table);
     if (!ok(t.open()))
         return std::nullopt;
@@ -120,9 +134,9 @@ inline BrowseWindow* openRegister(const QString& procedure, MessageService& serv
 {
     BrowseWindow* b = nullptr;
     if (!findBrowse) {
-        b = registers::openBrowseWindow(procedure, nullptr, service);
+        b = registers::openBrowseWindow(procedure, nullptr, service, store::chosenLocation());
     } else if (std::optional<BrowseDecl> decl = registers::browseDeclaration(procedure)) {
-        WindowEnvironment env = registers::environment(nullptr, service);
+        WindowEnvironment env = registers::environment(nullptr, service, store::chosenLocation());
         env.findBrowse = std::move(findBrowse);
         b = BrowseWindow::open(std::move(*decl), env);
     }
@@ -254,12 +268,13 @@ inline void verifyTabs(BrowseWindow* b, const QStringList& texts)
         QCOMPARE(tabs->tabText(i), texts[i]);
 }
 
-// What each register test starts from: a new store in a folder of its own, messages answered Yes,
-// `launcher` starting the documents (none: nothing starts) and this user logged in at this level.
-inline std::unique_ptr<TempWorkdir> beginRegisterTest(ScriptedMessages& messages, DocumentLauncher* launcher,
+// What each register test starts from: a new store of the test's back-end in a folder of its own,
+// messages answered Yes, `launcher` starting the documents (none: nothing starts) and this user
+// logged in at this level.
+inline std::unique_ptr<StoreFolder> beginRegisterTest(ScriptedMessages& messages, DocumentLauncher* launcher,
                                                       quint32 user = 1, quint8 level = 5)
 {
-    auto dir = std::make_unique<TempWorkdir>();
+    auto dir = std::make_unique<StoreFolder>();
     messages.clear();
     messages.fallback = Answer::Yes;
     setDocumentLauncher(launcher);
@@ -269,7 +284,7 @@ inline std::unique_ptr<TempWorkdir> beginRegisterTest(ScriptedMessages& messages
 }
 
 // Closes what the test left open and removes its folder.
-inline void endRegisterTest(std::unique_ptr<TempWorkdir>& dir)
+inline void endRegisterTest(std::unique_ptr<StoreFolder>& dir)
 {
     closeAllWindows();
     setDocumentLauncher(nullptr);
@@ -281,7 +296,7 @@ inline void endRegisterTest(std::unique_ptr<TempWorkdir>& dir)
 class FakeLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         nameAtStart.append(IspisNazivPOD.get());

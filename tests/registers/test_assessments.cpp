@@ -70,7 +70,7 @@ private slots:
 
 private:
     UpdateForm* newAssessmentOfProcess3();
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -348,5 +348,5 @@ void TestAssessments::deletingRemovesTheResidualRatings()
     }));
 }
 
-QTEST_MAIN(TestAssessments)
+KALVION_WINDOW_TEST_MAIN(TestAssessments)
 #include "test_assessments.moc"

@@ -59,7 +59,7 @@ private slots:
     void printButtons();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -112,13 +112,7 @@ void TestCollections::statusTexts()
     QVERIFY(storeCollection(m_messages, 5, QStringLiteral("Plaće")));
     // A status outside the list cannot come through the data layer: written straight into the
     // store, as another program might have left it.
-    {
-        DataContext c(m_messages);
-        QSqlQuery q(c.database());
-        QVERIFY(q.prepare(QStringLiteral("UPDATE GGZBIRKA SET STATUSZB = ? WHERE BROJZB = 5")));
-        q.addBindValue(status);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
+    QVERIFY(runStatement(m_messages, QStringLiteral("UPDATE GGZBIRKA SET STATUSZB = %1 WHERE BROJZB = 5").arg(status)));
     BrowseWindow* b = openRegister(Browse, m_messages);
     QCOMPARE(b->list()->listModel()->cellText(0, 5), text);
 }
@@ -278,5 +272,5 @@ void TestCollections::printButtons()
     QVERIFY(m_messages.last().text.startsWith(QStringLiteral("ZBIRKE PODATAKA:")));
 }
 
-QTEST_MAIN(TestCollections)
+KALVION_WINDOW_TEST_MAIN(TestCollections)
 #include "test_collections.moc"

@@ -60,7 +60,7 @@ std::optional<Record> consent(MessageService& s, quint32 number)
 class ConsentLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         numberAtStart.append(IspisBrojPRI.load());
@@ -96,7 +96,7 @@ private slots:
     void helpText();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     ConsentLauncher m_launcher;
 };
@@ -206,12 +206,11 @@ void TestConsents::statusTextAndIcon()
 
     // The list shows them; an unknown code (stored by another tool) has no icon.
     {
-        DataContext context(m_messages);
+        DataContext context(m_messages, store::chosenLocation());
         TableManager& t = context.table(TableId::GGPrivola);
         QVERIFY(ok(t.open()));
         QVERIFY(storeConsent(m_messages, {1}));
-        QSqlQuery q(context.database());
-        QVERIFY(q.exec(QStringLiteral("UPDATE GGPRIVOL SET STATUSPRI = %1").arg(status)));
+        QVERIFY(runStatement(m_messages, QStringLiteral("UPDATE GGPRIVOL SET STATUSPRI = %1").arg(status)));
         t.close();
     }
     BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
@@ -310,7 +309,7 @@ void TestConsents::copyOfADeletedConsent()
     BrowseWindow* b = openRegister(Browse, m_messages, findLookupBrowse);
     b->list()->highlightRow(1);
     {
-        DataContext other(m_messages);
+        DataContext other(m_messages, store::chosenLocation());
         TableManager& t = other.table(TableId::GGPrivola);
         QVERIFY(ok(t.open()));
         t.record().set(GGPRI::BROJPRI, 2);
@@ -420,5 +419,5 @@ void TestConsents::helpText()
     QVERIFY(m_messages.last().text.size() < 2000);
 }
 
-QTEST_MAIN(TestConsents)
+KALVION_WINDOW_TEST_MAIN(TestConsents)
 #include "test_consents.moc"

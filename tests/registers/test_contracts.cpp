@@ -57,7 +57,7 @@ std::optional<Record> contract(MessageService& s, quint32 number)
 
 qint64 contractCount(MessageService& s)
 {
-    DataContext context(s);
+    DataContext context(s, store::chosenLocation());
     TableManager& t = context.table(TableId::GGUgovor);
     if (!ok(t.open()))
         return -1;
@@ -99,7 +99,7 @@ private slots:
     void printButton();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -315,7 +315,7 @@ void TestContracts::copiesAtOnceGetTheirOwnNumbers()
     auto copier = [&numbers](int first) {
         return QThread::create([&numbers, first] {
             ScriptedMessages messages;
-            DataContext context(messages);
+            DataContext context(messages, store::chosenLocation());
             for (int i = 0; i < Copies; ++i)
                 numbers[first + i] = contracts::copyContract(context, 1, 1, dates::today());
         });
@@ -346,5 +346,5 @@ void TestContracts::printButton()
     QCOMPARE(IspisBrojUGO.load(), 12u);
 }
 
-QTEST_MAIN(TestContracts)
+KALVION_WINDOW_TEST_MAIN(TestContracts)
 #include "test_contracts.moc"

@@ -48,7 +48,7 @@ void storeStaff(MessageService& s)
 // Every stored employee, in number order, as one comparable text per row.
 QStringList storedRows(MessageService& s)
 {
-    DataContext context(s);
+    DataContext context(s, store::chosenLocation());
     TableManager& t = context.table(TableId::GGRadnik);
     QStringList rows;
     if (!ok(t.open()))
@@ -91,7 +91,7 @@ private slots:
     void tabIntoTheLevelLandsOnTheCheckedButton();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
 };
 
@@ -201,7 +201,7 @@ void TestEmployeeAccess::storeKeepsAnAdministratorWhoCanLogIn()
     QFETCH(bool, allowed);
     // Stored as any tool would store, without a window and without a logged-in user.
     AKTIVNIKORISNIK.store(NoUser);
-    DataContext context(m_messages);
+    DataContext context(m_messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGRadnik);
     QCOMPARE(t.open(), Outcome::Done);
     const auto fetch = [&](quint32 n) {
@@ -277,5 +277,5 @@ void TestEmployeeAccess::tabIntoTheLevelLandsOnTheCheckedButton()
             QApplication::focusWidget()->parentWidget() != radioButton(f, Level, 2)->parentWidget());
 }
 
-QTEST_MAIN(TestEmployeeAccess)
+KALVION_WINDOW_TEST_MAIN(TestEmployeeAccess)
 #include "test_employee_access.moc"

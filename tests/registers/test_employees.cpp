@@ -99,7 +99,7 @@ private slots:
 private:
     void loginAs(quint32 number, int level);
 
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -231,16 +231,9 @@ void TestEmployees::displayTexts()
     QVERIFY(storeEmployee(m_messages, {4, QStringLiteral("Horvat Ana")}));
     // Codes outside the value lists cannot come through the data layer: written straight into
     // the store, as another program might have left them.
-    {
-        DataContext c(m_messages);
-        QSqlQuery q(c.database());
-        QVERIFY(q.prepare(
-            QStringLiteral("UPDATE GGRADNIK SET OSPOSOBLJEN = ?, STATUSRAD = ? WHERE SRADNIK = 4")));
-        q.addBindValue(trained);
-        q.addBindValue(status);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        QCOMPARE(q.numRowsAffected(), 1);
-    }
+    QVERIFY(runStatement(
+        m_messages,
+        QStringLiteral("UPDATE GGRADNIK SET OSPOSOBLJEN = %1, STATUSRAD = %2 WHERE SRADNIK = 4").arg(trained).arg(status)));
     BrowseWindow* b = openRegister(Browse, m_messages);
     QVERIFY(b);
     RecordListModel* m = b->list()->listModel();
@@ -430,10 +423,10 @@ void TestEmployees::selectMode()
         QVERIFY(storeEmployee(m_messages, {n, QStringLiteral("Zaposlenik %1").arg(n)}));
     QWidget caller;
     caller.show();
-    auto session = std::make_shared<RegisterSession>(m_messages);
+    auto session = std::make_shared<RegisterSession>(m_messages, store::chosenLocation());
     std::optional<Response> response;
     Record chosen(TableId::GGRadnik);
-    const WindowEnvironment env = registers::environment(nullptr, m_messages);
+    const WindowEnvironment env = registers::environment(nullptr, m_messages, store::chosenLocation());
     auto decl = registers::browseDeclaration(Browse);
     QVERIFY(decl);
     QPointer<BrowseWindow> b =
@@ -733,5 +726,5 @@ void TestEmployees::assistiveToolMeetsTheSameRules()
     QCOMPARE(employee(m_messages, 2)->get(GGRAD::RAZINAOVLASTI), quint8(1));
 }
 
-QTEST_MAIN(TestEmployees)
+KALVION_WINDOW_TEST_MAIN(TestEmployees)
 #include "test_employees.moc"

@@ -47,7 +47,7 @@ private slots:
     void printButtons();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -245,5 +245,5 @@ void TestIncidents::printButtons()
                                               QStringLiteral("PrintGGINC:Kbrojinc")}));
 }
 
-QTEST_MAIN(TestIncidents)
+KALVION_WINDOW_TEST_MAIN(TestIncidents)
 #include "test_incidents.moc"

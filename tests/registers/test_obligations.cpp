@@ -67,7 +67,7 @@ class TestObligations : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TempWorkdir>();
+        m_dir = std::make_unique<StoreFolder>();
         m_messages.clear();
         m_messages.fallback = Answer::Yes;
         m_today = dates::today();
@@ -92,10 +92,10 @@ private slots:
 private:
     BrowseWindow* openBrowse(const QString& procedure)
     {
-        return registers::openBrowseWindow(procedure, nullptr, m_messages);
+        return registers::openBrowseWindow(procedure, nullptr, m_messages, store::chosenLocation());
     }
 
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     qint32 m_today = 0;
 };
@@ -176,7 +176,7 @@ void TestObligations::overviewListsByKindAndOpensTheForm()
     QVERIFY(addIncident(m_messages, 3, m_today - 1, 1, 0));
     m_messages.clear();
 
-    obligations::OverviewWindow* w = obligations::openOverview(m_messages, nullptr);
+    obligations::OverviewWindow* w = obligations::openOverview(m_messages, store::chosenLocation(), nullptr);
     QVERIFY(w);
     QTreeWidget* tree = w->tree();
     QCOMPARE(tree->topLevelItemCount(), 8);
@@ -226,7 +226,7 @@ void TestObligations::aLongDescriptionEndsInAnEllipsis()
         r.set(GGINC::PRIJAVAAZOP, quint8(1));
         r.set(GGINC::OPIS, description);
     }));
-    DataContext context(m_messages);
+    DataContext context(m_messages, store::chosenLocation());
     const obligations::Overview overview = obligations::read(context, m_today);
     QCOMPARE(overview.lines.size(), 1);
     const QString name = overview.lines.first().name;
@@ -246,10 +246,10 @@ void TestObligations::aRecordDeletedMeanwhileIsTold()
 {
     QVERIFY(addRequest(m_messages, 7, m_today - 40, 20));
     QVERIFY(addRequest(m_messages, 12, m_today - 40, 20));
-    obligations::OverviewWindow* w = obligations::openOverview(m_messages, nullptr);
+    obligations::OverviewWindow* w = obligations::openOverview(m_messages, store::chosenLocation(), nullptr);
     QVERIFY(w);
     {
-        DataContext context(m_messages);
+        DataContext context(m_messages, store::chosenLocation());
         TableManager& t = context.table(TableId::GGZahtjev);
         QVERIFY(ok(t.open()));
         t.record().clear();
@@ -275,13 +275,13 @@ void TestObligations::loginOpensTheOverviewOnlyForADeadline()
         r.set(GGRAD::OSPOSOBLJEN, 2);
     }));
     m_messages.clear();
-    QVERIFY(!obligations::showAtLogin(m_messages, nullptr));
+    QVERIFY(!obligations::showAtLogin(m_messages, store::chosenLocation(), nullptr));
     QVERIFY(m_messages.empty());
 
     // A request past its month: the overview opens, and the notice says how much is overdue.
     QVERIFY(addRequest(m_messages, 7, m_today - 40, 20));
     m_messages.clear();
-    obligations::OverviewWindow* w = obligations::showAtLogin(m_messages, nullptr);
+    obligations::OverviewWindow* w = obligations::showAtLogin(m_messages, store::chosenLocation(), nullptr);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->overview().dueOrOverdue(), 2);
@@ -311,5 +311,5 @@ void TestObligations::overdueNotice()
     QCOMPARE(obligations::overdueNotice(overdue), notice);
 }
 
-QTEST_MAIN(TestObligations)
+KALVION_WINDOW_TEST_MAIN(TestObligations)
 #include "test_obligations.moc"

@@ -59,14 +59,14 @@ private:
     BrowseWindow* openBrowse();
     UpdateForm* openChangeForm(BrowseWindow* b);
 
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
 
 void TestOrganisation::init()
 {
-    m_dir = std::make_unique<TempWorkdir>();
+    m_dir = std::make_unique<StoreFolder>();
     m_messages.clear();
     m_launcher = FakeLauncher();
     setDocumentLauncher(&m_launcher);
@@ -87,7 +87,8 @@ void TestOrganisation::cleanup()
 
 BrowseWindow* TestOrganisation::openBrowse()
 {
-    BrowseWindow* b = registers::openBrowseWindow(QStringLiteral("BrowseGGPoduzece"), nullptr, m_messages);
+    BrowseWindow* b = registers::openBrowseWindow(QStringLiteral("BrowseGGPoduzece"), nullptr, m_messages,
+                                                  store::chosenLocation());
     if (b)
         QCoreApplication::processEvents();
     return b;
@@ -145,11 +146,7 @@ void TestOrganisation::noAddOrDelete()
 
 void TestOrganisation::missingRecordIsAdded()
 {
-    {
-        DataContext c(m_messages);
-        QSqlQuery q(c.database());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM GGPODUZE")));
-    }
+    QVERIFY(runStatement(m_messages, QStringLiteral("DELETE FROM GGPODUZE")));
     BrowseWindow* b = openBrowse();
     QVERIFY(b);
     QCOMPARE(b->rowCount(), 0);
@@ -287,7 +284,7 @@ void TestOrganisation::printButtons()
 
     // Changed in the store after the list was read: the declaration reads the record afresh.
     {
-        DataContext c(m_messages);
+        DataContext c(m_messages, store::chosenLocation());
         TableManager& t = c.table(TableId::GGPoduzece);
         QVERIFY(ok(t.open()));
         t.record().set(GGPOD::OIB, QStringLiteral("12345678903"));
@@ -339,5 +336,5 @@ void TestOrganisation::helpTexts()
     QVERIFY(m_messages.shown().at(2).text.endsWith(QStringLiteral("...")));
 }
 
-QTEST_MAIN(TestOrganisation)
+KALVION_WINDOW_TEST_MAIN(TestOrganisation)
 #include "test_organisation.moc"

@@ -29,7 +29,7 @@ const QString StepForm = QStringLiteral("UpdateGGKorak");
 class NumberLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         numbers.append(IspisBrojPR.load());
@@ -98,7 +98,7 @@ private slots:
     void printButtons();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     NumberLauncher m_launcher;
 };
@@ -367,15 +367,15 @@ void TestProcesses::viewModeShowsStepsButNothingActs()
     QVERIFY(storeStep(m_messages, 1, 2, 2));
     QWidget caller;
     caller.show();
-    auto session = std::make_shared<RegisterSession>(m_messages);
+    auto session = std::make_shared<RegisterSession>(m_messages, store::chosenLocation());
     TableManager& t = session->context().table(TableId::GGProces);
     QVERIFY(ok(t.open()));
     t.record().clear();
     t.record().set(GGPR::BROJPR, 1);
     QVERIFY(ok(t.fetch(GGPR::KBROJPR)));
-    QPointer<UpdateForm> f =
-        UpdateForm::open(processes::updateGGProces(), RequestMode::View,
-                         registers::environment(nullptr, m_messages), session, &caller, {});
+    QPointer<UpdateForm> f = UpdateForm::open(
+        processes::updateGGProces(), RequestMode::View,
+        registers::environment(nullptr, m_messages, store::chosenLocation()), session, &caller, {});
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("View Record"));
     processes::StepsTab* s = stepsTab(f);
@@ -443,5 +443,5 @@ void TestProcesses::printButtons()
     QVERIFY(m_messages.empty());
 }
 
-QTEST_MAIN(TestProcesses)
+KALVION_WINDOW_TEST_MAIN(TestProcesses)
 #include "test_processes.moc"

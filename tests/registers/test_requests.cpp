@@ -68,7 +68,7 @@ QList<quint32> listedNumbers(BrowseWindow* b)
 class RequestLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         numberAtStart.append(IspisBrojZAH.load());
@@ -97,7 +97,7 @@ private slots:
     void helpText();
 
 private:
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     RequestLauncher m_launcher;
 };
@@ -209,13 +209,9 @@ void TestRequests::listTexts()
     QCOMPARE(requests::kindText(kind), kindText);
     QCOMPARE(requests::statusText(status), statusText);
     QCOMPARE(requests::statusIcon(status), icon);
-    {
-        DataContext context(m_messages);
-        QVERIFY(storeRequest(m_messages, {1}));
-        QSqlQuery q(context.database());
-        QVERIFY(
-            q.exec(QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1, STATUSZAH = %2").arg(kind).arg(status)));
-    }
+    QVERIFY(storeRequest(m_messages, {1}));
+    QVERIFY(runStatement(m_messages,
+                         QStringLiteral("UPDATE GGZAHTJE SET VRSTA = %1, STATUSZAH = %2").arg(kind).arg(status)));
     BrowseWindow* b = openRegister(Browse, m_messages);
     const QModelIndex kindCell = b->list()->listModel()->index(0, KindColumn);
     const QModelIndex statusCell = b->list()->listModel()->index(0, StatusColumn);
@@ -304,5 +300,5 @@ void TestRequests::helpText()
     QVERIFY(m_messages.last().text.size() < 2000);
 }
 
-QTEST_MAIN(TestRequests)
+KALVION_WINDOW_TEST_MAIN(TestRequests)
 #include "test_requests.moc"

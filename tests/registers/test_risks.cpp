@@ -68,7 +68,7 @@ private slots:
 private:
     bool storeRisk(quint32 number, int danger, int probability, quint32 collection = 0, quint32 process = 0);
 
-    std::unique_ptr<TempWorkdir> m_dir;
+    std::unique_ptr<StoreFolder> m_dir;
     ScriptedMessages m_messages;
     FakeLauncher m_launcher;
 };
@@ -391,5 +391,5 @@ void TestRisks::printButtons()
     QCOMPARE(IspisBrojRIZ.load(), 8u);
 }
 
-QTEST_MAIN(TestRisks)
+KALVION_WINDOW_TEST_MAIN(TestRisks)
 #include "test_risks.moc"

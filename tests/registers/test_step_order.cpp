@@ -7,7 +7,7 @@
 #include "data/table_manager.h"
 
 #include "support/scripted_messages.h"
-#include "support/temp_workdir.h"
+#include "support/store_folder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,7 +50,7 @@ private:
     Ordinals ordinals(quint32 process);
     quint32 numberOf(const QString& name);
 
-    std::unique_ptr<test::TempWorkdir> m_dir;
+    std::unique_ptr<test::StoreFolder> m_dir;
     test::ScriptedMessages m_messages;
     std::unique_ptr<DataContext> m_context;
     TableManager* m_steps = nullptr;
@@ -59,9 +59,9 @@ private:
 
 void TestStepOrder::init()
 {
-    m_dir = std::make_unique<test::TempWorkdir>();
+    m_dir = std::make_unique<test::StoreFolder>();
     m_messages.clear();
-    m_context = std::make_unique<DataContext>(m_messages);
+    m_context = std::make_unique<DataContext>(m_messages, store::chosenLocation());
     m_steps = &m_context->table(TableId::GGKorak);
     QVERIFY(ok(m_steps->open()));
     m_nextNumber = 1;
@@ -298,6 +298,8 @@ void TestStepOrder::failedWriteKeepsTheOldOrder_data()
 
 void TestStepOrder::failedWriteKeepsTheOldOrder()
 {
+    // A trigger of the file's kind refuses the change; the rule is the data layer's on both stores.
+    KALVION_SQLITE_ONLY();
     QFETCH(int, operation);
     QFETCH(QString, failingStep);
 
@@ -332,7 +334,7 @@ void TestStepOrder::failedWriteKeepsTheOldOrder()
 
     // Another connection sees the old order too: nothing was committed.
     test::ScriptedMessages other;
-    DataContext second(other);
+    DataContext second(other, store::chosenLocation());
     TableManager& steps = second.table(TableId::GGKorak);
     QVERIFY(ok(steps.open()));
     Ordinals seen;
@@ -356,5 +358,5 @@ void TestStepOrder::deletedStepDoesNotMove()
     QCOMPARE(ordinals(1), (Ordinals{1}));
 }
 
-QTEST_GUILESS_MAIN(TestStepOrder)
+KALVION_STORE_TEST_MAIN(TestStepOrder)
 #include "test_step_order.moc"

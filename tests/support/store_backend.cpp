@@ -66,23 +66,32 @@ store::Backend backendUnderTest()
     return current;
 }
 
-StoreUnderTest::StoreUnderTest() : m_previous(qgetenv(store::LocationVariable))
+StoreUnderTest::StoreUnderTest()
+    : m_location(store::Location::embedded(store::workingFolderFile())),
+      m_previous(qgetenv(store::LocationVariable))
 {
     if (current == store::Backend::Sqlite) {
         qunsetenv(store::LocationVariable);
-        m_location =
-            store::Location::embedded(QDir::current().absoluteFilePath(QStringLiteral("kalvion.db")));
         return;
     }
     const QString server = serverConnection();
-    const QByteArray schema =
-        "kvt_" + QByteArray::number(QCoreApplication::applicationPid()) + "_" + QByteArray::number(++schemas);
-    PGconn* c = PQconnectdb(server.toUtf8().constData());
+    // A database for each test process, a schema for each test: the program's write lock is one
+    // per database, and test programs running at the same time must not wait for one another.
+    const QByteArray database = "kvt_" + QByteArray::number(QCoreApplication::applicationPid());
+    const QString inDatabase = server + QStringLiteral(" dbname=%1").arg(QString::fromLatin1(database));
+    if (schemas == 0) {
+        PGconn* c = PQconnectdb(server.toUtf8().constData());
+        if (PQstatus(c) != CONNECTION_OK || !run(c, "CREATE DATABASE " + database))
+            qFatal("the test server cannot be used: %s", PQerrorMessage(c));
+        PQfinish(c);
+    }
+    const QByteArray schema = "kvt_" + QByteArray::number(++schemas);
+    PGconn* c = PQconnectdb(inDatabase.toUtf8().constData());
     if (PQstatus(c) != CONNECTION_OK || !run(c, "CREATE SCHEMA " + schema))
         qFatal("the test server cannot be used: %s", PQerrorMessage(c));
     PQfinish(c);
     m_location = store::Location::server(
-        server + QStringLiteral(" options='-c search_path=%1'").arg(QString::fromLatin1(schema)));
+        inDatabase + QStringLiteral(" options='-c search_path=%1'").arg(QString::fromLatin1(schema)));
     qputenv(store::LocationVariable, m_location.connection.toUtf8());
 }
 

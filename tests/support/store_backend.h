@@ -13,9 +13,9 @@ namespace kalvion::test {
 
 store::Backend backendUnderTest();
 
-// The store of one test: a fresh kalvion.db in the working directory, or a fresh schema on the
-// test server. While it lives, every DataContext made without a location opens it (the server
-// through KALVION_BAZA), as every window of a program does.
+// The store of one test: a fresh kalvion.db in the working directory, or a fresh schema (in a
+// database of the test process) on the test server. While it lives, store::chosenLocation() names it (the server through
+// KALVION_BAZA), so that a program or a window started in the test opens it.
 class StoreUnderTest
 {
 public:
@@ -49,6 +49,17 @@ int runOnEveryBackend(QObject& test, int argc, char** argv);
         if (kalvion::test::backendUnderTest() != kalvion::store::Backend::Sqlite)                            \
             QSKIP("the embedded file only");                                                                 \
     } while (false)
+
+// The same for tests of windows (a QApplication, as QTEST_MAIN makes it).
+#define KALVION_WINDOW_TEST_MAIN(TestObject)                                                                 \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject test;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return kalvion::test::runOnEveryBackend(test, argc, argv);                                           \
+    }
 
 #define KALVION_STORE_TEST_MAIN(TestObject)                                                                  \
     int main(int argc, char** argv)                                                                          \

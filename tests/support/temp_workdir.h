@@ -10,7 +10,9 @@ class TempWorkdir
 {
 public:
     TempWorkdir() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~TempWorkdir() { QDir::setCurrent(m_previous); }
+    virtual ~TempWorkdir() { QDir::setCurrent(m_previous); }
+    TempWorkdir(const TempWorkdir&) = delete;
+    TempWorkdir& operator=(const TempWorkdir&) = delete;
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
 

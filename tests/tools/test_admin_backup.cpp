@@ -53,7 +53,7 @@ private slots:
         test::TempWorkdir dir;
         {
             test::ScriptedMessages messages;
-            DataContext context(messages);
+            DataContext context(messages, store::chosenLocation());
             QVERIFY(addCollections(context, 1, 5));
         }
         const Result backup = run({QStringLiteral("backup"), QStringLiteral("kopija.db")}, dir.path());
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(QDir(dir.file(QStringLiteral("kopije"))).entryList(QDir::Files).size(), 1);
 
         test::ScriptedMessages messages;
-        auto context = std::make_unique<DataContext>(messages);
+        auto context = std::make_unique<DataContext>(messages, store::chosenLocation());
         QVERIFY(addCollections(*context, 6, 9));
         // This process keeps the data open, as the program does: another process may not restore.
         QVERIFY(ok(context->table(TableId::GGZbirka).open()));
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(restored.exitCode, 0);
         QVERIFY2(restored.out.contains(QStringLiteral("sačuvana kao")),
                  qPrintable(restored.out + restored.err));
-        context = std::make_unique<DataContext>(messages);
+        context = std::make_unique<DataContext>(messages, store::chosenLocation());
         TableManager& t = context->table(TableId::GGZbirka);
         QVERIFY(ok(t.open()));
         t.record().set(GGZB::BROJZB, 6);
@@ -104,7 +104,7 @@ private slots:
         test::TempWorkdir dir;
         {
             test::ScriptedMessages messages;
-            DataContext context(messages);
+            DataContext context(messages, store::chosenLocation());
             QVERIFY(addCollections(context, 1, 3));
         }
         const Result csv = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv"),

@@ -37,7 +37,7 @@ struct Employee
 bool makeStore(const QList<Employee>& employees)
 {
     test::ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& organisation = context.table(TableId::GGPoduzece);
     if (!ok(organisation.open()))
         return false;
@@ -68,7 +68,7 @@ bool makeStore(const QList<Employee>& employees)
 QString storedPassword(quint32 number)
 {
     test::ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGRadnik);
     if (!ok(t.open()))
         return {};

@@ -19,7 +19,7 @@ namespace {
 class FakeLauncher : public DocumentLauncher
 {
 public:
-    bool start(const QString& procedure) override
+    bool start(const QString& procedure, const store::Location&) override
     {
         started.append(procedure);
         return known.contains(procedure);
@@ -655,5 +655,5 @@ void TestBrowse::formDisablesItsBrowseOnly()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(TestBrowse)
+KALVION_WINDOW_TEST_MAIN(TestBrowse)
 #include "test_browse.moc"

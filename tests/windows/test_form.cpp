@@ -595,5 +595,5 @@ void TestForm::dateEntryTakesBothForms()
     QCOMPARE(lineEdit(again, QStringLiteral("GGR:DATUM"))->text(), QStringLiteral("02.09.2019."));
 }
 
-QTEST_MAIN(TestForm)
+KALVION_WINDOW_TEST_MAIN(TestForm)
 #include "test_form.moc"

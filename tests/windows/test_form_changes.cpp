@@ -307,5 +307,5 @@ void TestFormChanges::closingTheBrowseAsksAboutItsForm()
     QCOMPARE(f.risk(3)->get(GGR::NAZIV), QStringLiteral("staro ime"));
 }
 
-QTEST_MAIN(TestFormChanges)
+KALVION_WINDOW_TEST_MAIN(TestFormChanges)
 #include "test_form_changes.moc"

@@ -116,5 +116,5 @@ void TestFormLayout::hintsOverlapNothing()
     QCOMPARE(hints, 9);
 }
 
-QTEST_MAIN(TestFormLayout)
+KALVION_WINDOW_TEST_MAIN(TestFormLayout)
 #include "test_form_layout.moc"

@@ -2,6 +2,9 @@
 // rows in the list's order, as the list shows them, for Croatian spreadsheets.
 #include "window_fixture.h"
 
+#include "data/activity_log.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -61,6 +64,13 @@ private slots:
                  qPrintable(lines[3]));
         QVERIFY2(!lines[3].contains(QStringLiteral("'3")), qPrintable(lines[3]));
         QVERIFY(f.messages.empty());
+        // The export is the log's next record: what left the store, and where to.
+        const auto q = f.seed.connection()->prepare(
+            QStringLiteral("SELECT VK, OPIS FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1"));
+        QVERIFY(q->step());
+        QCOMPARE(q->int64(0), qint64(activity::Kind::Export));
+        QCOMPARE(q->text(1),
+                 QStringLiteral("Izvoz (CSV) u %1: Procjena rizika").arg(QDir::toNativeSeparators(path)));
     }
 
     void unwritableFileIsTold()
@@ -74,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListExport)
+KALVION_WINDOW_TEST_MAIN(TestListExport)
 #include "test_list_export.moc"

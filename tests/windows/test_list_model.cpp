@@ -38,7 +38,7 @@ void TestListModel::readsPagesNotTheTable()
 {
     WindowFixture f;
     QVERIFY(f.addRisks(1000));
-    DataContext c(f.messages);
+    DataContext c(f.messages, store::chosenLocation());
     TableManager& t = c.table(TableId::GGRizik);
     QVERIFY(ok(t.open()));
     RecordListModel m(t);
@@ -79,7 +79,7 @@ void TestListModel::cellsThroughPictures()
     const QString longText = QString(300, QLatin1Char('x')) + QStringLiteral("\nzadnji red");
     QVERIFY(f.addRisk(7, QStringLiteral("Požar"), 0, QStringLiteral("Prvi red\ndrugi red")));
     QVERIFY(f.addRisk(8, QStringLiteral("Poplava"), 0, longText));
-    DataContext c(f.messages);
+    DataContext c(f.messages, store::chosenLocation());
     TableManager& t = c.table(TableId::GGRizik);
     QVERIFY(ok(t.open()));
     RecordListModel m(t);
@@ -119,7 +119,7 @@ void TestListModel::rangeOfLeadingKeyComponents()
         QVERIFY(f.addCollection(n, QStringLiteral("Zbirka %1").arg(n)));
     for (quint32 n = 1; n <= 30; ++n)
         QVERIFY(f.addRisk(n, QStringLiteral("R%1").arg(n), n % 3 + 1));
-    DataContext c(f.messages);
+    DataContext c(f.messages, store::chosenLocation());
     TableManager& t = c.table(TableId::GGRizik);
     QVERIFY(ok(t.open()));
     RecordListModel m(t);
@@ -140,7 +140,7 @@ void TestListModel::rowOfLeavesTheBufferAlone()
 {
     WindowFixture f;
     QVERIFY(f.addRisks(50));
-    DataContext c(f.messages);
+    DataContext c(f.messages, store::chosenLocation());
     TableManager& t = c.table(TableId::GGRizik);
     QVERIFY(ok(t.open()));
     RecordListModel m(t);
@@ -182,5 +182,5 @@ void TestListModel::dialogUnitsFollowTheFont()
     QCOMPARE(a.size(QSize(40, 16)), QSize(a.x(40), a.y(16)));
 }
 
-QTEST_MAIN(TestListModel)
+KALVION_WINDOW_TEST_MAIN(TestListModel)
 #include "test_list_model.moc"

@@ -371,5 +371,5 @@ void TestRecordList::headingsShowWhole()
     }
 }
 
-QTEST_MAIN(TestRecordList)
+KALVION_WINDOW_TEST_MAIN(TestRecordList)
 #include "test_record_list.moc"

@@ -7,7 +7,7 @@
 #include "data/dictionary.h"
 #include "data/globals.h"
 #include "support/scripted_messages.h"
-#include "support/temp_workdir.h"
+#include "support/store_folder.h"
 #include "support/valid_record.h"
 #include "windows/browse_window.h"
 #include "windows/record_list.h"
@@ -123,16 +123,16 @@ inline std::optional<BrowseDecl> findTestBrowse(const QString& procedure)
     return std::nullopt;
 }
 
-// A working directory with a store, a scripted message service and a seeding context.
+// A working directory with the store of the test's back-end, a scripted message service and a
+// seeding context.
 class WindowFixture
 {
 public:
-    WindowFixture() : seed(messages) {}
+    WindowFixture() : seed(messages, dir.store.location()) {}
 
     WindowEnvironment env() const
     {
-        WindowEnvironment e;
-        e.service = const_cast<ScriptedMessages*>(&messages);
+        WindowEnvironment e(const_cast<ScriptedMessages&>(messages), dir.store.location());
         e.findBrowse = findTestBrowse;
         return e;
     }
@@ -204,7 +204,7 @@ public:
         return t.record();
     }
 
-    TempWorkdir dir;
+    StoreFolder dir;
     ScriptedMessages messages;
     DataContext seed;
 };

@@ -1,5 +1,6 @@
 #include "copy_commands.h"
 
+#include "data/activity_acts.h"
 #include "data/context.h"
 #include "data/plural.h"
 #include "data/private_files.h"
@@ -28,6 +29,8 @@ bool open(DataContext& context, const QString& label, QString& error)
     return false;
 }
 
+// The transfer, then its record in both logs: the target's first record after the copy, and the
+// source's (its data left it). Neither names a password: `from` and `to` are as shown.
 bool run(DataContext& source, DataContext& target, const QString& from, const QString& to, QStringList& lines,
          QString& error)
 {
@@ -49,6 +52,16 @@ bool run(DataContext& source, DataContext& target, const QString& from, const QS
         QStringLiteral("Preneseno %1 iz %2 u %3; broj zapisa i kontrolni zbroj svake tablice su "
                        "provjereni.")
             .arg(plural::records(rows), from, to));
+    for (DataContext* c : {&target, &source}) {
+        if (!activity::recordTransfer(*c, from, to, rows)) {
+            error = QStringLiteral(
+                        "Podaci su preneseni, ali prijenos se ne može upisati u dnevnik aktivnosti (%1): %2")
+                        .arg(c == &target ? to : from, c->lastError().text);
+            return false;
+        }
+    }
+    // The anchor beside a file that was read (a new file gets its anchor at its first program end).
+    activity::keepAnchorFile(source);
     return true;
 }
 
@@ -64,7 +77,7 @@ void removeFile(const QString& file)
 bool copyToServer(MessageService& service, const QString& databaseFile, const QString& connection,
                   QStringList& lines, QString& error)
 {
-    DataContext file(service, databaseFile);
+    DataContext file(service, store::Location::embedded(databaseFile));
     if (!open(file, shown(databaseFile), error))
         return false;
     if (file.isDamaged()) {
@@ -108,7 +121,7 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
         DataContext source(service, store::Location::server(connection));
         if (!open(source, server, error))
             return false;
-        DataContext file(service, part);
+        DataContext file(service, store::Location::embedded(part));
         if (!open(file, shown(databaseFile), error)) {
             removeFile(part);
             return false;
@@ -124,8 +137,14 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
         removeFile(part);
         if (writer.leftoverRemoved())
             error = lines.first() + QLatin1Char('\n') + error;
+        return false;
     }
-    return done;
+    // New data in the folder: its anchor starts here, over whatever a former data file left.
+    DataContext file(service, databaseFile);
+    QString why;
+    if (!activity::keepAnchorFile(file, &why, nullptr, activity::AnchorUpdate::Replace))
+        lines.append(QStringLiteral("Napomena: sidro dnevnika aktivnosti se ne može zapisati: %1.").arg(why));
+    return true;
 }
 
 } // namespace kalvion::admin

@@ -2,6 +2,7 @@
 
 #include "common/command_line.h"
 
+#include "data/activity_anchors.h"
 #include "data/context.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ bool exportData(MessageService& service, const store::Location& location, const 
         error = QStringList(lines + QStringList{r.problem}).join(QLatin1Char('\n'));
         return false;
     }
+    activity::keepAnchorFile(context);
     return true;
 }
 

@@ -7,7 +7,7 @@
 //   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
 //   kalvion-admin import --format csv|json [--register NAME] [--dry-run] [--encoding ENC]
 //                        [--ignore-unknown] PATH   new records from files (a file or a folder)
-//   kalvion-admin verify-log                    checks the activity log's chain
+//   kalvion-admin verify-log                    checks the activity log's chain and its anchors
 //   kalvion-admin copy-to CONNECTION            kalvion.db into an empty PostgreSQL database
 //   kalvion-admin copy-from CONNECTION          a PostgreSQL database into a new kalvion.db
 // The commands work on the store the settings choose ([Baza] of NIVASK.INI or KALVION_BAZA, else
@@ -69,7 +69,8 @@ QString usage()
         "         [--ignore-unknown] PUTANJA\n"
         "                                   uvoz novih zapisa iz datoteke ili mape kakvu piše export;\n"
         "                                   uz pogrešku ništa se ne sprema, --dry-run samo provjerava\n"
-        "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
+        "  verify-log                       provjera lanca dnevnika aktivnosti i usporedba sa sidrima\n"
+        "                                   (sigurnosne kopije, kalvion.db.sidro); javlja narušene zapise\n"
         "  copy-to 'VEZA'                   prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA npr.\n"
         "                                   'host=posluzitelj dbname=kalvion user=ured') i provjerava prijenos\n"
         "  copy-from 'VEZA'                 prenosi bazu PostgreSQL u novu datoteku kalvion.db ove mape\n"
@@ -189,7 +190,9 @@ int main(int argc, char** argv)
 
     console::ConsoleMessages messages(console::ConsoleMessages::Titles::All);
     const store::Location location = store::chosenLocation();
-    const QString databaseFile = DataContext::defaultDatabaseFile();
+    // copy-to reads and copy-from writes the folder's file whatever store is chosen: moving the
+    // data between the two is their job. Every other command works on the chosen store.
+    const QString databaseFile = store::workingFolderFile();
     QString error;
 
     if (command == QLatin1String("users")) {
@@ -216,7 +219,7 @@ int main(int argc, char** argv)
         if (!typed)
             return failure(error);
         QString note;
-        if (!resetPassword(messages, location, names.first(), *typed, error, note))
+        if (!resetPassword(messages, location, names.first(), *typed, operatingSystemAccount(), error, note))
             return failure(error);
         write(stdout, QStringLiteral("Lozinka korisnika %1 je promijenjena.").arg(names.first()));
         if (!note.isEmpty())
@@ -237,7 +240,7 @@ int main(int argc, char** argv)
                                           "poslužitelja (pg_restore)."));
         if (!restore && !dataFileUsable(location, error))
             return failure(error);
-        const bool done = restore ? restoreData(databaseFile, rest.first(), lines, error)
+        const bool done = restore ? restoreData(messages, location.file, rest.first(), lines, error)
                                   : backupData(messages, location, rest.value(0), lines, error);
         if (!done)
             return failure(error);

@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     else if (!handOver.isEmpty())
         setProgramValue(handOver, *options.number);
 
-    RunOutcome outcome = DocumentRunner::run(info, messages, location.file);
+    RunOutcome outcome = DocumentRunner::run(info, messages, location);
     switch (outcome.result) {
     case RunResult::Model:
         break;

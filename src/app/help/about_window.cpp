@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,15 +20,12 @@ namespace kalvion::help {
 
 namespace {
 
-const char* const Licences =
-    "Kalvion: vlastiti program; ikone, logotip i tekstovi naš su rad.\n"
-    "Qt 6: GNU LGPL, verzija 3\n"
-    "SQLite: javno dobro (public domain)\n"
-    "PostgreSQL libpq: licenca PostgreSQL\n"
-    "libsodium: licenca ISC\n"
-    "ICU: licenca Unicode\n"
-    "CUPS: licenca Apache 2.0\n"
-    "Liberation fonts: SIL Open Font License 1.1\n";
+// The package's statement of the program's licence and of the libraries it links.
+QString licences()
+{
+    QFile file(QStringLiteral(":/help/copyright"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
 
 } // namespace
 
@@ -50,7 +48,7 @@ QString aboutText(DataContext& context)
     lines << QStringLiteral("Qt: %1 (preveden s %2)").arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR));
     lines << QStringLiteral("%1: %2").arg(facts.product,
                                           facts.version.isEmpty() ? QStringLiteral("verzija nepoznata") : facts.version);
-    lines << QString() << QStringLiteral("Licence:") << QString::fromUtf8(Licences).trimmed();
+    lines << QString() << QStringLiteral("Licence:") << licences();
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "../activity_acts.h"
 #include "../context.h"
 #include "../private_files.h"
 #include "file_lock.h"
@@ -126,7 +127,22 @@ BackupResult takeBackup(DataContext& context, const QString& target, const QDate
 {
     if (context.backend() != store::Backend::Sqlite)
         return serverNotCopied();
-    return copySqliteStore(context, QFileInfo(target).absoluteFilePath(), moment);
+    BackupResult r = copySqliteStore(context, QFileInfo(target).absoluteFilePath(), moment);
+    if (!r.ok)
+        return r;
+    // The copy is the first record after it; the anchor beside the data then holds that record.
+    qint64 rows = 0;
+    for (const auto& [table, count] : r.rows)
+        rows += count;
+    QString error;
+    if (!activity::recordBackup(context, r.file, rows))
+        r.notes.append(
+            QStringLiteral("Kopija nije upisana u dnevnik aktivnosti: %1.").arg(context.lastError().text));
+    else if (!activity::keepAnchorFile(context, &error))
+        r.notes.append(
+            QStringLiteral("Sidro dnevnika aktivnosti %1 se ne može zapisati: %2.")
+                .arg(QDir::toNativeSeparators(activity::anchorFileOf(context.databaseFile())), error));
+    return r;
 }
 
 BackupResult takeFolderBackup(DataContext& context, const QDateTime& now)

@@ -1,7 +1,9 @@
 #include "restore.h"
 
+#include "../activity_anchors.h"
 #include "../private_files.h"
 #include "../store/schema.h"
+#include "backup.h"
 #include "durable.h"
 #include "file_lock.h"
 #include "rebuild.h"
@@ -90,6 +92,16 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         r.problem = check.problem + QStringLiteral(" Podaci nisu promijenjeni.");
         return r;
     }
+
+    // What the log loses or gets back, for the restore's own log record (activity_acts.h).
+    if (const std::optional<activity::Anchor> anchor = activity::copyAnchor(source)) {
+        r.taken = anchor->time;
+        r.restoredHead = anchor->head;
+    } else {
+        r.taken = copyTime(QFileInfo(source).fileName()).toUTC();
+        r.restoredHead = activity::headOfFile(source).value_or(activity::Head{});
+    }
+    r.previousHead = activity::headOfFile(data).value_or(activity::Head{});
 
     ExclusiveFileLock lock;
     const bool existed = QFileInfo::exists(data);

@@ -1,5 +1,7 @@
 #include "register_export.h"
 
+#include "../activity_acts.h"
+#include "../activity_log.h"
 #include "../context.h"
 #include "../dates.h"
 #include "../dictionary.h"
@@ -386,11 +388,14 @@ ExportResult exportRegisters(DataContext& context, Format format, const QString&
     const QString suffix = format == Format::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
     std::unique_ptr<Sink> sink = makeSink(format);
     QStringList leftovers;
-    const auto done = [&](const QString& path, bool written) {
+    QStringList exported; // the registers' names, for the log
+    const auto done = [&](const QString& path, const QString& name, bool written) {
         if (sink->leftoverRemoved())
             leftovers.append(QFileInfo(path).fileName() + QStringLiteral(".nepotpuna"));
-        if (written)
+        if (written) {
             r.files.append(path);
+            exported.append(name);
+        }
         return written;
     };
     bool written = true;
@@ -398,15 +403,26 @@ ExportResult exportRegisters(DataContext& context, Format format, const QString&
         if (!written || activitiesOnly || (single && single != t))
             continue;
         const QString path = dir.absoluteFilePath(t->label + suffix);
-        written = done(path, exportTable(context, *t, *sink, path, r.problem));
+        written = done(path, activity::registerName(t->id), exportTable(context, *t, *sink, path, r.problem));
     }
     if (written && !single) {
         const QString path = dir.absoluteFilePath(QString::fromLatin1(ActivitiesFile) + suffix);
-        written = done(path, exportActivities(context, *sink, path, r.problem));
+        written = done(path, QStringLiteral("Evidencija obrade"),
+                       exportActivities(context, *sink, path, r.problem));
     }
     if (!leftovers.isEmpty())
         r.notes.append(QStringLiteral("Uklonjeni su ostaci prekinutog izvoza: %1.")
                            .arg(leftovers.join(QStringLiteral(", "))));
+    // Whatever left the store is logged, also when a later file could not be written.
+    if (!exported.isEmpty() &&
+        !activity::recordExport(context,
+                                format == Format::Json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
+                                exported, dir.absolutePath())) {
+        const QString why = QStringLiteral("Izvoz se ne može upisati u dnevnik aktivnosti: %1.")
+                                .arg(context.lastError().text);
+        r.problem = r.problem.isEmpty() ? why : r.problem + QLatin1Char(' ') + why;
+        written = false;
+    }
     r.ok = written;
     return r;
 }

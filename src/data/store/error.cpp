@@ -42,6 +42,7 @@ MessageArgs StoreError::args(const QString& fileLabel) const
         a.errorText = text;
         a.errorCode = code;
     }
+    a.serverNotice = notice;
     return a;
 }
 

@@ -34,6 +34,9 @@ struct StoreError
     int extended = 0;        // SQLite's extended result code
     QString text;            // SQLite's own text
     bool fromDriver = false; // the failure came from Qt's driver, not from SQLite
+    // The server back-end's words for one of the server's common failures (pg_errors.h); the
+    // messages show it in place of their text, with `text` as the detail.
+    QString notice;
 
     bool failed() const { return code != 0 || fromDriver; }
     bool busy() const;     // a lock held by another connection past the wait

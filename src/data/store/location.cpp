@@ -9,16 +9,14 @@ namespace kalvion::store {
 
 Location Location::embedded(const QString& file)
 {
-    Location l;
-    l.backend = Backend::Sqlite;
+    Location l(Backend::Sqlite);
     l.file = QFileInfo(file).absoluteFilePath();
     return l;
 }
 
 Location Location::server(const QString& connection)
 {
-    Location l;
-    l.backend = Backend::Postgres;
+    Location l(Backend::Postgres);
     l.connection = connection;
     return l;
 }
@@ -30,7 +28,12 @@ Location chosenLocation(const SettingsFile& settings)
         connection = settings.fetch(QLatin1String(LocationSection), QLatin1String(LocationKey)).trimmed();
     if (!connection.isEmpty())
         return Location::server(connection);
-    return Location::embedded(QDir::current().absoluteFilePath(QStringLiteral("kalvion.db")));
+    return Location::embedded(workingFolderFile());
+}
+
+QString workingFolderFile()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("kalvion.db"));
 }
 
 Location chosenLocation()

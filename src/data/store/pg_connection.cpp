@@ -1,12 +1,21 @@
 #include "pg_connection.h"
 
+#include "pg_errors.h"
 #include "schema.h"
 
+#include <QDeadlineTimer>
 #include <libpq-fe.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#define poll WSAPoll
+#else
+#include <poll.h>
+#endif
 
 namespace kalvion::store {
 
@@ -49,6 +58,7 @@ public:
     PgQuery(PgConnection& connection, const QString& sql) : m_connection(connection)
     {
         m_sql = numberParameters(sql, m_count);
+        m_read = startsWith(m_sql, "SELECT ") || startsWith(m_sql, "WITH ");
         m_insert = startsWith(m_sql, "INSERT ");
         m_guarded = startsWith(m_sql, "UPDATE ") || startsWith(m_sql, "DELETE ");
         // A duplicate key must not abort the transaction: the table manager then asks which key
@@ -157,10 +167,31 @@ private:
         return true;
     }
 
+    // Runs the statement; a read that failed because the connection broke runs once more on a
+    // new connection, anything else fails with the connection.
     bool execute()
     {
+        for (int attempt = 0;; ++attempt) {
+            if (!m_connection.ensureOpen()) {
+                m_error = m_connection.lastError();
+                return false;
+            }
+            const bool inWrite = m_connection.inWrite();
+            if (executeOnce())
+                return true;
+            if (!m_connection.broken())
+                return false;
+            if (m_read && !inWrite && attempt == 0)
+                continue;
+            m_error = m_connection.lostError(m_error, inWrite);
+            return false;
+        }
+    }
+
+    bool executeOnce()
+    {
         pg_conn* conn = m_connection.handle();
-        if (m_name.isEmpty()) {
+        if (m_name.isEmpty() || m_generation != m_connection.generation()) {
             const QByteArray name = m_connection.nextStatementName();
             PGresult* p = PQprepare(conn, name.constData(), m_sql.constData(), m_count,
                                     reinterpret_cast<const Oid*>(m_types.data()));
@@ -168,6 +199,7 @@ private:
                 return fail(p);
             PQclear(p);
             m_name = name;
+            m_generation = m_connection.generation();
         }
         // A failed change inside a transaction is undone alone, so that the transaction goes on
         // (and the table manager can tell why) as it does on the embedded file.
@@ -210,7 +242,9 @@ private:
     PgConnection& m_connection;
     QByteArray m_sql;
     QByteArray m_name;
+    quint64 m_generation = 0; // the connection's generation m_name was prepared in
     int m_count = 0;
+    bool m_read = false;
     bool m_insert = false;
     bool m_guarded = false;
     std::vector<QByteArray> m_values;
@@ -228,9 +262,14 @@ StoreError fromResult(const pg_result* result, pg_conn* conn)
 {
     // The server's primary message: one line, as the embedded store's texts are.
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString text =
-        primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    return fromServer(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr, text);
+    const QString text = primary ? QString::fromUtf8(primary)
+                                 : QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(QLatin1Char('\n'), 0, 0);
+    StoreError e = fromServer(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr, text);
+    if (e.notice.isEmpty() && conn) {
+        const QByteArray state(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+        describeFault(e, faultOfState(state), describeServerOf(conn));
+    }
+    return e;
 }
 
 StoreError fromServer(const char* sqlState, const QString& text)
@@ -252,6 +291,13 @@ StoreError fromServer(const char* sqlState, const QString& text)
     StoreError e = ownError(code, text);
     e.code = code & 0xff;
     return e;
+}
+
+QString describeServerOf(pg_conn* conn)
+{
+    const QString host = QString::fromUtf8(PQhost(conn));
+    return (host.isEmpty() ? QStringLiteral("localhost") : host) + QLatin1Char(':') + QString::fromUtf8(PQport(conn)) +
+           QLatin1Char('/') + QString::fromUtf8(PQdb(conn));
 }
 
 QString describeServer(const QString& conninfo)
@@ -284,25 +330,75 @@ QString describeServer(const QString& conninfo)
     return label;
 }
 
-std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, ServerProblem& problem,
-                                                 StoreError& error)
+namespace {
+
+// Waits for the connection's socket to be readable or writable until `deadline`; false on timeout.
+bool waitForSocket(pg_conn* conn, bool forWrite, const QDeadlineTimer& deadline)
+{
+    pollfd p{};
+    p.fd = PQsocket(conn);
+    p.events = forWrite ? POLLOUT : POLLIN;
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        const int n = poll(&p, 1, int(left));
+        if (n > 0)
+            return true;
+        if (n == 0)
+            return false;
+    }
+}
+
+} // namespace
+
+pg_conn* connectToServer(const QString& conninfo, ServerProblem& problem, StoreError& error)
 {
     problem = ServerProblem::None;
     const QByteArray info = conninfo.toUtf8();
+    const QByteArray timeout = QByteArray::number(ConnectTimeout);
     // The connection string is expanded by libpq itself; what it names overrides these defaults.
     const char* keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname",
                               nullptr};
-    const char* values[] = {"10", "kalvion", "UTF8", info.constData(), nullptr};
-    pg_conn* conn = PQconnectdbParams(keywords, values, 1);
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        const QString text = QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed();
-        const bool password = conn && (PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn) ||
-                                       text.contains(QLatin1String("password")));
-        problem = password ? ServerProblem::Password : ServerProblem::Unreachable;
-        error = ownError(password ? ErrorCode::Auth : ErrorCode::CantOpen, text);
+    const char* values[] = {timeout.constData(), "kalvion", "UTF8", info.constData(), nullptr};
+    pg_conn* conn = PQconnectStartParams(keywords, values, 1);
+    const QString server = describeServer(conninfo);
+    const auto failed = [&](ServerFault fault, const QString& text) {
+        problem = fault == ServerFault::Authentication ? ServerProblem::Password
+                  : fault == ServerFault::Unreachable  ? ServerProblem::Unreachable
+                                                       : ServerProblem::Other;
+        error = ownError(fault == ServerFault::Authentication ? ErrorCode::Auth : ErrorCode::CantOpen, text);
+        describeFault(error, fault, server);
         PQfinish(conn);
         return nullptr;
+    };
+    if (!conn)
+        return failed(ServerFault::Unreachable, QStringLiteral("out of memory"));
+    // Verbose errors carry the server's SQLSTATE, which tells the failures apart.
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    const QDeadlineTimer deadline(ConnectTimeout * 1000);
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (PQstatus(conn) != CONNECTION_BAD && status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        if (!waitForSocket(conn, status == PGRES_POLLING_WRITING, deadline))
+            return failed(ServerFault::Unreachable,
+                          QStringLiteral("no answer within %1 seconds").arg(ConnectTimeout));
+        status = PQconnectPoll(conn);
     }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QByteArray message = QByteArray(PQerrorMessage(conn)).trimmed();
+        const QByteArray state = stateInMessage(message);
+        ServerFault fault = faultOfState(state);
+        if (PQconnectionNeedsPassword(conn) || (PQconnectionUsedPassword(conn) && state.startsWith("28")))
+            fault = ServerFault::Authentication;
+        if (fault == ServerFault::None || fault == ServerFault::ConnectionLost)
+            fault = state.isEmpty() ? ServerFault::Unreachable : ServerFault::ConnectionLost;
+        // The detail: the server's first line, without the state code libpq put before it.
+        QString text = QString::fromUtf8(message).section(QLatin1Char('\n'), 0, 0);
+        if (!state.isEmpty())
+            text.remove(QString::fromLatin1(state + ": "));
+        return failed(fault, text);
+    }
+    PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
     if (PQserverVersion(conn) < 150000) {
         problem = ServerProblem::TooOld;
         error = ownError(ErrorCode::CantOpen, QString::fromUtf8(PQparameterStatus(conn, "server_version")));
@@ -312,13 +408,78 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, Server
     // The server's notices ("already exists, skipping") are no concern of the user's.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
-    std::unique_ptr<PgConnection> c(new PgConnection(conn));
-    if (!c->execute(QStringLiteral("LISTEN %1").arg(QLatin1String(ChangeChannel)))) {
+    return conn;
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, ServerProblem& problem,
+                                                 StoreError& error)
+{
+    pg_conn* conn = connectToServer(conninfo, problem, error);
+    if (!conn)
+        return nullptr;
+    std::unique_ptr<PgConnection> c(new PgConnection(conn, conninfo));
+    if (!c->setUp(error)) {
         problem = ServerProblem::Other;
-        error = c->lastError();
         return nullptr;
     }
     return c;
+}
+
+bool PgConnection::setUp(StoreError& error)
+{
+    // Statements of the connection's own: a failure here is told, never retried.
+    const auto run = [&](const QByteArray& sql) {
+        PGresult* r = PQexec(m_conn, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            error = fromResult(r, m_conn);
+        PQclear(r);
+        return ok;
+    };
+    return run("LISTEN " + QByteArray(ChangeChannel)) &&
+           run("SET lock_timeout = " + QByteArray::number(m_lockWait));
+}
+
+bool PgConnection::broken() const
+{
+    return PQstatus(m_conn) != CONNECTION_OK;
+}
+
+StoreError PgConnection::lostError(const StoreError& raw, bool inWrite) const
+{
+    StoreError e = ownError(ErrorCode::Error, raw.text);
+    describeFault(e, inWrite ? ServerFault::WriteLost : ServerFault::ConnectionLost, describeServer(m_conninfo));
+    return e;
+}
+
+bool PgConnection::ensureOpen()
+{
+    if (m_inWrite && broken())
+        m_writeLost = true;
+    if (m_writeLost) {
+        // The transaction went with the old connection; nothing more of it may run on a new one.
+        m_lastError = lostError({}, true);
+        return false;
+    }
+    if (!broken())
+        return true;
+    ServerProblem problem = ServerProblem::None;
+    StoreError error;
+    pg_conn* fresh = connectToServer(m_conninfo, problem, error);
+    if (!fresh) {
+        m_lastError = error;
+        return false;
+    }
+    PQfinish(m_conn);
+    m_conn = fresh;
+    ++m_generation;
+    if (!setUp(error)) {
+        m_lastError = error;
+        return false;
+    }
+    // Other programs may have written while the connection was away: every list reads again.
+    ++m_notifications;
+    return true;
 }
 
 PgConnection::~PgConnection()
@@ -334,16 +495,22 @@ std::unique_ptr<Query> PgConnection::prepare(const QString& sql)
 
 bool PgConnection::execute(const QString& sql)
 {
+    if (!ensureOpen())
+        return false;
+    const bool inWrite = m_inWrite;
     PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(r);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok)
+    if (!ok) {
         m_lastError = fromResult(r, m_conn);
+        if (broken())
+            m_lastError = lostError(m_lastError, inWrite);
+    }
     PQclear(r);
     return ok;
 }
 
-bool PgConnection::beginWrite()
+bool PgConnection::beginOnce()
 {
     // The wait is set for the transaction itself: a session setting made inside a transaction
     // would be undone with it.
@@ -357,8 +524,29 @@ bool PgConnection::beginWrite()
     return false;
 }
 
+bool PgConnection::beginWrite()
+{
+    // A connection that broke before the transaction had written anything may begin it anew.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (beginOnce()) {
+            m_inWrite = true;
+            return true;
+        }
+        if (!broken())
+            return false;
+    }
+    return false;
+}
+
 bool PgConnection::commit()
 {
+    const bool lost = m_writeLost || broken();
+    m_inWrite = false;
+    m_writeLost = false;
+    if (lost) {
+        m_lastError = lostError({}, true);
+        return false;
+    }
     PGresult* r = PQexec(m_conn, "COMMIT");
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
     if (!ok) {
@@ -366,6 +554,11 @@ bool PgConnection::commit()
         m_lastError = PQresultStatus(r) == PGRES_COMMAND_OK
                           ? ownError(ErrorCode::Abort, QStringLiteral("the transaction was rolled back"))
                           : fromResult(r, m_conn);
+        if (broken()) {
+            // The commit may or may not have reached the server before the connection broke.
+            m_lastError = ownError(ErrorCode::Error, m_lastError.text);
+            describeFault(m_lastError, ServerFault::CommitUnknown, describeServer(m_conninfo));
+        }
     }
     PQclear(r);
     return ok;
@@ -373,7 +566,10 @@ bool PgConnection::commit()
 
 void PgConnection::rollback()
 {
-    if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+    m_inWrite = false;
+    m_writeLost = false;
+    // A broken connection took its transaction with it: the server has rolled it back.
+    if (broken() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
         return;
     const StoreError keep = m_lastError;
     execute(QStringLiteral("ROLLBACK"));
@@ -382,16 +578,18 @@ void PgConnection::rollback()
 
 void PgConnection::setLockWait(int ms)
 {
-    // 0 would wait for ever on the server.
+    // 0 would wait for ever on the server. A broken connection gets the wait when it is opened
+    // again (setUp()).
     m_lockWait = qMax(ms, 1);
-    if (!inTransaction())
+    if (!broken() && !inTransaction())
         execute(QStringLiteral("SET lock_timeout = %1").arg(m_lockWait));
 }
 
 qint64 PgConnection::dataVersion()
 {
-    if (!PQconsumeInput(m_conn))
-        return -1;
+    // A broken connection is opened again by the next operation, not by the lists' polling.
+    if (broken() || !PQconsumeInput(m_conn))
+        return m_notifications;
     while (PGnotify* n = PQnotifies(m_conn)) {
         ++m_notifications;
         PQfreemem(n);
@@ -401,8 +599,7 @@ qint64 PgConnection::dataVersion()
 
 QString PgConnection::serverLabel() const
 {
-    QString label = QString::fromUtf8(PQhost(m_conn)) + QLatin1Char(':') + QString::fromUtf8(PQport(m_conn));
-    return label + QLatin1Char('/') + QString::fromUtf8(PQdb(m_conn));
+    return describeServerOf(m_conn);
 }
 
 QByteArray PgConnection::nextStatementName()

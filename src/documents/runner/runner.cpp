@@ -69,26 +69,30 @@ void logPrinted(DataContext& context, const DocumentInfo& info, const QVariantHa
 class RunExecution
 {
 public:
-    static RunOutcome execute(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
-                              RunControl& control, const QVariantHash& captured);
+    static RunOutcome execute(const DocumentInfo& info, MessageService& service,
+                              const store::Location& location, RunControl& control,
+                              const QVariantHash& captured);
 
 private:
-    static RunOutcome executeRun(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
-                                 RunControl& control, const QVariantHash& captured);
+    static RunOutcome executeRun(const DocumentInfo& info, MessageService& service,
+                                 const store::Location& location, RunControl& control,
+                                 const QVariantHash& captured);
 };
 
-RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
-                                 RunControl& control, const QVariantHash& captured)
+RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service,
+                                 const store::Location& location, RunControl& control,
+                                 const QVariantHash& captured)
 {
-    RunOutcome out = executeRun(info, service, databaseFile, control, captured);
+    RunOutcome out = executeRun(info, service, location, control, captured);
     // What went wrong has been told to the user; the document's procedure is kept for support.
     if (out.result == RunResult::Failed)
         qCWarning(logDocuments).noquote() << "dokument nije pripremljen:" << info.name;
     return out;
 }
 
-RunOutcome RunExecution::executeRun(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
-                                    RunControl& control, const QVariantHash& captured)
+RunOutcome RunExecution::executeRun(const DocumentInfo& info, MessageService& service,
+                                    const store::Location& location, RunControl& control,
+                                    const QVariantHash& captured)
 {
     RunOutcome out;
     if (!info.isValid())
@@ -96,7 +100,7 @@ RunOutcome RunExecution::executeRun(const DocumentInfo& info, MessageService& se
     control.setProgress(0);
 
     // The run's own connection, table managers and buffers, made on this thread.
-    DataContext context(service, databaseFile.isEmpty() ? store::chosenLocation() : store::Location::embedded(databaseFile));
+    DataContext context(service, location);
     ProcedureScope procedure(context.messages(), info.name);
 
     std::unique_ptr<Document> document = info.create();
@@ -199,14 +203,10 @@ void DocumentRunner::post(const std::shared_ptr<Shared>& shared, DocumentRunner*
         QMetaObject::invokeMethod(runner, std::move(call), Qt::QueuedConnection);
 }
 
-DocumentRunner::DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent,
-                               const QString& databaseFile)
-    : QObject(parent),
-      m_info(info),
-      m_service(service),
-      m_databaseFile(databaseFile),
-      m_control(std::make_shared<RunControl>()),
-      m_shared(std::make_shared<Shared>())
+DocumentRunner::DocumentRunner(const DocumentInfo& info, MessageService& service,
+                               const store::Location& location, QObject* parent)
+    : QObject(parent), m_info(info), m_service(service), m_location(location),
+      m_control(std::make_shared<RunControl>()), m_shared(std::make_shared<Shared>())
 {
 }
 
@@ -256,9 +256,9 @@ void DocumentRunner::begin()
     std::shared_ptr<RunControl> control = m_control;
     const DocumentInfo info = m_info;
     MessageService* service = &m_service;
-    const QString databaseFile = m_databaseFile;
-    m_thread = QThread::create([shared, self, control, info, service, databaseFile, captured] {
-        RunOutcome outcome = RunExecution::execute(info, *service, databaseFile, *control, captured);
+    const store::Location location = m_location;
+    m_thread = QThread::create([shared, self, control, info, service, location, captured] {
+        RunOutcome outcome = RunExecution::execute(info, *service, location, *control, captured);
         {
             QMutexLocker lock(&shared->mutex);
             shared->outcome = std::move(outcome);
@@ -346,11 +346,11 @@ void DocumentRunner::deliver(RunOutcome outcome)
     emit finished(m_result);
 }
 
-RunOutcome DocumentRunner::run(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
-                               RunControl* control)
+RunOutcome DocumentRunner::run(const DocumentInfo& info, MessageService& service,
+                               const store::Location& location, RunControl* control)
 {
     RunControl local;
-    return RunExecution::execute(info, service, databaseFile, control ? *control : local, captureProgramValues());
+    return RunExecution::execute(info, service, location, control ? *control : local, captureProgramValues());
 }
 
 } // namespace kalvion

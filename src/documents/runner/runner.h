@@ -3,7 +3,7 @@
 // nothing (no records, cancelled, failed).
 //
 // GUI use (progress window, period window, preview):
-//   auto* runner = new DocumentRunner(info, messageService, parent);
+//   auto* runner = new DocumentRunner(info, messageService, location, parent);
 //   connect(runner, &DocumentRunner::progress, bar, &QProgressBar::setValue);
 //   connect(runner, &DocumentRunner::finished, this, [=](RunResult r) {
 //       if (r == RunResult::Model) preview(runner->takeModel()); });
@@ -21,6 +21,7 @@
 #include "document.h"
 
 #include "data/messages.h"
+#include "data/store/location.h"
 #include "documents/engine/page_model.h"
 
 #include <QMutex>
@@ -78,9 +79,9 @@ class DocumentRunner : public QObject
 {
     Q_OBJECT
 public:
-    // `databaseFile` empty: the store the settings choose (store::chosenLocation()).
-    DocumentRunner(const DocumentInfo& info, MessageService& service, QObject* parent = nullptr,
-                   const QString& databaseFile = {});
+    // The run reads the store `location` names (the window's that started it).
+    DocumentRunner(const DocumentInfo& info, MessageService& service, const store::Location& location,
+                   QObject* parent = nullptr);
     // Cancels a run still going and waits for its thread to end. Destroy a runner after
     // finished(): a run that does not end within a few seconds (it waits for a message box this
     // thread would have to show) is left to end on its own and delivers nothing.
@@ -109,7 +110,7 @@ public:
 
     // Runs the whole document on the calling thread (period documents included: the pass
     // starts at once). `control` (optional) cancels or pauses it from another thread.
-    static RunOutcome run(const DocumentInfo& info, MessageService& service, const QString& databaseFile = {},
+    static RunOutcome run(const DocumentInfo& info, MessageService& service, const store::Location& location,
                           RunControl* control = nullptr);
 
 signals:
@@ -123,7 +124,7 @@ private:
 
     DocumentInfo m_info;
     MessageService& m_service;
-    QString m_databaseFile;
+    store::Location m_location;
     std::shared_ptr<RunControl> m_control;
     std::atomic<bool> m_begun{false};
     std::atomic<bool> m_started{false};

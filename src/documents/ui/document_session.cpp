@@ -9,12 +9,12 @@
 
 namespace kalvion {
 
-DocumentSession::DocumentSession(const DocumentInfo& info, MessageService& service, QWidget* owner,
-                                 const QString& databaseFile)
+DocumentSession::DocumentSession(const DocumentInfo& info, MessageService& service,
+                                 const store::Location& location, QWidget* owner)
     : QObject(owner ? owner->window() : nullptr), m_info(info), m_service(service)
 {
     setObjectName(QStringLiteral("documentSession"));
-    m_runner = new DocumentRunner(info, service, this, databaseFile);
+    m_runner = new DocumentRunner(info, service, location, this);
     m_progress = new ProgressWindow(info, service, owner ? owner->window() : nullptr);
     m_progress->setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -73,19 +73,20 @@ void DocumentSession::runFinished(RunResult result)
 namespace documents {
 
 DocumentSession* startDocument(const DocumentInfo& info, QWidget* parent, MessageService& service,
-                               const QString& databaseFile)
+                               const store::Location& location)
 {
     if (!info.isValid())
         return nullptr;
-    auto* session = new DocumentSession(info, service, parent, databaseFile);
+    auto* session = new DocumentSession(info, service, location, parent);
     session->start();
     return session;
 }
 
-bool startDocument(const QString& procedure, QWidget* parent, MessageService& service)
+bool startDocument(const QString& procedure, QWidget* parent, MessageService& service,
+                   const store::Location& location)
 {
     const DocumentInfo info = documentRegistry().find(procedure);
-    return startDocument(info, parent, service) != nullptr;
+    return startDocument(info, parent, service, location) != nullptr;
 }
 
 } // namespace documents

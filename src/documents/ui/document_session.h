@@ -3,7 +3,7 @@
 // button of the program goes through startDocument(); several documents may run at once and the
 // window that started one stays usable.
 //
-//   kalvion::documents::startDocument("IspisDeklaracije", browseWindow, messageService);
+//   kalvion::documents::startDocument("IspisDeklaracije", browseWindow, messageService, location);
 //
 // The register sets the document's hand-over value (IspisNazivPOD, IspisBrojRAD ...) before the
 // call; the runner captures the program-wide values when the pass starts.
@@ -32,8 +32,8 @@ class DocumentSession : public QObject
 public:
     // The session belongs to `owner`'s window when given (closing the frame ends it), and deletes
     // itself when the run has ended without a preview or when the preview closes.
-    DocumentSession(const DocumentInfo& info, MessageService& service, QWidget* owner = nullptr,
-                    const QString& databaseFile = {});
+    DocumentSession(const DocumentInfo& info, MessageService& service, const store::Location& location,
+                    QWidget* owner = nullptr);
     ~DocumentSession() override;
 
     const DocumentInfo& info() const { return m_info; }
@@ -63,15 +63,17 @@ private:
 
 namespace documents {
 
-// Starts the registered document `procedure` as the print buttons do: runner, progress (or
-// period) window, preview. `parent`: the window whose button started it (may be null); the
-// document's windows stay on top of its frame. False when no such document is registered.
-bool startDocument(const QString& procedure, QWidget* parent, MessageService& service);
+// Starts the registered document `procedure` on the store `location` as the print buttons do:
+// runner, progress (or period) window, preview. `parent`: the window whose button started it (may
+// be null); the document's windows stay on top of its frame. False when no such document is
+// registered.
+bool startDocument(const QString& procedure, QWidget* parent, MessageService& service,
+                   const store::Location& location);
 
-// The same for a declaration, on a given database file (tests). Returns the session, which
-// deletes itself when it is done; nullptr for an invalid declaration.
+// The same for a declaration (tests). Returns the session, which deletes itself when it is done;
+// nullptr for an invalid declaration.
 DocumentSession* startDocument(const DocumentInfo& info, QWidget* parent, MessageService& service,
-                               const QString& databaseFile = {});
+                               const store::Location& location);
 
 } // namespace documents
 

@@ -82,9 +82,10 @@ QString overdueNotice(int overdue)
         .arg(itemsAfterFor(overdue));
 }
 
-OverviewWindow::OverviewWindow(MessageService& service, QMdiArea* area, QWidget* parent)
+OverviewWindow::OverviewWindow(MessageService& service, const store::Location& location, QMdiArea* area,
+                               QWidget* parent)
     : QWidget(parent), m_service(service), m_area(area), m_messages(service),
-      m_context(std::make_unique<DataContext>(service))
+      m_context(std::make_unique<DataContext>(service, location))
 {
     setObjectName(WindowName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -142,7 +143,7 @@ void OverviewWindow::build()
     connect(reread, &QPushButton::clicked, this, &OverviewWindow::reload);
     connect(print, &QPushButton::clicked, this, [this] {
         DocumentLauncher* launcher = documentLauncher();
-        if (!launcher || !launcher->start(DocumentName)) {
+        if (!launcher || !launcher->start(DocumentName, m_context->location())) {
             MessageArgs args;
             args.message = DocumentName;
             m_messages.raise(27, args);
@@ -244,7 +245,7 @@ void OverviewWindow::openCurrent()
 bool OverviewWindow::openLine(const Line& line)
 {
     const Register reg = registerOf(line.category);
-    BrowseWindow* browse = registers::openBrowseWindow(reg.browse, m_area, m_service);
+    BrowseWindow* browse = registers::openBrowseWindow(reg.browse, m_area, m_service, m_context->location());
     if (!browse)
         return false;
     // The tab sorted by the record's number, then the record itself.
@@ -277,9 +278,9 @@ void show(OverviewWindow* window, QMdiArea* area)
 
 } // namespace
 
-OverviewWindow* openOverview(MessageService& service, QMdiArea* area)
+OverviewWindow* openOverview(MessageService& service, const store::Location& location, QMdiArea* area)
 {
-    auto window = std::make_unique<OverviewWindow>(service, area);
+    auto window = std::make_unique<OverviewWindow>(service, location, area);
     if (!window->reload())
         return nullptr;
     OverviewWindow* shown = window.release();
@@ -287,9 +288,9 @@ OverviewWindow* openOverview(MessageService& service, QMdiArea* area)
     return shown;
 }
 
-OverviewWindow* showAtLogin(MessageService& service, QMdiArea* area)
+OverviewWindow* showAtLogin(MessageService& service, const store::Location& location, QMdiArea* area)
 {
-    auto window = std::make_unique<OverviewWindow>(service, area);
+    auto window = std::make_unique<OverviewWindow>(service, location, area);
     if (!window->reload() || window->overview().withDeadline() == 0)
         return nullptr;
     OverviewWindow* shown = window.release();

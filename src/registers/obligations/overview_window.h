@@ -6,6 +6,7 @@
 
 #include "data/messages.h"
 #include "data/obligations.h"
+#include "data/store/location.h"
 
 #include <QWidget>
 #include <memory>
@@ -34,7 +35,9 @@ class OverviewWindow : public QWidget
     Q_OBJECT
 public:
     // Reads the overview on opening (see reload()).
-    OverviewWindow(MessageService& service, QMdiArea* area, QWidget* parent = nullptr);
+    // On the store `location`; its lines open their registers on the same store.
+    OverviewWindow(MessageService& service, const store::Location& location, QMdiArea* area,
+                   QWidget* parent = nullptr);
     ~OverviewWindow() override;
 
     // Reads the store afresh; false (after telling the user) when it cannot be read.
@@ -67,9 +70,9 @@ private:
 
 // Opens the overview in `area` (top-level without one); nullptr when the store cannot be read
 // (the user has been told).
-OverviewWindow* openOverview(MessageService& service, QMdiArea* area);
+OverviewWindow* openOverview(MessageService& service, const store::Location& location, QMdiArea* area);
 // After login: opens the overview only when a deadline is near or past (Overview::withDeadline),
 // and tells how many items are overdue. Returns the window it opened, or nullptr.
-OverviewWindow* showAtLogin(MessageService& service, QMdiArea* area);
+OverviewWindow* showAtLogin(MessageService& service, const store::Location& location, QMdiArea* area);
 
 } // namespace kalvion::obligations
