@@ -3,6 +3,7 @@
 // names the cell; --dry-run checks without storing; the options are checked.
 #include "data/context.h"
 #include "data/dictionary.h"
+#include "data/store/location.h"
 
 #include "support/run_program.h"
 #include "support/scripted_messages.h"
@@ -26,7 +27,7 @@ Result run(const QStringList& arguments, const QString& folder)
 qint64 consents()
 {
     test::ScriptedMessages messages;
-    DataContext context(messages);
+    DataContext context(messages, store::chosenLocation());
     TableManager& t = context.table(TableId::GGPrivola);
     if (!ok(t.open()))
         return -1;
@@ -47,7 +48,7 @@ private slots:
         test::TempWorkdir dir;
         {
             test::ScriptedMessages messages;
-            DataContext context(messages);
+            DataContext context(messages, store::chosenLocation());
             TableManager& t = context.table(TableId::GGZbirka);
             QVERIFY(ok(t.open()));
             t.prime();
@@ -75,7 +76,7 @@ private slots:
         QVERIFY2(stored.out.contains(QStringLiteral("Uvezeno: 3 zapisa")), qPrintable(stored.out));
         QCOMPARE(consents(), 3);
         test::ScriptedMessages messages;
-        DataContext context(messages);
+        DataContext context(messages, store::chosenLocation());
         TableManager& t = context.table(TableId::GGPrivola);
         QVERIFY(ok(t.open()));
         t.record().set(GGPRI::BROJPRI, 1500u);

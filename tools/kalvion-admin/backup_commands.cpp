@@ -64,7 +64,7 @@ bool restoreData(MessageService& service, const QString& databaseFile, const QSt
     facts.keptAside = r.keptAside;
     if (const QString rewound = activity::rewindText(facts); !rewound.isEmpty())
         lines.append(rewound);
-    DataContext context(service, databaseFile);
+    DataContext context(service, store::Location::embedded(databaseFile));
     if (!activity::recordRestore(context, facts)) {
         error = QStringLiteral("Podaci su vraćeni, ali vraćanje se ne može upisati u dnevnik aktivnosti: %1")
                     .arg(context.lastError().text);

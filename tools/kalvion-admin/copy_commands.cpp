@@ -140,7 +140,7 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
         return false;
     }
     // New data in the folder: its anchor starts here, over whatever a former data file left.
-    DataContext file(service, databaseFile);
+    DataContext file(service, store::Location::embedded(databaseFile));
     QString why;
     if (!activity::keepAnchorFile(file, &why, nullptr, activity::AnchorUpdate::Replace))
         lines.append(QStringLiteral("Napomena: sidro dnevnika aktivnosti se ne može zapisati: %1.").arg(why));
