@@ -31,7 +31,7 @@ Result run(const QStringList& arguments, const QString& folder, const QByteArray
 bool addCollections(quint32 from, quint32 to)
 {
     test::ScriptedMessages messages;
-    DataContext context(messages, store::chosenLocation());
+    DataContext context(messages, store::Location::embedded(store::workingFolderFile()));
     TableManager& t = context.table(TableId::GGZbirka);
     if (!ok(t.open()))
         return false;
@@ -72,7 +72,7 @@ struct LogRecord
 LogRecord lastRecord()
 {
     test::ScriptedMessages messages;
-    DataContext context(messages, store::chosenLocation());
+    DataContext context(messages, store::Location::embedded(store::workingFolderFile()));
     LogRecord r;
     if (context.connect(QStringLiteral("GGLog")) != Outcome::Done)
         return r;
@@ -86,7 +86,7 @@ LogRecord lastRecord()
 bool keepAnchor()
 {
     test::ScriptedMessages messages;
-    DataContext context(messages, store::chosenLocation());
+    DataContext context(messages, store::Location::embedded(store::workingFolderFile()));
     return activity::keepAnchorFile(context);
 }
 
@@ -116,7 +116,7 @@ void TestAdminLog::actsLeaveTheirRecords()
     test::TempWorkdir dir;
     {
         test::ScriptedMessages messages;
-        DataContext context(messages, store::chosenLocation());
+        DataContext context(messages, store::Location::embedded(store::workingFolderFile()));
         TableManager& t = context.table(TableId::GGRadnik);
         QVERIFY(ok(t.open()));
         t.prime();
