@@ -5,6 +5,7 @@
 #include "document_launcher.h"
 #include "icons.h"
 #include "list_export.h"
+#include "list_import.h"
 #include "record_list.h"
 #include "update_form.h"
 #include "window_fit.h"
@@ -241,6 +242,11 @@ void BrowseWindow::build()
                                            QStringLiteral("Izvoz popisa u CSV datoteku"));
     connect(exportButton, &QPushButton::clicked, this, &BrowseWindow::pressExport);
     row2->addWidget(exportButton);
+    // And new records can come in from one.
+    QPushButton* importButton = makeButton(this, QStringLiteral("Uvoz"), QStringLiteral("import"),
+                                           QStringLiteral("Uvoz novih zapisa iz CSV datoteke"));
+    connect(importButton, &QPushButton::clicked, this, &BrowseWindow::pressImport);
+    row2->addWidget(importButton);
     row2->addStretch(1);
     if (m_decl.close.present) {
         m_close = makeButton(this, m_decl.close.text, QStringLiteral("close"), m_decl.close.tip);
@@ -548,6 +554,23 @@ void BrowseWindow::pressExport()
                                                       QStringLiteral("CSV datoteke (*.csv)"));
     if (!path.isEmpty())
         exportList(path);
+}
+
+void BrowseWindow::pressImport()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Uvoz u %1").arg(tableDef(m_decl.table).label),
+                                                      QDir::currentPath(),
+                                                      QStringLiteral("CSV datoteke (*.csv *.txt)"));
+    if (!path.isEmpty())
+        importRecords(path);
+}
+
+bool BrowseWindow::importRecords(const QString& path)
+{
+    const bool stored = importIntoRegister(this, context(), m_decl.table, path);
+    if (stored)
+        refresh();
+    return stored;
 }
 
 bool BrowseWindow::exportList(const QString& path)

@@ -78,6 +78,10 @@ public:
     void pressExport();
     // The list as it stands (order, range, columns) into a CSV file; a failure is told.
     bool exportList(const QString& path);
+    // "Uvoz": asks for a file, then importRecords().
+    void pressImport();
+    // New records of the register from a CSV file: checked, asked about, stored (list_import.h).
+    bool importRecords(const QString& path);
 
     // Starts a document by procedure name through the program's document launcher; when no
     // launcher knows it, Poruka27 ("Procedura %Message nije definirana.") and false.

@@ -5,6 +5,8 @@
 //   kalvion-admin backup [FILE]                 a verified copy of the data
 //   kalvion-admin restore FILE                  the copy FILE in the place of the data
 //   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
+//   kalvion-admin import --format csv|json [--register NAME] [--dry-run] [--encoding ENC]
+//                        [--ignore-unknown] PATH   new records from files (a file or a folder)
 //   kalvion-admin verify-log                    checks the activity log's chain and its anchors
 //   kalvion-admin copy-to CONNECTION            kalvion.db into an empty PostgreSQL database
 //   kalvion-admin copy-from CONNECTION          a PostgreSQL database into a new kalvion.db
@@ -16,6 +18,7 @@
 #include "commands.h"
 #include "copy_commands.h"
 #include "export_command.h"
+#include "import_command.h"
 #include "terminal.h"
 #include "verify_log.h"
 
@@ -63,6 +66,10 @@ QString usage()
         "  restore DATOTEKA                 vraća podatke iz kopije (program mora biti zatvoren)\n"
         "  export --format csv|json [--register NAZIV] MAPA\n"
         "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
+        "  import --format csv|json [--register NAZIV] [--dry-run] [--encoding utf-8|windows-1250]\n"
+        "         [--ignore-unknown] PUTANJA\n"
+        "                                   uvoz novih zapisa iz datoteke ili mape kakvu piše export;\n"
+        "                                   uz pogrešku ništa se ne sprema, --dry-run samo provjerava\n"
         "  verify-log                       provjera lanca dnevnika aktivnosti i usporedba sa sidrima\n"
         "                                   (sigurnosne kopije, kalvion.db.sidro); javlja narušene zapise\n"
         "  copy-to 'VEZA' [--no-passwords]  prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA vlasnika\n"
@@ -83,6 +90,9 @@ const QHash<QString, QStringList>& commandOptions()
         {QStringLiteral("backup"), {}},
         {QStringLiteral("restore"), {}},
         {QStringLiteral("export"), {QStringLiteral("format"), QStringLiteral("register")}},
+        {QStringLiteral("import"),
+         {QStringLiteral("format"), QStringLiteral("register"), QStringLiteral("dry-run"), QStringLiteral("encoding"),
+          QStringLiteral("ignore-unknown")}},
         {QStringLiteral("verify-log"), {}},
         {QStringLiteral("copy-to"), {QStringLiteral("no-passwords")}},
         {QStringLiteral("copy-from"), {}},
@@ -158,6 +168,9 @@ int main(int argc, char** argv)
     line.addFlag(QStringLiteral("no-passwords"));
     line.addValue(QStringLiteral("format"));
     line.addValue(QStringLiteral("register"));
+    line.addValue(QStringLiteral("encoding"));
+    line.addFlag(QStringLiteral("dry-run"));
+    line.addFlag(QStringLiteral("ignore-unknown"));
     if (!line.parse(app.arguments()))
         return usageError(line.error());
     if (line.help()) {
@@ -247,6 +260,19 @@ int main(int argc, char** argv)
             return failure(error);
         QStringList lines;
         if (!exportData(messages, location, request, lines, error))
+            return failure(error);
+        write(stdout, lines.join(QLatin1Char('\n')));
+        return Success;
+    }
+
+    if (command == QLatin1String("import")) {
+        const ImportRequest request = parseImportArguments(line, error);
+        if (!error.isEmpty())
+            return usageError(error);
+        if (!dataFileUsable(location, error))
+            return failure(error);
+        QStringList lines;
+        if (!importData(messages, location, request, lines, error))
             return failure(error);
         write(stdout, lines.join(QLatin1Char('\n')));
         return Success;

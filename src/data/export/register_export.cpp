@@ -29,11 +29,6 @@ bool secret(TableId table, int field)
     return table == TableId::GGRadnik && field == GGRAD::SIFRA.index;
 }
 
-bool isCheckBox(const FieldDef& f)
-{
-    return f.type == FieldType::UInt8 && f.prompt.trimmed().endsWith(QLatin1Char('?'));
-}
-
 QString headerOf(const TableDef& table, int field)
 {
     const FieldDef& f = table.fields[field];
@@ -302,6 +297,11 @@ bool exportActivities(DataContext& context, Sink& sink, const QString& path, QSt
 }
 
 } // namespace
+
+bool isCheckBox(const FieldDef& f)
+{
+    return f.type == FieldType::UInt8 && f.prompt.trimmed().endsWith(QLatin1Char('?'));
+}
 
 QList<Column> columnsOf(const TableDef& table, QStringList* taken)
 {

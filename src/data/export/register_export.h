@@ -18,6 +18,7 @@
 namespace kalvion {
 class DataContext;
 class Record;
+struct FieldDef;
 struct TableDef;
 } // namespace kalvion
 
@@ -40,6 +41,8 @@ struct Column
 // The exported columns of a table, in field order; a header that would repeat one before it
 // is followed by the field's name ("Datum početka (GGPOD:SDATUMPOC)").
 QList<Column> columnsOf(const TableDef& table, QStringList* taken = nullptr);
+// A check box (a one-byte field whose prompt asks a question): 1 is written "Da", 2 "Ne".
+bool isCheckBox(const FieldDef& field);
 // A field's value as exported: a text, a number, or null for no date or time.
 QJsonValue exportValue(const Record& record, int field);
 // The same as one CSV field's text.
