@@ -115,6 +115,9 @@ private:
     bool readSchema(QSet<QString>& present);
     Outcome prepareFile(const QString& fileLabel, const QSet<QString>& present);
     void dropConnection();
+    bool putConnectionAside();
+    bool takeConnectionAside();
+    void countLive();
     bool execute(const QString& sql);
 
     MessageService& m_service;
@@ -134,6 +137,7 @@ private:
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
     bool m_activityLogged = true;
+    bool m_liveCounted = false; // counted among the file's open connections (idle_connections.h)
     store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };
