@@ -8,20 +8,28 @@ endfunction()
 
 # One Qt Test executable per tests/<area>/test_*.cpp, run by CTest on the offscreen platform,
 # each in a fresh temporary working directory (the tests chdir themselves; see tests/support).
-# The throw-away PostgreSQL cluster of the data tests (scripts/pg-cluster.sh): started before
-# them and stopped after them, also when one fails.
+#
+# The throw-away PostgreSQL cluster of the store tests (scripts/pg-cluster.sh start-private): a
+# private folder of its own under the temporary folder, unique to the run, whatever folder the
+# build is in. The start step writes the folder's path to the hand-over file of this build, which
+# the tests read (KALVION_TEST_PG_FILE); the stop step removes both, also when a test fails.
 function(kalvion_add_test_server)
-  set(_dir ${CMAKE_BINARY_DIR}/pg-test-cluster)
-  add_test(NAME pg_cluster_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh start ${_dir})
-  add_test(NAME pg_cluster_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh stop ${_dir})
+  set(_handover ${CMAKE_BINARY_DIR}/pg-test-cluster.path)
+  add_test(NAME pg_cluster_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh start-private ${_handover})
+  add_test(NAME pg_cluster_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh stop-private ${_handover})
   set_tests_properties(pg_cluster_start PROPERTIES FIXTURES_SETUP pg_server)
   set_tests_properties(pg_cluster_stop PROPERTIES FIXTURES_CLEANUP pg_server)
-  set(KALVION_TEST_PG_DIR ${_dir} PARENT_SCOPE)
+  set(KALVION_TEST_PG_FILE ${_handover} PARENT_SCOPE)
 endfunction()
 
+# SERVER: a test whose main runs it on every back-end (runOnEveryBackend, KALVION_STORE_TEST_MAIN)
+# is registered twice: <name> on the embedded file, which never waits for the server, and
+# <name>_server on the test cluster, which alone needs it (skipped, with the reason, where the
+# server programs are not installed).
 function(kalvion_add_tests dir)
   cmake_parse_arguments(ARG "SERVER" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${dir}/test_*.cpp")
+  set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KALVION_TEST_PG_FILE=${KALVION_TEST_PG_FILE}")
   foreach(_src ${_tests})
     get_filename_component(_name ${_src} NAME_WE)
     get_filename_component(_area ${dir} NAME)
@@ -29,11 +37,15 @@ function(kalvion_add_tests dir)
     add_executable(${_target} ${_src})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} kalvion_testsupport Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
-    set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KALVION_TEST_PG_DIR=${KALVION_TEST_PG_DIR}"
-      TIMEOUT 600)
+    set_tests_properties(${_target} PROPERTIES ENVIRONMENT "${_env};KALVION_TEST_BACKEND=file" TIMEOUT 600)
     if(ARG_SERVER)
-      set_tests_properties(${_target} PROPERTIES FIXTURES_REQUIRED pg_server)
+      file(STRINGS ${_src} _every REGEX "runOnEveryBackend|KALVION_STORE_TEST_MAIN")
+      if(_every)
+        add_test(NAME ${_target}_server COMMAND ${_target})
+        set_tests_properties(${_target}_server PROPERTIES
+          ENVIRONMENT "${_env};KALVION_TEST_BACKEND=server" TIMEOUT 600
+          FIXTURES_REQUIRED pg_server SKIP_RETURN_CODE 77)
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -53,11 +53,15 @@ bool BackupJob::start()
     connect(worker, &QThread::finished, this, [this, result] {
         m_running = false;
         Messages messages(m_service);
+        // What the run removed or left alone, one line each, after the outcome.
+        const QString notes =
+            result->notes.isEmpty() ? QString() : QLatin1Char('|') + result->notes.join(QLatin1Char('|'));
         if (!result->ok)
-            messages.notice(QStringLiteral("Sigurnosna kopija nije napravljena.|%1").arg(result->problem));
+            messages.notice(QStringLiteral("Sigurnosna kopija nije napravljena.|%1").arg(result->problem) + notes);
         else if (!m_quiet)
             messages.notice(QStringLiteral("Sigurnosna kopija je spremljena i provjerena:|%1")
-                                .arg(QDir::toNativeSeparators(result->file)));
+                                .arg(QDir::toNativeSeparators(result->file)) +
+                            notes);
         emit finished(result->ok);
     });
     worker->start();

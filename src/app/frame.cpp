@@ -2,6 +2,9 @@
 
 #include "backup_job.h"
 #include "first_run.h"
+#include "help/about_window.h"
+#include "help/guide_window.h"
+#include "help/user_guide.h"
 #include "keypad.h"
 #include "login.h"
 #include "startup_gate.h"
@@ -15,6 +18,7 @@
 #include "documents/ui/printer_choice.h"
 #include "registers/activity_log/activity_log.h"
 #include "registers/obligations/overview_window.h"
+#include "windows/browse_window.h"
 #include "windows/icons.h"
 #include "windows/update_form.h"
 #include "windows/window_fit.h"
@@ -26,6 +30,7 @@
 #include <QDialogButtonBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -197,6 +202,48 @@ void Main::buildMenus()
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Ispisi     "));
     reports->setObjectName(QStringLiteral("menuIspisi"));
     reports->menuAction()->setStatusTip(QStringLiteral("Report data"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Pomoć     "));
+    help->setObjectName(QStringLiteral("menuPomoc"));
+    QAction* guide = help->addAction(QStringLiteral("Upute"));
+    guide->setObjectName(QStringLiteral("actionGuide"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    guide->setStatusTip(QStringLiteral("Upute za rad s programom"));
+    connect(guide, &QAction::triggered, this, [this] { showGuide(); });
+    QAction* about = help->addAction(QStringLiteral("O programu"));
+    about->setObjectName(QStringLiteral("actionAbout"));
+    about->setStatusTip(QStringLiteral("Verzija programa i podaci za podršku"));
+    connect(about, &QAction::triggered, this, &Main::showAbout);
+}
+
+void Main::showGuide()
+{
+    // At the section of the register whose window (browse or form) is in front.
+    std::optional<QString> section;
+    if (QMdiSubWindow* sub = m_area->activeSubWindow()) {
+        if (const auto* browse = qobject_cast<const BrowseWindow*>(sub->widget()))
+            section = help::sectionFor(browse->decl().table);
+        else if (const auto* form = qobject_cast<const UpdateForm*>(sub->widget()))
+            section = help::sectionFor(form->decl().table);
+    }
+    if (!m_guide)
+        m_guide = new help::GuideWindow(this);
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+    if (section)
+        m_guide->showSection(*section);
+}
+
+help::GuideWindow* Main::guideWindow() const
+{
+    return m_guide;
+}
+
+void Main::showAbout()
+{
+    help::AboutWindow window(*m_context, this);
+    window.exec();
 }
 
 void Main::buildToolbar()

@@ -6,11 +6,16 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class QMdiArea;
 class QToolBar;
+
+namespace kalvion::help {
+class GuideWindow;
+}
 
 namespace kalvion {
 class DataContext;
@@ -58,6 +63,11 @@ public:
 
     QMdiArea* mdiArea() const { return m_area; }
     QToolBar* toolbar() const { return m_toolbar; }
+    // "Upute" (F1): the guide's window, opened at the section of the register in front; and
+    // "O programu".
+    void showGuide();
+    void showAbout();
+    help::GuideWindow* guideWindow() const;
     DataContext& context() const { return *m_context; }
 
 signals:
@@ -85,6 +95,7 @@ private:
     std::unique_ptr<DataContext> m_context;
     QMdiArea* m_area = nullptr;
     QToolBar* m_toolbar = nullptr;
+    QPointer<help::GuideWindow> m_guide;
     bool m_procedurePushed = false;
     bool m_organisationOpen = false;
     bool m_shownOnce = false;

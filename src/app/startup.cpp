@@ -3,6 +3,8 @@
 #include "backup_job.h"
 #include "platform.h"
 
+#include "data/activity_anchors.h"
+#include "data/context.h"
 #include "data/messages.h"
 #include "data/settings.h"
 #include "documents/catalogue.h"
@@ -13,6 +15,7 @@
 #include "windows/icons.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 
 namespace kalvion::app {
@@ -111,7 +114,11 @@ void Program::shutDown()
     if (!m_started)
         return;
     m_started = false;
+    const bool ran = m_frame != nullptr;
     m_frame.reset();
+    // The activity log's head beside the data, now that every window has written its records.
+    if (ran)
+        keepLogAnchor();
     setDocumentLauncher(nullptr);
     m_documents.reset();
     // 1. The preserved value.
@@ -124,6 +131,21 @@ void Program::shutDown()
     // 3. The settings file and the matcher.
     m_settings.reset();
     m_matcher = TextMatcherOptions{};
+}
+
+void Program::keepLogAnchor()
+{
+    const store::Location location = store::chosenLocation();
+    if (location.backend != store::Backend::Sqlite || !QFileInfo::exists(location.file))
+        return; // the server keeps its own; a file is never created here
+    // Nothing to tell at the end of the run: verify-log reports an anchor that could not be kept.
+    class Silent final : public MessageService
+    {
+    public:
+        Answer show(const ShownMessage&) override { return Answer::Ok; }
+    } silent;
+    DataContext context(silent, location);
+    activity::keepAnchorFile(context);
 }
 
 bool Program::dragSwitchedOff() const

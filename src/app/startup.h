@@ -67,6 +67,7 @@ public:
     bool dragSwitchedOff() const;
 
 private:
+    void keepLogAnchor();
     MessageService& m_service;
     RegisterOpener m_openRegister;
     TextMatcherOptions m_matcher;

@@ -245,7 +245,7 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     log.set(GGLOG::DATUM, dates::fromDate(now.date()));
     log.set(GGLOG::SAT, dates::fromTime(now.time()));
     log.set(GGLOG::SRADNIK, qint64(AKTIVNIKORISNIK.load()));
-    log.set(GGLOG::OPIS, text::composed(description).left(t.fields.at(GGLOG::OPIS.index).width));
+    log.set(GGLOG::OPIS, text::printable(text::composed(description)).left(t.fields.at(GGLOG::OPIS.index).width));
     log.set(GGLOG::VK, qint64(kind));
     log.set(GGLOG::BROJDOK, number);
     const QByteArray chain = chainValue(previous, log);
@@ -316,6 +316,9 @@ Verification verify(DataContext& context)
         const QByteArray stored = q->text(n).toLatin1();
         ++out.checked;
         const quint32 number = log.get(GGLOG::BROJLOG);
+        if (out.checked == 1)
+            out.firstNumber = number;
+        out.lastNumber = number;
         if (qint64(number) != expected) {
             out.broken = true;
             out.firstBroken = number;

@@ -20,14 +20,20 @@ class DataContext;
 namespace activity {
 
 // GGLOG:VK, the value list "Vrsta aktivnosti" (docs/schema.md). A copy made by a register is
-// an insert and is logged as one.
+// an insert and is logged as one. The acts on the data as a whole are written by activity_acts.h.
 enum class Kind : quint16 {
     Insert = 1,
     Change = 2,
     Delete = 3,
+    Cascade = 4, // the children a changed number carried along
     LoginAdmitted = 10,
     LoginRefused = 11,
     Printed = 20,
+    Backup = 30,
+    Restore = 31, // BROJDOK: the log's last record number before the restore
+    Export = 32,
+    Transfer = 33, // copy-to, copy-from
+    PasswordReset = 34,
 };
 
 inline constexpr const char* ChainColumn = "KV_CHAIN";
@@ -58,6 +64,8 @@ struct Verification
 {
     bool readFailed = false; // the log could not be read (lastError() tells why)
     qint64 checked = 0;      // records read
+    quint32 firstNumber = 0; // BROJLOG of the first and the last record read
+    quint32 lastNumber = 0;
     bool broken = false;
     quint32 firstBroken = 0; // BROJLOG of the first record whose chain does not hold
     QString why;             // in Croatian, for the administrator

@@ -35,6 +35,16 @@ qint32 fromDate(QDate date)
     return qint32(day);
 }
 
+qint32 firstDay()
+{
+    return fromDate(QDate(1801, 1, 1));
+}
+
+qint32 lastDay()
+{
+    return fromDate(QDate(9999, 12, 31));
+}
+
 qint32 today()
 {
     return fromDate(QDate::currentDate());

@@ -12,6 +12,9 @@ namespace kalvion::dates {
 QDate toDate(qint32 day);     // invalid QDate for 0 (and for negative days)
 qint32 fromDate(QDate date);  // 0 for an invalid date
 qint32 today();
+// The days a date field may hold besides 0: 1 January 1801 to 31 December 9999.
+qint32 firstDay();
+qint32 lastDay();
 
 QTime toTime(qint32 time);    // invalid QTime for 0
 qint32 fromTime(QTime time);  // 0 for an invalid time

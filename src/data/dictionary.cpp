@@ -203,9 +203,15 @@ Dictionary::Dictionary()
          {{1, QStringLiteral(" Upis zapisa")},
           {2, QStringLiteral(" Promjena zapisa")},
           {3, QStringLiteral(" Brisanje zapisa")},
+          {4, QStringLiteral(" Promjena povezanih zapisa")},
           {10, QStringLiteral(" Prijava u program")},
           {11, QStringLiteral(" Odbijena prijava")},
-          {20, QStringLiteral(" Ispis dokumenta")}});
+          {20, QStringLiteral(" Ispis dokumenta")},
+          {30, QStringLiteral(" Sigurnosna kopija")},
+          {31, QStringLiteral(" Vraćanje kopije")},
+          {32, QStringLiteral(" Izvoz podataka")},
+          {33, QStringLiteral(" Prijenos podataka")},
+          {34, QStringLiteral(" Nova lozinka alatom")}});
     list(TableId::GGPrivola, GGPRI::STATUSPRI.index, QStringLiteral("Status privole"),
          {{10, QStringLiteral(" Sastavljena")},
           {20, QStringLiteral(" Dana ispitaniku")},

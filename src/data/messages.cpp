@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "log_categories.h"
+
 #include <array>
 
 namespace kalvion {
@@ -99,6 +101,13 @@ Answer Messages::raise(int number, const MessageArgs& args)
     if (entry.category == MessageCategory::Fatal)
         shown.text += FatalSuffix;
     m_previous = shown.text;
+    if (entry.category != MessageCategory::Question) {
+        // Kept for support: which message, where, about which table and field. The store's own
+        // text may quote values, so only its code is kept.
+        qCWarning(logStore).noquote() << QStringLiteral("Poruka%1").arg(number) << "procedura" << shown.procedure
+                                      << "datoteka" << args.file << "polje" << args.field << "kod"
+                                      << (args.errorCode ? args.errorCode : args.fileErrorCode);
+    }
 
     const Answer answer = m_service->show(shown);
     if (entry.category == MessageCategory::Question)
@@ -115,6 +124,9 @@ Answer Messages::own(MessageCategory category, MessageIcon icon, const QString& 
     shown.text = text;
     shown.procedure = procedure();
     m_previous = text;
+    // The program's own warnings may name what the user typed: only where one was shown is kept.
+    if (category != MessageCategory::Question && icon == MessageIcon::Exclamation)
+        qCWarning(logWindows).noquote() << "upozorenje" << title << "procedura" << shown.procedure;
     return m_service->show(shown);
 }
 

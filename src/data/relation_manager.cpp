@@ -1,5 +1,6 @@
 #include "relation_manager.h"
 
+#include "activity_acts.h"
 #include "context.h"
 #include "store/statements.h"
 #include "table_manager.h"
@@ -61,6 +62,7 @@ Outcome RelationManager::cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumb
             return store::childCascadeSql(childDef, r.childField);
         });
         bool done = q != nullptr;
+        qint64 changed = 0;
         if (q) {
             store::QueryUse use(q);
             q->bind(0, newNumber);
@@ -68,8 +70,13 @@ Outcome RelationManager::cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumb
             done = q->run();
             if (!done)
                 context.setLastError(q->error());
+            changed = q->changes();
         }
         context.touch();
+        // The children carried along are logged with the parent's change, in its transaction.
+        if (done)
+            done = activity::recordCascade(context, m_table.id(), r.child, r.childField, changed, oldNumber,
+                                           newNumber);
         if (!done) {
             const store::StoreError& e = context.lastError();
             context.messages().raise(store::writeFailureMessage(e, 28), e.args(childDef.label));

@@ -1,8 +1,10 @@
 // Validation of a table manager's record buffer: value lists, ranges, the range of each field's
-// type, text widths and the Windows-1250 repertoire.
+// type, text widths, the Windows-1250 repertoire without control characters, and the years a
+// date may fall in.
 #include "table_manager.h"
 
 #include "context.h"
+#include "dates.h"
 #include "text.h"
 
 #include <limits>
@@ -59,6 +61,12 @@ bool TableManager::validateField(int field, Report report)
                                     .arg(f.label(), text::describe(bad)));
             return false;
         }
+        if (const char32_t control = text::firstControl(value)) {
+            if (tell)
+                messages.notice(QStringLiteral("Polje \"%1\" sadrži kontrolni znak koji se ne može spremiti: %2.")
+                                    .arg(f.label(), text::describe(control)));
+            return false;
+        }
         return true;
     }
 
@@ -76,6 +84,13 @@ bool TableManager::validateField(int field, Report report)
             a.message = QStringLiteral("%1 .. %2").arg(b.low).arg(b.high);
             messages.raise(18, a);
         }
+        return false;
+    }
+    if (f.type == FieldType::Date && value != 0 && (value < dates::firstDay() || value > dates::lastDay())) {
+        if (tell)
+            messages.notice(QStringLiteral("Polje \"%1\": datum mora biti od %2 do %3")
+                                .arg(f.label(), dates::formatDate(dates::firstDay()),
+                                     dates::formatDate(dates::lastDay())));
         return false;
     }
     const auto list = t.valueLists.constFind(field);

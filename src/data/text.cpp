@@ -94,6 +94,27 @@ char32_t firstOutsideWindows1250(const QString& s)
     return 0;
 }
 
+char32_t firstControl(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r'))
+            return c.unicode();
+    }
+    return 0;
+}
+
+QString printable(const QString& s)
+{
+    if (!firstControl(s))
+        return s;
+    QString out = s;
+    for (QChar& c : out)
+        if (firstControl(QString(c)))
+            c = QLatin1Char('?');
+    return out;
+}
+
 QString describe(char32_t c)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();

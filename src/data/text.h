@@ -18,6 +18,12 @@ bool isWindows1250(const QString& s, QChar* bad = nullptr);
 // The first character of `s` that Windows-1250 cannot hold, as a whole code point (a character
 // outside the Basic Multilingual Plane is two UTF-16 units); 0 when there is none.
 char32_t firstOutsideWindows1250(const QString& s);
+// The first control character of `s` other than tab, line feed and carriage return (the log's
+// chain and the exports use the others as separators); 0 when there is none.
+char32_t firstControl(const QString& s);
+// `s` with each such control character replaced by "?" (for texts the program composes itself,
+// such as a refused login's user name in the log).
+QString printable(const QString& s);
 
 // A character shown so that a reader can tell what it is, also when it is invisible or a
 // combining mark: "Ω (U+03A9 GREEK CAPITAL LETTER OMEGA)", "U+0301 COMBINING ACUTE ACCENT";

@@ -9,6 +9,8 @@
 #include "window_fit.h"
 #include "window_relations.h"
 
+#include "data/activity_acts.h"
+#include "data/activity_log.h"
 #include "data/globals.h"
 
 #include <QCloseEvent>
@@ -534,10 +536,21 @@ void BrowseWindow::pressExport()
 bool BrowseWindow::exportList(const QString& path)
 {
     QString error;
-    const bool written = exportListToCsv(*m_list->listModel(), path, error);
-    if (!written)
+    QString note;
+    const bool written = exportListToCsv(*m_list->listModel(), path, error, &note);
+    if (!note.isEmpty())
+        messages().notice(note);
+    if (!written) {
         messages().notice(error);
-    return written;
+        return false;
+    }
+    if (!activity::recordExport(context(), QStringLiteral("CSV"), {activity::registerName(m_decl.table)}, path)) {
+        messages().notice(QStringLiteral("Popis je izvezen u %1, ali izvoz se ne može upisati u dnevnik "
+                                         "aktivnosti: %2.")
+                              .arg(QDir::toNativeSeparators(path), context().lastError().text));
+        return false;
+    }
+    return true;
 }
 
 } // namespace kalvion

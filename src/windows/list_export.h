@@ -9,7 +9,8 @@ namespace kalvion {
 
 class RecordListModel;
 
-// False, with `error` set, when the file cannot be written.
-bool exportListToCsv(RecordListModel& model, const QString& path, QString& error);
+// False, with `error` set, when the file cannot be written; nothing is then left under `path`
+// but what was there before. `note` tells of a stopped export's temporary file removed.
+bool exportListToCsv(RecordListModel& model, const QString& path, QString& error, QString* note = nullptr);
 
 } // namespace kalvion

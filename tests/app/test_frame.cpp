@@ -147,7 +147,8 @@ private slots:
         QStringList titles;
         for (QAction* a : frame->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{"Postavke     ", "Podaci     ", "Ispisi     "}));
+        // "Pomoć" comes after the program's own menus.
+        QCOMPARE(titles, (QStringList{"Postavke     ", "Podaci     ", "Ispisi     ", "Pomoć     "}));
         QCOMPARE(menuTitled(*frame, "Ispisi     ")->menuAction()->statusTip(), QStringLiteral("Report data"));
         // Tips show in the status line.
         QAction* printer = menuTitled(*frame, "Postavke     ")->actions().first();

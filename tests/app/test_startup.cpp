@@ -7,6 +7,7 @@
 #include "app/login.h"
 #include "app/platform.h"
 #include "app/startup.h"
+#include "data/activity_anchors.h"
 #include "data/settings.h"
 #include "support/temp_workdir.h"
 
@@ -207,6 +208,13 @@ private slots:
         QCOMPARE(int(employees[0].get(GGRAD::RAZINAOVLASTI)), 5);
         QCOMPARE(int(employees[0].get(GGRAD::STATUSRAD)), 1);
         QCOMPARE(employees[0].get(GGRAD::OBUKADATUM), 0);
+        // The run's end anchors the activity log's head beside the data.
+        const std::optional<activity::Head> head = activity::readHead(c);
+        QVERIFY(head && head->number > 0);
+        std::optional<activity::Anchor> anchor = activity::readAnchorFile(c.databaseFile());
+        QVERIFY(anchor);
+        QCOMPARE(anchor->head.number, head->number);
+        QCOMPARE(anchor->head.chain, head->chain);
 
         resetProgramValues();
         {
@@ -231,6 +239,8 @@ private slots:
             program.shutDown();
         }
         QVERIFY(m_messages->empty());
+        anchor = activity::readAnchorFile(c.databaseFile());
+        QVERIFY(anchor && anchor->head.number > head->number); // the login's record
     }
 
     void cancelledLoginEndsTheRun()

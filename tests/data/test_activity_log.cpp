@@ -2,6 +2,7 @@
 // the chain that finds a removed or altered log record.
 #include "store_fixture.h"
 
+#include "data/activity_anchors.h"
 #include "data/activity_log.h"
 #include "data/globals.h"
 #include "data/password.h"
@@ -55,6 +56,8 @@ private slots:
     void chainFindsTampering_data();
     void chainFindsTampering();
     void olderFileGetsTheChainColumn();
+    void controlCharactersNeverReachTheLog();
+    void serverAnchorOutlivesACut();
 };
 
 void TestActivityLog::storesAreLogged()
@@ -211,6 +214,49 @@ void TestActivityLog::olderFileGetsTheChainColumn()
     const activity::Verification v = activity::verify(f.context);
     QVERIFY(!v.broken);
     QCOMPARE(v.checked, 2);
+}
+
+// The chain joins the fields with 0x1F: a description the program composes (a typed login name)
+// cannot shift that framing.
+void TestActivityLog::controlCharactersNeverReachTheLog()
+{
+    StoreFixture f;
+    f.openAll();
+    QVERIFY(activity::write(f.context, activity::Kind::LoginRefused, 0, QString("ana\x1f" "1\x07\tx")));
+    QCOMPARE(logRows(f.context).last().description, QString("ana?1?\tx"));
+    QVERIFY(!activity::verify(f.context).broken);
+}
+
+// On the server the head is kept by a trigger in a table only the schema's owner changes; it
+// only moves forward, so a cut from the end is found.
+void TestActivityLog::serverAnchorOutlivesACut()
+{
+    if (backendUnderTest() != store::Backend::Postgres)
+        QSKIP("the server's anchor table");
+    StoreFixture f;
+    f.openAll();
+    for (quint32 n = 1; n <= 3; ++n)
+        QCOMPARE(addCollection(f.context, n, QString("Zbirka %1").arg(n)), Outcome::Done);
+    std::optional<activity::Anchor> anchor = activity::serverAnchor(f.context);
+    QVERIFY(anchor);
+    QCOMPARE(anchor->head.number, 3);
+    QCOMPARE(anchor->head.chain, sqlValue(f.context, "SELECT KV_CHAIN FROM GGLOG WHERE BROJLOG = 3").toString().toLatin1());
+    QCOMPARE(activity::compare(f.context, *anchor).state, activity::AnchorState::Holds);
+
+    QVERIFY(sql(f.context, "DELETE FROM GGLOG WHERE BROJLOG > 1"));
+    anchor = activity::serverAnchor(f.context);
+    QCOMPARE(anchor->head.number, 3);
+    const activity::AnchorCheck check = activity::compare(f.context, *anchor);
+    QCOMPARE(check.state, activity::AnchorState::Missing);
+    QVERIFY2(activity::checkLine(check).startsWith("Nedostaju zapisi 2–3 koji su postojali prema tablici KV_LOGSIDRO"),
+             qPrintable(activity::checkLine(check)));
+    // Written on from there, the log's record 3 is another one.
+    QCOMPARE(addCollection(f.context, 4, "Četvrta"), Outcome::Done);
+    QCOMPARE(addCollection(f.context, 5, "Peta"), Outcome::Done);
+    QCOMPARE(activity::compare(f.context, *activity::serverAnchor(f.context)).state, activity::AnchorState::Replaced);
+    // Emptied altogether: never whole while the anchor says records existed.
+    QVERIFY(sql(f.context, "DELETE FROM GGLOG"));
+    QCOMPARE(activity::compare(f.context, *activity::serverAnchor(f.context)).state, activity::AnchorState::Missing);
 }
 
 KALVION_STORE_TEST_MAIN(TestActivityLog)

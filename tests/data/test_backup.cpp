@@ -142,7 +142,12 @@ private slots:
         QCOMPARE(mode(copiesFolder(f.context.databaseFile())), QFileDevice::Permissions());
         QCOMPARE(QDir(copiesFolder(f.context.databaseFile())).entryList(QDir::Files),
                  QStringList{r.file.section('/', -1)});
-        QVERIFY(checkCopy(r.file, CheckDepth::Full).sound);
+        const CopyCheck check = checkCopy(r.file, CheckDepth::Full);
+        QVERIFY(check.sound);
+        // Stamped with its moment; the stamp is not counted among the data's figures.
+        QVERIFY(check.stamp);
+        QCOMPARE(check.stamp->time, now.toUTC());
+        QVERIFY(stampText(now).endsWith(QStringLiteral(":00:00.000Z")));
         // A file on its own: rollback journal (header bytes 18 and 19), not the data's log.
         QFile written(r.file);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -418,7 +423,8 @@ private slots:
         QCOMPARE(copyTime(name), time);
     }
 
-    // The rotation removes only copies: the user's own files in the folder stay.
+    // The rotation removes only sound copies: the user's own files in the folder stay, and so do
+    // files under a copy's name that are no copies (they are named as skipped).
     void rotateLeavesOtherFiles()
     {
         TempWorkdir dir;
@@ -426,9 +432,10 @@ private slots:
         for (int d = 1; d <= 40; ++d)
             writeFile(dir.file(QStringLiteral("kopije/") + copyName(at(2024, 1, 1).addDays(d))), "x");
         writeFile(dir.file(QStringLiteral("kopije/moja-kopija.db")), "x");
-        const QStringList removed = rotate(dir.file(QStringLiteral("kopije")));
-        QCOMPARE(removed.size(), 40 - KeptDays - 1); // January's newest copy is kept as a month
-        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("kopije/moja-kopija.db"))));
+        const Rotation r = rotate(dir.file(QStringLiteral("kopije")));
+        QCOMPARE(r.removed, QStringList());
+        QCOMPARE(r.skipped.size(), 40);
+        QCOMPARE(QDir(dir.file(QStringLiteral("kopije"))).entryList(QDir::Files).size(), 41);
     }
 };
 

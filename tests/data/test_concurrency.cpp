@@ -341,6 +341,8 @@ void TestConcurrency::contextsOnTheirOwnThreads()
 
 void TestConcurrency::unreadableFileIsReportedAndKept()
 {
+    // File modes of kalvion.db; the other copy, another account, has no way into the test server.
+    KALVION_SQLITE_ONLY();
 #ifndef Q_OS_UNIX
     QSKIP("file modes are a Unix matter");
 #endif
@@ -365,6 +367,8 @@ void TestConcurrency::unreadableFileIsReportedAndKept()
 
 void TestConcurrency::readOnlyFileCanBeReadNotWritten()
 {
+    // File modes of kalvion.db; the other copy, another account, has no way into the test server.
+    KALVION_SQLITE_ONLY();
 #ifndef Q_OS_UNIX
     QSKIP("file modes are a Unix matter");
 #endif
@@ -396,6 +400,8 @@ void TestConcurrency::readOnlyFileCanBeReadNotWritten()
 
 void TestConcurrency::readOnlyFolderCannotTakeANewFile()
 {
+    // File modes of kalvion.db; the other copy, another account, has no way into the test server.
+    KALVION_SQLITE_ONLY();
 #ifndef Q_OS_UNIX
     QSKIP("file modes are a Unix matter");
 #endif

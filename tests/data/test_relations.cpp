@@ -2,6 +2,8 @@
 // all or nothing in one transaction; opening a table opens its related tables.
 #include "store_fixture.h"
 
+#include "data/activity_log.h"
+
 #include "data/context.h"
 #include "data/dictionary.h"
 #include "data/relation_manager.h"
@@ -196,6 +198,20 @@ void TestRelations::cascade()
     }
     QCOMPARE(countWhere(f.context, parent, ownNumberField(parent), 4), 1);
     QCOMPARE(countWhere(f.context, parent, ownNumberField(parent), 3), 0);
+    // The activity log names the children carried along, in the change's transaction.
+    QCOMPARE(sqlValue(f.context, QString("SELECT COUNT(*) FROM GGLOG WHERE VK = %1").arg(int(activity::Kind::Cascade)))
+                 .toInt(),
+             int(children.size()));
+    for (const RelationDef& r : children) {
+        const QString text = activity::registerName(r.child) + ": " + tableDef(r.child).fields.at(r.childField).label() +
+                             " promijenjeno u 2 zapisa (3 -> 4), uz promjenu broja u registru " +
+                             activity::registerName(parent);
+        QCOMPARE(sqlValue(f.context, QString("SELECT COUNT(*) FROM GGLOG WHERE VK = %1 AND BROJDOK = 4 AND OPIS = '%2'")
+                                         .arg(int(activity::Kind::Cascade))
+                                         .arg(text))
+                     .toInt(),
+                 1);
+    }
 }
 
 void TestRelations::cascadeOfAnEmployeeThroughEveryUpisao()

@@ -3,6 +3,7 @@
 #include "store_fixture.h"
 
 #include "data/context.h"
+#include "data/dates.h"
 #include "data/dictionary.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ private slots:
     void outOfTypeNumbers_data();
     void outOfTypeNumbers();
     void storedCodeOutsideListRefusedOnSave();
+    void dateYears_data();
+    void dateYears();
     void textWidthAndRepertoire_data();
     void textWidthAndRepertoire();
     void primeSetsInitialValues();
@@ -423,6 +426,39 @@ void TestStore::storedCodeOutsideListRefusedOnSave()
     QCOMPARE(sqlValue(f.context, "SELECT NAZIV FROM GGPRIVOL").toString(), QString());
 }
 
+// A date field holds no date (0) or a day of the years 1801 to 9999, whatever tool stores it.
+void TestStore::dateYears_data()
+{
+    QTest::addColumn<qint64>("day");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("no date") << qint64(0) << true;
+    QTest::newRow("1 January 1801") << qint64(dates::fromDate(QDate(1801, 1, 1))) << true;
+    QTest::newRow("31 December 9999") << qint64(dates::fromDate(QDate(9999, 12, 31))) << true;
+    QTest::newRow("31 December 1800") << qint64(dates::fromDate(QDate(1801, 1, 1)) - 1) << false;
+    QTest::newRow("1 January 10000") << qint64(dates::fromDate(QDate(9999, 12, 31)) + 1) << false;
+    QTest::newRow("-5") << qint64(-5) << false;
+    QTest::newRow("2,000,000,000") << qint64(2000000000) << false;
+}
+
+void TestStore::dateYears()
+{
+    QFETCH(qint64, day);
+    QFETCH(bool, accepted);
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const Outcome o = add(f.context, TableId::GGZbirka, [&](Record& r) {
+        r.set(GGZB::BROJZB, 1);
+        r.setNumber(GGZB::idx::DATUMPOC, day);
+    });
+    QCOMPARE(o, accepted ? Outcome::Done : Outcome::Refused);
+    QCOMPARE(zb.count(), accepted ? 1 : 0);
+    if (!accepted)
+        QCOMPARE(f.messages.last().text,
+                 QString("Polje \"%1\": datum mora biti od 01.01.1801. do 31.12.9999.")
+                     .arg(zb.def().fields.at(GGZB::idx::DATUMPOC).label()));
+}
+
 // Texts are composed (NFC) before the width and the Windows-1250 check; what still cannot be
 // stored is named so that the user can find it, also when it does not show.
 void TestStore::textWidthAndRepertoire_data()
@@ -459,6 +495,13 @@ void TestStore::textWidthAndRepertoire_data()
                                << refused + "U+200B ZERO WIDTH SPACE.";
     QTest::newRow("unassigned") << "Zbirka " + QString(QChar(0x0378)) << "Zbirka " + QString(QChar(0x0378))
                                 << refused + "U+0378.";
+    // The log's chain joins fields with the unit separator: no stored text holds one.
+    const QString control = "Polje \"Naziv zbirke\" sadrži kontrolni znak koji se ne može spremiti: ";
+    QTest::newRow("unit separator") << "a\x1f" "b" << "a\x1f" "b" << control + "U+001F.";
+    QTest::newRow("bell and NUL") << QString("a\x07" "b") + QChar(0) + "c" << QString("a\x07" "b") + QChar(0) + "c"
+                                  << control + "U+0007.";
+    QTest::newRow("delete") << "a\x7f" << "a\x7f" << control + "U+007F.";
+    QTest::newRow("tab and line breaks") << "a\tb\r\nc\nd" << "a\tb\r\nc\nd" << QString();
 }
 
 void TestStore::textWidthAndRepertoire()

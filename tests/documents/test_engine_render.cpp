@@ -5,6 +5,7 @@
 #include "documents/engine/renderer.h"
 #include "documents/engine/report_writer.h"
 
+#include "support/small_disk.h"
 #include "support/temp_workdir.h"
 
 #include <QImage>
@@ -74,6 +75,7 @@ private slots:
     void pdfPageRange_data();
     void pdfPageRange();
     void pdfRefusesBadTargets();
+    void pdfPrivateAndWhole();
 };
 
 void TestEngineRender::drawsAtThePositionsOfTheModel()
@@ -199,6 +201,48 @@ void TestEngineRender::pdfRefusesBadTargets()
     QVERIFY(!error.isEmpty());
     QVERIFY(!writePdf(listModel(1), dir.file(QStringLiteral("x.pdf")), 5, 9, &error));
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("x.pdf"))));
+}
+
+// A document holds personal data: a link planted at its name is replaced, not written through;
+// the file is private; a disk that fills keeps the earlier file and leaves no partial one.
+void TestEngineRender::pdfPrivateAndWhole()
+{
+    test::TempWorkdir dir;
+    const QString secret = dir.file(QStringLiteral("x.txt"));
+    {
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("tuđe");
+    }
+    QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const QString file = dir.file(QStringLiteral("lista.pdf"));
+    QVERIFY(QFile::link(secret, file));
+    QVERIFY(QFile::link(secret, file + QStringLiteral(".nepotpuna")));
+    QVERIFY(writePdf(listModel(3), file));
+    QVERIFY(!QFileInfo(file).isSymLink());
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!QFileInfo(file + QStringLiteral(".nepotpuna")).isSymLink());
+    QFile s(secret);
+    QVERIFY(s.open(QIODevice::ReadOnly));
+    QCOMPARE(s.readAll(), QByteArray("tuđe"));
+
+    test::SmallDisk disk(dir.file(QStringLiteral("disk")), QStringLiteral("256k"));
+    if (!disk.mounted())
+        QSKIP("a tmpfs cannot be mounted here (not root?)");
+    const QString onDisk = dir.file(QStringLiteral("disk/lista.pdf"));
+    QVERIFY(QFile::copy(file, onDisk));
+    QFile before(onDisk);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray was = before.readAll();
+    before.close();
+    disk.fill(8 * 1024);
+    QString error;
+    QVERIFY(!writePdf(listModel(400), onDisk, 1, -1, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), was);
+    QVERIFY(!QFileInfo::exists(onDisk + QStringLiteral(".nepotpuna")));
 }
 
 QTEST_MAIN(TestEngineRender)

@@ -15,6 +15,9 @@ namespace {
 store::Backend current = store::Backend::Sqlite;
 std::atomic<int> schemas{0};
 
+// The exit code CTest counts as a skipped test (SKIP_RETURN_CODE in cmake/Kalvion.cmake).
+constexpr int SkipExitCode = 77;
+
 bool serverProgramsInstalled()
 {
     if (!QStandardPaths::findExecutable(QStringLiteral("initdb")).isEmpty())
@@ -24,10 +27,22 @@ bool serverProgramsInstalled()
                 .isEmpty();
 }
 
+// The test cluster's folder: KALVION_TEST_PG_DIR when set (a cluster started by hand), else the
+// one the start step of this build wrote to its hand-over file (KALVION_TEST_PG_FILE).
+QString clusterFolder()
+{
+    if (const QString dir = qEnvironmentVariable("KALVION_TEST_PG_DIR"); !dir.isEmpty())
+        return dir;
+    QFile handover(qEnvironmentVariable("KALVION_TEST_PG_FILE"));
+    if (handover.fileName().isEmpty() || !handover.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(handover.readLine()).trimmed();
+}
+
 // The test cluster's connection string, written by scripts/pg-cluster.sh.
 QString serverConnection()
 {
-    const QString dir = qEnvironmentVariable("KALVION_TEST_PG_DIR");
+    const QString dir = clusterFolder();
     QFile f(dir + QStringLiteral("/conninfo"));
     if (dir.isEmpty() || !f.open(QIODevice::ReadOnly))
         return {};
@@ -81,7 +96,7 @@ StoreUnderTest::~StoreUnderTest()
 
 QString passwordRolePassword()
 {
-    QFile f(qEnvironmentVariable("KALVION_TEST_PG_DIR") + QStringLiteral("/lozinka"));
+    QFile f(clusterFolder() + QStringLiteral("/lozinka"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
 }
 
@@ -95,15 +110,23 @@ bool runOnServer(const store::Location& location, const QString& sql)
 
 int runOnEveryBackend(QObject& test, int argc, char** argv)
 {
-    current = store::Backend::Sqlite;
-    int rc = QTest::qExec(&test, argc, argv);
+    // CTest runs each back-end as a test of its own (KALVION_TEST_BACKEND "file" or "server"),
+    // so that the file run never waits for the server; by hand both run, one after the other.
+    const QByteArray only = qgetenv("KALVION_TEST_BACKEND");
+    int rc = 0;
+    if (only != "server") {
+        current = store::Backend::Sqlite;
+        rc = QTest::qExec(&test, argc, argv);
+    }
+    if (only == "file")
+        return rc;
     if (serverConnection().isEmpty()) {
         if (!serverProgramsInstalled()) {
             qInfo("SKIP: the PostgreSQL server programs are not installed; the server run is skipped");
-            return rc;
+            return only == "server" ? SkipExitCode : rc;
         }
         qCritical("FAIL: the PostgreSQL server programs are installed but the test cluster is not running "
-                  "(scripts/pg-cluster.sh, started by CTest)");
+                  "(scripts/pg-cluster.sh start-private, the pg_cluster_start step of CTest)");
         return rc | 1;
     }
     qInfo("Now on the PostgreSQL test cluster");

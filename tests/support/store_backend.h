@@ -1,6 +1,7 @@
 // The back-end the data-layer tests run on. Each such test runs once on the embedded file and
-// once on a throw-away PostgreSQL cluster (started by CTest, see scripts/pg-cluster.sh); the
-// server run is skipped only where the server's programs are not installed.
+// once on a throw-away PostgreSQL cluster (started by CTest, see scripts/pg-cluster.sh and
+// cmake/Kalvion.cmake); the server run is skipped only where the server's programs are not
+// installed.
 #pragma once
 
 #include "data/store/location.h"

@@ -1,5 +1,6 @@
 #include "backup_commands.h"
 
+#include "data/activity_acts.h"
 #include "data/backup/backup.h"
 #include "data/backup/restore.h"
 #include "data/context.h"
@@ -36,14 +37,17 @@ bool backupData(MessageService& service, const store::Location& location, const 
                      .arg(total(r.rows)));
     for (const QString& name : r.removed)
         lines.append(QStringLiteral("Uklonjena starija kopija: %1").arg(name));
+    lines.append(r.notes);
     return true;
 }
 
-bool restoreData(const QString& databaseFile, const QString& copy, QStringList& lines, QString& error)
+bool restoreData(MessageService& service, const QString& databaseFile, const QString& copy, QStringList& lines,
+                 QString& error)
 {
     const backup::RestoreResult r = backup::restoreCopy(databaseFile, copy);
+    lines.append(r.notes);
     if (!r.ok) {
-        error = r.problem;
+        error = QStringList(r.notes + QStringList{r.problem}).join(QLatin1Char('\n'));
         return false;
     }
     lines.append(QStringLiteral("Podaci su vraćeni iz kopije %1 (%2 zapisa).")
@@ -52,6 +56,27 @@ bool restoreData(const QString& databaseFile, const QString& copy, QStringList& 
     if (!r.keptAside.isEmpty())
         lines.append(QStringLiteral("Dosadašnja datoteka je sačuvana kao %1.")
                          .arg(QDir::toNativeSeparators(r.keptAside)));
+    activity::RestoreFacts facts;
+    facts.copy = QFileInfo(copy).absoluteFilePath();
+    facts.taken = r.taken;
+    facts.rows = total(r.rows);
+    facts.before = r.previousHead;
+    facts.restored = r.restoredHead;
+    facts.keptAside = r.keptAside;
+    if (const QString rewound = activity::rewindText(facts); !rewound.isEmpty())
+        lines.append(rewound);
+    DataContext context(service, databaseFile);
+    if (!activity::recordRestore(context, facts)) {
+        error = QStringLiteral("Podaci su vraćeni, ali vraćanje se ne može upisati u dnevnik aktivnosti: %1")
+                    .arg(context.lastError().text);
+        return false;
+    }
+    QString why;
+    if (!activity::keepAnchorFile(context, &why))
+        lines.append(QStringLiteral("Napomena: sidro dnevnika aktivnosti se ne može zapisati: %1.").arg(why));
+    if (!r.leftBehind.isEmpty())
+        lines.append(QStringLiteral("Iz kopije nije preneseno ono što program ne stvara: %1.")
+                         .arg(r.leftBehind.join(QStringLiteral(", "))));
     return true;
 }
 

@@ -18,6 +18,8 @@ bool backupData(MessageService& service, const store::Location& location, const 
                 QStringList& lines, QString& error);
 
 // Puts the copy FILE in the place of the data; refused while any program has the data open.
-bool restoreData(const QString& databaseFile, const QString& copy, QStringList& lines, QString& error);
+// The restore is written into the restored data's activity log, with the head it rewound from.
+bool restoreData(MessageService& service, const QString& databaseFile, const QString& copy, QStringList& lines,
+                 QString& error);
 
 } // namespace kalvion::admin

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "data/activity_acts.h"
 #include "data/administrator_rule.h"
 #include "data/context.h"
 #include "data/password.h"
@@ -93,7 +94,7 @@ QString passwordProblem(const QString& typed)
 }
 
 bool resetPassword(MessageService& service, const store::Location& location, const QString& user,
-                   const QString& typed, QString& error, QString& note)
+                   const QString& typed, const QString& account, QString& error, QString& note)
 {
     if (const QString problem = passwordProblem(typed); !problem.isEmpty()) {
         error = problem;
@@ -126,13 +127,28 @@ bool resetPassword(MessageService& service, const store::Location& location, con
         note = QStringLiteral("Zaposlenik ima šifru radnika %1 i s njom ne može ući u program: šifra mora "
                               "biti od 1 do 98999.")
                    .arg(employees.record().get(GGRAD::SRADNIK));
-    const Outcome changed = employees.change();
+    const quint32 employee = employees.record().get(GGRAD::SRADNIK);
+    Outcome changed = Outcome::Refused;
+    QString why;
+    {
+        // The change and the record of who made it commit together.
+        Transaction tx(context);
+        if (tx.begun())
+            changed = employees.change();
+        if (changed == Outcome::Done &&
+            (!activity::recordPasswordReset(context, account, text::rtrim(user), employee) || !tx.commit()))
+            changed = Outcome::Refused;
+        if (changed != Outcome::Done)
+            why = context.lastError().text;
+    }
     employees.record().set(GGRAD::SIFRA, QString());
     employees.close();
     if (changed != Outcome::Done) {
-        error = QStringLiteral("Lozinka nije spremljena.");
+        error = why.isEmpty() ? QStringLiteral("Lozinka nije spremljena.")
+                              : QStringLiteral("Lozinka nije spremljena: %1").arg(why);
         return false;
     }
+    activity::keepAnchorFile(context);
     return true;
 }
 

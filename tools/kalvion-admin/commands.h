@@ -25,8 +25,10 @@ QString passwordProblem(const QString& typed);
 // Sets the password of the employee with this user name (letter case ignored, as the key does).
 // False, with `error` set, when there is no such employee or the store refused (the data
 // layer's message has then been shown as well). `note` tells when the employee still cannot
-// log in with the new password (a number outside 1 .. 98999).
+// log in with the new password (a number outside 1 .. 98999). The activity log records, in the
+// same transaction, `account` (the operating system's user who ran the tool) and whose password
+// it set.
 bool resetPassword(MessageService& service, const store::Location& location, const QString& user,
-                   const QString& typed, QString& error, QString& note);
+                   const QString& typed, const QString& account, QString& error, QString& note);
 
 } // namespace kalvion::admin

@@ -1,6 +1,8 @@
 #include "copy_commands.h"
 
+#include "data/activity_acts.h"
 #include "data/context.h"
+#include "data/private_files.h"
 #include "data/store/pg_connection.h"
 #include "data/store/transfer.h"
 
@@ -26,6 +28,8 @@ bool open(DataContext& context, const QString& label, QString& error)
     return false;
 }
 
+// The transfer, then its record in both logs: the target's first record after the copy, and the
+// source's (its data left it). Neither names a password: `from` and `to` are as shown.
 bool run(DataContext& source, DataContext& target, const QString& from, const QString& to, QStringList& lines,
          QString& error)
 {
@@ -47,6 +51,15 @@ bool run(DataContext& source, DataContext& target, const QString& from, const QS
                        "provjereni.")
             .arg(rows)
             .arg(from, to));
+    for (DataContext* c : {&target, &source}) {
+        if (!activity::recordTransfer(*c, from, to, rows)) {
+            error = QStringLiteral("Podaci su preneseni, ali prijenos se ne može upisati u dnevnik aktivnosti (%1): %2")
+                        .arg(c == &target ? to : from, c->lastError().text);
+            return false;
+        }
+    }
+    // The anchor beside a file that was read (a new file gets its anchor at its first program end).
+    activity::keepAnchorFile(source);
     return true;
 }
 
@@ -86,14 +99,20 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
                     .arg(shown(databaseFile));
         return false;
     }
-    // The copy is made under a name of its own and takes the data's name once verified.
-    const QString part = databaseFile + QStringLiteral(".prijenos");
-    if (QFileInfo::exists(part)) {
-        error = QStringLiteral("Datoteka %1 već postoji (ostatak prekinutog prijenosa?); uklonite je pa "
-                               "ponovite naredbu.")
-                    .arg(shown(part));
+    // The copy is made under a name of its own (created exclusively, 0600) and takes the data's
+    // name once verified; what a stopped transfer left there is removed first, and said so.
+    PrivateFileWriter writer(databaseFile, PrivateFileWriter::Existing::Keep, QStringLiteral(".prijenos"));
+    const QString part = writer.temporaryFile();
+    const bool created = writer.open();
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(part + suffix);
+    if (writer.leftoverRemoved())
+        lines.append(QStringLiteral("Uklonjen je ostatak prekinutog prijenosa: %1.").arg(shown(part)));
+    if (!created) {
+        error = QStringLiteral("Datoteka %1 se ne može napraviti: %2.").arg(shown(part), writer.error());
         return false;
     }
+    writer.closeDevice();
     const QString server = store::describeServer(connection);
     bool done = false;
     {
@@ -107,13 +126,16 @@ bool copyFromServer(MessageService& service, const QString& databaseFile, const 
         }
         done = run(source, file, server, shown(databaseFile), lines, error);
     } // the file is closed (its log checkpointed) before it is renamed
-    if (done && !QFile::rename(part, databaseFile)) {
-        error =
-            QStringLiteral("Datoteka %1 se ne može preimenovati u %2.").arg(shown(part), shown(databaseFile));
+    if (done && !writer.commit() && !writer.committed()) {
+        error = QStringLiteral("Datoteka %1 se ne može preimenovati u %2: %3.")
+                    .arg(shown(part), shown(databaseFile), writer.error());
         done = false;
     }
-    if (!done)
+    if (!done) {
         removeFile(part);
+        if (writer.leftoverRemoved())
+            error = lines.first() + QLatin1Char('\n') + error;
+    }
     return done;
 }
 

@@ -12,6 +12,10 @@ namespace kalvion {
 class MessageService;
 }
 
+namespace kalvion::console {
+class CommandLine;
+}
+
 namespace kalvion::admin {
 
 struct ExportRequest
@@ -21,8 +25,8 @@ struct ExportRequest
     QString folder;
 };
 
-// The arguments after "export"; `error` is set when they are not usable.
-ExportRequest parseExportArguments(const QStringList& args, QString& error);
+// The folder and the options of "export"; `error` is set when they are not usable.
+ExportRequest parseExportArguments(const console::CommandLine& line, QString& error);
 
 bool exportData(MessageService& service, const store::Location& location, const ExportRequest& request,
                 QStringList& lines, QString& error);

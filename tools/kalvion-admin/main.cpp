@@ -5,11 +5,12 @@
 //   kalvion-admin backup [FILE]                 a verified copy of the data
 //   kalvion-admin restore FILE                  the copy FILE in the place of the data
 //   kalvion-admin export --format csv|json [--register NAME] FOLDER   the registers as files
-//   kalvion-admin verify-log                    checks the activity log's chain
+//   kalvion-admin verify-log                    checks the activity log's chain and its anchors
 //   kalvion-admin copy-to CONNECTION            kalvion.db into an empty PostgreSQL database
 //   kalvion-admin copy-from CONNECTION          a PostgreSQL database into a new kalvion.db
 // The commands work on the store the settings choose ([Baza] of NIVASK.INI or KALVION_BAZA, else
 // kalvion.db); restore, copy-to and copy-from on the kalvion.db of the current folder.
+//   kalvion-admin --version | --help
 // A locked-out office (nobody can log in) gets back in with reset-password.
 #include "backup_commands.h"
 #include "commands.h"
@@ -18,14 +19,18 @@
 #include "terminal.h"
 #include "verify_log.h"
 
+#include "common/command_line.h"
 #include "common/console.h"
 
 #include "data/context.h"
 #include "data/messages.h"
+#include "data/program_version.h"
+#include "data/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 
 using namespace kalvion;
@@ -57,11 +62,29 @@ QString usage()
         "  restore DATOTEKA                 vraća podatke iz kopije (program mora biti zatvoren)\n"
         "  export --format csv|json [--register NAZIV] MAPA\n"
         "                                   izvoz registara u MAPA (NAZIV npr. GGZbirka ili evidencija)\n"
-        "  verify-log                       provjera lanca dnevnika aktivnosti; javlja prvi narušeni zapis\n"
+        "  verify-log                       provjera lanca dnevnika aktivnosti i usporedba sa sidrima\n"
+        "                                   (sigurnosne kopije, kalvion.db.sidro); javlja narušene zapise\n"
         "  copy-to 'VEZA'                   prenosi kalvion.db ove mape u praznu bazu PostgreSQL (VEZA npr.\n"
         "                                   'host=posluzitelj dbname=kalvion user=ured') i provjerava prijenos\n"
         "  copy-from 'VEZA'                 prenosi bazu PostgreSQL u novu datoteku kalvion.db ove mape\n"
+        "  --version                        inačica programa i oznaka izgradnje\n"
         "  --help                           ovaj opis");
+}
+
+// Every command with the options it takes (named without the dashes).
+const QHash<QString, QStringList>& commandOptions()
+{
+    static const QHash<QString, QStringList> commands{
+        {QStringLiteral("users"), {}},
+        {QStringLiteral("reset-password"), {QStringLiteral("stdin")}},
+        {QStringLiteral("backup"), {}},
+        {QStringLiteral("restore"), {}},
+        {QStringLiteral("export"), {QStringLiteral("format"), QStringLiteral("register")}},
+        {QStringLiteral("verify-log"), {}},
+        {QStringLiteral("copy-to"), {}},
+        {QStringLiteral("copy-from"), {}},
+    };
+    return commands;
 }
 
 int usageError(const QString& error)
@@ -126,18 +149,35 @@ std::optional<QString> newPassword(bool fromStdin, QString& error)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    installQtTranslation(app);
+    console::CommandLine line;
+    line.addFlag(QStringLiteral("stdin"));
+    line.addValue(QStringLiteral("format"));
+    line.addValue(QStringLiteral("register"));
+    if (!line.parse(app.arguments()))
+        return usageError(line.error());
+    if (line.help()) {
         write(stdout, usage());
         return Success;
     }
+    if (line.version()) {
+        write(stdout, versionLine(QStringLiteral("kalvion-admin")));
+        return Success;
+    }
+    const QStringList args = line.positional();
     if (args.isEmpty())
         return usageError(QStringLiteral("Naredba nije zadana."));
+    const QString& command = args.first();
+    if (!commandOptions().contains(command))
+        return usageError(QStringLiteral("Nepoznata naredba \"%1\".").arg(command));
+    for (const QString& option : line.given()) {
+        if (!commandOptions().value(command).contains(option))
+            return usageError(QStringLiteral("Naredba %1 ne prima opciju --%2.").arg(command, option));
+    }
 
     console::ConsoleMessages messages(console::ConsoleMessages::Titles::All);
     const store::Location location = store::chosenLocation();
     const QString databaseFile = DataContext::defaultDatabaseFile();
-    const QString& command = args.first();
     QString error;
 
     if (command == QLatin1String("users")) {
@@ -153,10 +193,8 @@ int main(int argc, char** argv)
     }
 
     if (command == QLatin1String("reset-password")) {
-        const QStringList rest = args.mid(1);
-        const bool fromStdin = rest.contains(QStringLiteral("--stdin"));
-        QStringList names = rest;
-        names.removeAll(QStringLiteral("--stdin"));
+        const bool fromStdin = line.isSet(QStringLiteral("stdin"));
+        const QStringList names = args.mid(1);
         if (names.size() != 1 || names.first().startsWith(QLatin1Char('-')))
             return usageError(
                 QStringLiteral("Zadajte jedno korisničko ime: reset-password KORISNIK [--stdin]."));
@@ -166,7 +204,7 @@ int main(int argc, char** argv)
         if (!typed)
             return failure(error);
         QString note;
-        if (!resetPassword(messages, location, names.first(), *typed, error, note))
+        if (!resetPassword(messages, location, names.first(), *typed, operatingSystemAccount(), error, note))
             return failure(error);
         write(stdout, QStringLiteral("Lozinka korisnika %1 je promijenjena.").arg(names.first()));
         if (!note.isEmpty())
@@ -187,7 +225,7 @@ int main(int argc, char** argv)
                                           "poslužitelja (pg_restore)."));
         if (!restore && !dataFileUsable(location, error))
             return failure(error);
-        const bool done = restore ? restoreData(databaseFile, rest.first(), lines, error)
+        const bool done = restore ? restoreData(messages, databaseFile, rest.first(), lines, error)
                                   : backupData(messages, location, rest.value(0), lines, error);
         if (!done)
             return failure(error);
@@ -196,7 +234,7 @@ int main(int argc, char** argv)
     }
 
     if (command == QLatin1String("export")) {
-        const ExportRequest request = parseExportArguments(args.mid(1), error);
+        const ExportRequest request = parseExportArguments(line, error);
         if (!error.isEmpty())
             return usageError(error);
         if (!dataFileUsable(location, error))

@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <pwd.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -105,6 +106,24 @@ std::optional<QString> readHidden(const QString& prompt)
     if (!silent.ok())
         return std::nullopt; // never read a password that would be shown
     return readLine();
+}
+
+QString operatingSystemAccount()
+{
+#ifdef Q_OS_WIN
+    wchar_t name[257];
+    DWORD size = 257;
+    if (GetUserNameW(name, &size) && size > 1)
+        return QString::fromWCharArray(name, int(size - 1));
+    return qEnvironmentVariable("USERNAME");
+#else
+    // The effective user, from the system's account database: not an environment variable the
+    // caller could set.
+    const uid_t uid = geteuid();
+    if (const passwd* pw = getpwuid(uid); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+#endif
 }
 
 } // namespace kalvion::admin

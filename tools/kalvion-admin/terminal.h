@@ -14,5 +14,8 @@ bool inputIsTerminal();
 std::optional<QString> readHidden(const QString& prompt);
 // One line of the standard input (without its line end); nothing at the end of the input.
 std::optional<QString> readLine();
+// The operating system's account this process runs as ("ivana", or "ured\\ivana" on Windows);
+// "uid 1000" when the account has no name.
+QString operatingSystemAccount();
 
 } // namespace kalvion::admin

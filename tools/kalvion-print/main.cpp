@@ -7,6 +7,8 @@
 #include "common/console.h"
 
 #include "data/context.h"
+#include "data/program_version.h"
+#include "data/qt_translation.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/renderer.h"
 #include "documents/runner/program_values.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    installQtTranslation(app);
 
     const ParseResult parsed = parseArguments(app.arguments().mid(1));
     if (!parsed.options)
@@ -87,6 +90,10 @@ int main(int argc, char** argv)
     const Options& options = *parsed.options;
     if (options.help) {
         printOut(usage());
+        return Success;
+    }
+    if (options.version) {
+        printOut(versionLine(QStringLiteral("kalvion-print")) + QLatin1Char('\n'));
         return Success;
     }
 

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "common/command_line.h"
+
 #include "data/dates.h"
 
 #include <QDate>
@@ -30,7 +32,7 @@ QString usage()
     return QStringLiteral(
         "Upotreba: kalvion-print DOKUMENT [--broj N] [--naziv TEKST] [--od DD.MM.GGGG --do DD.MM.GGGG] "
         "[--pdf DATOTEKA]\n"
-        "         kalvion-print --list\n"
+        "         kalvion-print --list | --version | --help\n"
         "\n"
         "Ispisuje dokument programa Kalvion iz podataka u trenutnoj mapi (kalvion.db), bez prozora.\n"
         "Kad NIVASK.INI u odjeljku [Baza] (Veza=) ili varijabla KALVION_BAZA imenuje bazu na poslužitelju,\n"
@@ -45,59 +47,55 @@ QString usage()
         "  --do DD.MM.GGGG   kraj razdoblja popisa privola, zahtjeva i dnevnika aktivnosti (bez njega: 31. prosinca tekuće godine)\n"
         "  --pdf DATOTEKA    snimi dokument u PDF datoteku umjesto ispisa na zadani pisač\n"
         "  --list            popis svih dokumenata s njihovim naslovima, jedan u retku\n"
+        "  --version         inačica programa i oznaka izgradnje\n"
         "  --help            ovaj opis\n");
 }
 
 ParseResult parseArguments(const QStringList& arguments)
 {
+    console::CommandLine line;
+    for (const char* name : {"broj", "naziv", "od", "do", "pdf"})
+        line.addValue(QString::fromLatin1(name));
+    line.addFlag(QStringLiteral("list"));
     Options o;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            o.help = true;
-            return ParseResult{o, {}};
-        }
-        if (arg == QLatin1String("--list")) {
-            o.list = true;
-            return ParseResult{o, {}};
-        }
-        if (arg.startsWith(QLatin1String("--"))) {
-            const bool known = arg == QLatin1String("--broj") || arg == QLatin1String("--naziv")
-                               || arg == QLatin1String("--od") || arg == QLatin1String("--do")
-                               || arg == QLatin1String("--pdf");
-            if (!known)
-                return failure(QStringLiteral("Nepoznata opcija \"%1\".").arg(arg));
-            // An option's value never starts with "--": that is the next option.
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
-                return failure(QStringLiteral("Opciji %1 nedostaje vrijednost.").arg(arg));
-            const QString value = arguments.at(++i);
-            if (arg == QLatin1String("--broj")) {
-                bool ok = false;
-                const qulonglong n = value.trimmed().toULongLong(&ok);
-                if (!ok || n == 0 || n > 0xFFFFFFFFull || value.trimmed().startsWith(QLatin1Char('+')))
-                    return failure(QStringLiteral("Broj \"%1\" nije ispravan: upišite cijeli broj veći od 0.").arg(value));
-                o.number = quint32(n);
-            } else if (arg == QLatin1String("--naziv")) {
-                if (value.trimmed().isEmpty())
-                    return failure(QStringLiteral("Naziv uz --naziv ne smije biti prazan."));
-                o.name = value;
-            } else if (arg == QLatin1String("--od") || arg == QLatin1String("--do")) {
-                qint32 day = 0;
-                if (value.trimmed().isEmpty() || !dates::parseDate(value.trimmed(), day) || day == 0)
-                    return failure(QStringLiteral("Datum \"%1\" uz %2 nije ispravan: upišite ga u obliku %3")
-                                       .arg(value, arg, dates::shortDateHint()));
-                (arg == QLatin1String("--od") ? o.from : o.to) = day;
-            } else {
-                if (value.trimmed().isEmpty())
-                    return failure(QStringLiteral("Naziv datoteke uz --pdf ne smije biti prazan."));
-                o.pdf = value;
-            }
-            continue;
-        }
-        if (!o.document.isEmpty())
-            return failure(QStringLiteral("Višak argumenata: \"%1\". Zadaje se samo jedan dokument.").arg(arg));
-        o.document = arg;
+    if (!line.parse(QStringList{QStringLiteral("kalvion-print")} + arguments))
+        return failure(line.error());
+    if (line.help() || line.version() || line.isSet(QStringLiteral("list"))) {
+        o.help = line.help();
+        o.version = !o.help && line.version();
+        o.list = !o.help && !o.version;
+        return ParseResult{o, {}};
     }
+    // The options in the order given, so that the first bad one is named.
+    for (const QString& name : line.given()) {
+        const QString option = QStringLiteral("--") + name;
+        const QString value = line.value(name);
+        if (name == QLatin1String("broj")) {
+            bool ok = false;
+            const qulonglong n = value.trimmed().toULongLong(&ok);
+            if (!ok || n == 0 || n > 0xFFFFFFFFull || value.trimmed().startsWith(QLatin1Char('+')))
+                return failure(QStringLiteral("Broj \"%1\" nije ispravan: upišite cijeli broj veći od 0.").arg(value));
+            o.number = quint32(n);
+        } else if (name == QLatin1String("naziv")) {
+            if (value.trimmed().isEmpty())
+                return failure(QStringLiteral("Naziv uz --naziv ne smije biti prazan."));
+            o.name = value;
+        } else if (name == QLatin1String("od") || name == QLatin1String("do")) {
+            qint32 day = 0;
+            if (value.trimmed().isEmpty() || !dates::parseDate(value.trimmed(), day) || day == 0)
+                return failure(QStringLiteral("Datum \"%1\" uz %2 nije ispravan: upišite ga u obliku %3")
+                                   .arg(value, option, dates::shortDateHint()));
+            (name == QLatin1String("od") ? o.from : o.to) = day;
+        } else if (name == QLatin1String("pdf")) {
+            if (value.trimmed().isEmpty())
+                return failure(QStringLiteral("Naziv datoteke uz --pdf ne smije biti prazan."));
+            o.pdf = value;
+        }
+    }
+    const QStringList documents = line.positional();
+    if (documents.size() > 1)
+        return failure(QStringLiteral("Višak argumenata: \"%1\". Zadaje se samo jedan dokument.").arg(documents.at(1)));
+    o.document = documents.value(0);
     if (o.document.isEmpty())
         return failure(QStringLiteral("Nije zadan dokument."));
     if (o.from || o.to) {

@@ -1,6 +1,6 @@
 // The command line of kalvion-print:
 //   kalvion-print DOCUMENT [--broj N] [--naziv TEXT] [--od DD.MM.YYYY --do DD.MM.YYYY] [--pdf FILE]
-//   kalvion-print --list | --help
+//   kalvion-print --list | --version | --help
 #pragma once
 
 #include <QString>
@@ -12,6 +12,7 @@ namespace kalvion::print {
 struct Options
 {
     bool help = false;
+    bool version = false;           // --version: the program's version and the build's
     bool list = false;              // --list: the documents with their captions
     QString document;
     std::optional<quint32> number;  // --broj

@@ -1,12 +1,15 @@
 #include "backup.h"
 
+#include "../activity_acts.h"
 #include "../context.h"
 #include "../private_files.h"
+#include "file_lock.h"
 #include "sqlite_copy.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 namespace kalvion::backup {
 
@@ -25,7 +28,71 @@ BackupResult serverNotCopied()
     return r;
 }
 
+// The files of a copy's name whose name's time `wanted` takes, sorted into sound copies and
+// others. A link is never followed: a copy is the regular file under its name.
+FolderCopies scan(const QString& folder, const std::function<bool(const QDateTime&)>& wanted)
+{
+    FolderCopies r;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({CopyPrefix + QLatin1Char('*') + CopySuffix},
+                                            QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QDateTime named = copyTime(name);
+        if (!named.isValid() || !wanted(named))
+            continue;
+        const QString path = dir.filePath(name);
+        const QFileInfo info(path);
+        const CopyCheck check =
+            info.isSymLink() || !info.isFile() ? CopyCheck{} : checkCopy(path, CheckDepth::Quick, {}, Links::Refuse);
+        if (!check.sound) {
+            r.skipped.append(name);
+            continue;
+        }
+        r.copies.append({name, check.stamp ? check.stamp->time.toLocalTime() : named});
+    }
+    return r;
+}
+
+const QString PartSuffix = QStringLiteral(".nepotpuna");
+
+// Copies that a killed run left unfinished in the folder: removed, with their journals, unless
+// another run is writing one of them now (it holds SQLite's lock on it). Returns their names.
+QStringList removeUnfinished(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList removed;
+    const QStringList names = dir.entryList({CopyPrefix + QLatin1Char('*') + CopySuffix + PartSuffix},
+                                            QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo(path).isSymLink()) {
+            ExclusiveFileLock lock;
+            if (lock.acquire(path) == ExclusiveFileLock::Result::InUse)
+                continue;
+        }
+        bool gone = false;
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            gone = QFile::remove(path + suffix) || gone;
+        if (gone)
+            removed.append(name);
+    }
+    // A journal whose copy is gone already.
+    for (const QString& name : dir.entryList({CopyPrefix + QLatin1Char('*') + CopySuffix + PartSuffix + QLatin1Char('-') + QLatin1Char('*')},
+                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+        const QString base = name.section(PartSuffix, 0, 0) + PartSuffix;
+        if (!QFileInfo::exists(dir.filePath(base)) && QFile::remove(dir.filePath(name)) && !removed.contains(base))
+            removed.append(base);
+    }
+    return removed;
+}
+
 } // namespace
+
+QString unfinishedNote(const QStringList& names)
+{
+    return QStringLiteral("Uklonjeni su ostaci prekinutih kopija: %1.").arg(names.join(QStringLiteral(", ")));
+}
 
 QString copiesFolder(const QString& databaseFile)
 {
@@ -48,24 +115,29 @@ QDateTime copyTime(const QString& fileName)
     return QDateTime::fromString(m.captured(1), CopyTimeFormat);
 }
 
-QList<CopyFile> copiesIn(const QString& folder)
+FolderCopies copiesIn(const QString& folder)
 {
-    QList<CopyFile> copies;
-    const QStringList names =
-        QDir(folder).entryList({CopyPrefix + QLatin1Char('*') + CopySuffix}, QDir::Files);
-    for (const QString& name : names) {
-        const QDateTime time = copyTime(name);
-        if (time.isValid())
-            copies.append({name, time});
-    }
-    return copies;
+    return scan(folder, [](const QDateTime&) { return true; });
 }
 
-BackupResult takeBackup(DataContext& context, const QString& target)
+BackupResult takeBackup(DataContext& context, const QString& target, const QDateTime& moment)
 {
     if (context.backend() != store::Backend::Sqlite)
         return serverNotCopied();
-    return copySqliteStore(context, QFileInfo(target).absoluteFilePath());
+    BackupResult r = copySqliteStore(context, QFileInfo(target).absoluteFilePath(), moment);
+    if (!r.ok)
+        return r;
+    // The copy is the first record after it; the anchor beside the data then holds that record.
+    qint64 rows = 0;
+    for (const auto& [table, count] : r.rows)
+        rows += count;
+    QString error;
+    if (!activity::recordBackup(context, r.file, rows))
+        r.notes.append(QStringLiteral("Kopija nije upisana u dnevnik aktivnosti: %1.").arg(context.lastError().text));
+    else if (!activity::keepAnchorFile(context, &error))
+        r.notes.append(QStringLiteral("Sidro dnevnika aktivnosti %1 se ne može zapisati: %2.")
+                     .arg(QDir::toNativeSeparators(activity::anchorFileOf(context.databaseFile())), error));
+    return r;
 }
 
 BackupResult takeFolderBackup(DataContext& context, const QDateTime& now)
@@ -80,31 +152,43 @@ BackupResult takeFolderBackup(DataContext& context, const QDateTime& now)
                         .arg(QDir::toNativeSeparators(folder), error);
         return r;
     }
+    const QStringList unfinished = removeUnfinished(folder);
     QString name = copyName(now);
     for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++n)
         name = copyName(now).chopped(CopySuffix.size()) + QStringLiteral("-%1").arg(n) + CopySuffix;
-    BackupResult r = takeBackup(context, QDir(folder).filePath(name));
-    // Only a verified copy may push an older one out.
-    if (r.ok)
-        r.removed = rotate(folder);
+    BackupResult r = takeBackup(context, QDir(folder).filePath(name), now);
+    if (!unfinished.isEmpty())
+        r.notes.prepend(unfinishedNote(unfinished));
+    // Only a verified copy may push an older one out, and never itself.
+    if (r.ok) {
+        const Rotation rotation = rotate(folder, name);
+        r.removed = rotation.removed;
+        if (!rotation.skipped.isEmpty())
+            r.notes.append(QStringLiteral("Ove datoteke nisu ispravne kopije i ostavljene su kako jesu: %1.")
+                               .arg(rotation.skipped.join(QStringLiteral(", "))));
+    }
     return r;
 }
 
 bool dailyBackupDue(const QString& databaseFile, const QDate& today)
 {
-    const QList<CopyFile> copies = copiesIn(copiesFolder(databaseFile));
-    return std::none_of(copies.begin(), copies.end(),
+    // Only the copies named for today are read: a copy of today carries today's name.
+    const FolderCopies ofToday =
+        scan(copiesFolder(databaseFile), [&](const QDateTime& named) { return named.date() == today; });
+    return std::none_of(ofToday.copies.begin(), ofToday.copies.end(),
                         [&](const CopyFile& c) { return c.time.date() == today; });
 }
 
-QStringList rotate(const QString& folder)
+Rotation rotate(const QString& folder, const QString& kept)
 {
-    QStringList removed;
+    Rotation r;
+    const FolderCopies found = copiesIn(folder);
+    r.skipped = found.skipped;
     const QDir dir(folder);
-    for (const CopyFile& c : copiesToRemove(copiesIn(folder)))
+    for (const CopyFile& c : copiesToRemove(found.copies, kept))
         if (QFile::remove(dir.filePath(c.name)))
-            removed.append(c.name);
-    return removed;
+            r.removed.append(c.name);
+    return r;
 }
 
 } // namespace kalvion::backup

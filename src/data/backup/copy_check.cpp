@@ -49,10 +49,15 @@ std::optional<QString> pageProblem(sqlite3* db, CheckDepth depth)
 
 } // namespace
 
-CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected)
+CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected,
+                    Links links)
 {
     CopyCheck r;
     const QFileInfo info(file);
+    if (links == Links::Refuse && info.isSymLink()) {
+        r.problem = QStringLiteral("Datoteka %1 je poveznica, a ne kopija.").arg(file);
+        return r;
+    }
     if (!info.isFile()) {
         r.problem = QStringLiteral("Datoteka %1 ne postoji.").arg(file);
         return r;
@@ -62,7 +67,7 @@ CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<C
         return r;
     }
     SqliteFile copy;
-    if (!copy.openForReading(file)) {
+    if (!copy.openForReading(file, links == Links::Follow)) {
         r.problem = QStringLiteral("Datoteka %1 se ne može otvoriti: %2").arg(file, copy.error());
         return r;
     }
@@ -109,6 +114,7 @@ CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<C
         }
         r.figures.rows.append({t->diskName, *rows});
     }
+    r.stamp = readStamp(copy.handle());
     if (expected) {
         QString differs;
         if (expected->schemaVersion != r.figures.schemaVersion)

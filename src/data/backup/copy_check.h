@@ -5,6 +5,8 @@
 // wrote; restoring checks the copy before it touches anything.
 #pragma once
 
+#include "copy_stamp.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,6 +30,7 @@ struct CopyCheck
     bool sound = false;
     QString problem; // in Croatian, for the user: why the file is not a usable copy
     CopyFigures figures;
+    std::optional<CopyStamp> stamp; // GGKOPIJA, when the copy has it
 };
 
 // How deep the check of the pages goes. Quick: SQLite's quick_check, every page and every
@@ -35,8 +38,12 @@ struct CopyCheck
 // which compares them too (about three times as long).
 enum class CheckDepth { Quick, Full };
 
+// Whether a link at the file's name is followed: a file the user names may be a link; a file
+// found in a folder the program keeps is taken only as the regular file it is.
+enum class Links { Follow, Refuse };
+
 // Reads `file` without changing it. With `expected`, the copy's figures must equal them.
 CopyCheck checkCopy(const QString& file, CheckDepth depth,
-                    const std::optional<CopyFigures>& expected = std::nullopt);
+                    const std::optional<CopyFigures>& expected = std::nullopt, Links links = Links::Follow);
 
 } // namespace kalvion::backup

@@ -1,8 +1,12 @@
 #include "restore.h"
 
+#include "../activity_anchors.h"
 #include "../private_files.h"
+#include "../store/schema.h"
+#include "backup.h"
 #include "durable.h"
 #include "file_lock.h"
+#include "rebuild.h"
 #include "sqlite_file.h"
 
 #include <QDir>
@@ -30,26 +34,30 @@ std::filesystem::path fsPath(const QString& file)
     return std::filesystem::path(file.toStdU16String());
 }
 
-// Writes the copy's pages into `temp` (a new private file beside the data), puts it on the disk
-// and checks it again: it must be the copy that was checked, page for page.
-bool writeTemporary(const QString& copy, const QString& temp, const CopyFigures& figures, QString& problem)
+// Builds `temp` (a new private file beside the data) from the copy's rows, puts it on the disk
+// and checks it in full: it must hold the rows the copy was checked to hold.
+bool writeTemporary(const QString& copy, const QString& temp, const CopyFigures& figures,
+                    QStringList& leftBehind, QString& problem)
 {
-    removeWithJournals(temp);
     QString error;
-    if (!ensurePrivateFile(temp, &error)) {
-        problem = QStringLiteral("U mapu s podacima se ne može pisati: %1.").arg(error);
-        return false;
-    }
     bool written = false;
+    CopyFigures expected;
     {
         SqliteFile source;
         SqliteFile dest;
-        written = source.openForReading(copy) && dest.openForWriting(temp) && dest.copyFrom(source.handle());
-        if (!written)
+        written = source.openForReading(copy) && dest.openForWriting(temp);
+        if (written) {
+            leftBehind = foreignObjects(source.handle());
+            written = rebuildFromRows(source.handle(), dest, error);
+        } else {
             error = dest.error().isEmpty() ? source.error() : dest.error();
+        }
+        const std::optional<qint64> pages = written ? dest.number("PRAGMA page_count") : std::nullopt;
+        written = written && pages;
+        expected = {figures.rows, store::SchemaVersion, pages.value_or(0)};
     }
     const CopyCheck check =
-        written ? syncWhileChecking(temp, [&] { return checkCopy(temp, CheckDepth::Full, figures); })
+        written ? syncWhileChecking(temp, [&] { return checkCopy(temp, CheckDepth::Full, expected); })
                 : CopyCheck{};
     if (!written || !check.sound) {
         removeWithJournals(temp);
@@ -85,6 +93,16 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         return r;
     }
 
+    // What the log loses or gets back, for the restore's own log record (activity_acts.h).
+    if (const std::optional<activity::Anchor> anchor = activity::copyAnchor(source)) {
+        r.taken = anchor->time;
+        r.restoredHead = anchor->head;
+    } else {
+        r.taken = copyTime(QFileInfo(source).fileName()).toUTC();
+        r.restoredHead = activity::headOfFile(source).value_or(activity::Head{});
+    }
+    r.previousHead = activity::headOfFile(data).value_or(activity::Head{});
+
     ExclusiveFileLock lock;
     const bool existed = QFileInfo::exists(data);
     if (existed) {
@@ -103,8 +121,22 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         }
     }
 
-    const QString temp = data + QStringLiteral(".vracanje");
-    if (!writeTemporary(source, temp, check.figures, r.problem))
+    // What a restore stopped half way left behind is removed, and said so.
+    PrivateFileWriter writer(data, existed ? PrivateFileWriter::Existing::Replace : PrivateFileWriter::Existing::Keep,
+                             QStringLiteral(".vracanje"));
+    const QString temp = writer.temporaryFile();
+    const bool opened = writer.open();
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(temp + suffix);
+    if (writer.leftoverRemoved())
+        r.notes.append(QStringLiteral("Uklonjen je ostatak prekinutog vraćanja: %1.")
+                           .arg(QDir::toNativeSeparators(temp)));
+    if (!opened) {
+        r.problem = QStringLiteral("U mapu s podacima se ne može pisati: %1.").arg(writer.error());
+        return r;
+    }
+    writer.closeDevice();
+    if (!writeTemporary(source, temp, check.figures, r.leftBehind, r.problem))
         return r;
     // The restored file is shared as the file it replaces was (a group's 0660 stays 0660).
     if (existed)
@@ -119,7 +151,7 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         std::error_code ec;
         std::filesystem::create_hard_link(fsPath(data), fsPath(aside), ec);
         if (ec && !QFile::rename(data, aside)) {
-            removeWithJournals(temp);
+            writer.discard();
             r.problem =
                 QStringLiteral("Trenutna datoteka se ne može spremiti kao %1; podaci nisu promijenjeni.")
                     .arg(QDir::toNativeSeparators(aside));
@@ -132,22 +164,18 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
         QFile::remove(data + QStringLiteral("-shm"));
         r.keptAside = aside;
     }
-    std::error_code ec;
-    std::filesystem::rename(fsPath(temp), fsPath(data), ec);
-    if (ec) {
+    if (!writer.commit() && !writer.committed()) {
         removeWithJournals(temp);
-        r.problem = QStringLiteral("Kopija nije stavljena na mjesto podataka (%1).")
-                        .arg(QString::fromStdString(ec.message()));
+        r.problem = QStringLiteral("Kopija nije stavljena na mjesto podataka (%1).").arg(writer.error());
         if (!QFileInfo::exists(data) && !r.keptAside.isEmpty())
             QFile::rename(r.keptAside, data);
         return r;
     }
     r.rows = check.figures.rows;
-    QString error;
-    if (!syncFolder(QFileInfo(data).absolutePath(), &error)) {
+    if (!writer.error().isEmpty()) {
         r.problem = QStringLiteral("Podaci su vraćeni, ali mapa s podacima se ne može zapisati na disk (%1); "
                                    "provjerite disk prije daljnjeg rada.")
-                        .arg(error);
+                        .arg(writer.error());
         return r;
     }
     r.ok = true;

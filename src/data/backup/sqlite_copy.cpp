@@ -6,6 +6,7 @@
 #include "durable.h"
 #include "sqlite_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +56,10 @@ void removeCopy(const QString& file)
 }
 
 // Copies every page of `source` into `dest` in one step, so the copy is one snapshot of the
-// source, and takes the source's figures in that same snapshot.
-bool copyPages(sqlite3* source, SqliteFile& dest, CopyFigures& figures, QString& error)
+// source, and takes the source's figures and the copy's stamp in that same snapshot. The one
+// step that writes the copy's pages.
+bool copyPages(sqlite3* source, SqliteFile& dest, const QDateTime& moment, CopyFigures& figures,
+               CopyStamp& stamp, QString& error)
 {
     // A read transaction of our own holds the snapshot; inside the caller's transaction the
     // caller's snapshot is copied.
@@ -68,6 +71,7 @@ bool copyPages(sqlite3* source, SqliteFile& dest, CopyFigures& figures, QString&
     bool done = false;
     if (const std::optional<CopyFigures> taken = figuresOf(source)) {
         figures = *taken;
+        stamp = stampOf(source, moment);
         done = dest.copyFrom(source);
         if (!done)
             error = dest.error();
@@ -79,9 +83,29 @@ bool copyPages(sqlite3* source, SqliteFile& dest, CopyFigures& figures, QString&
     return done;
 }
 
+// The stamp goes into the copy after its pages: the copy is first checked to hold as many pages
+// as the data did, then the figures take the pages with the stamp.
+bool stampCopy(SqliteFile& dest, const CopyStamp& stamp, CopyFigures& figures, QString& error)
+{
+    const std::optional<qint64> copied = dest.number("PRAGMA page_count");
+    if (!copied || *copied != figures.pages) {
+        error = QStringLiteral("kopija nema isti broj stranica kao podaci");
+        return false;
+    }
+    if (!writeStamp(dest.handle(), stamp, error))
+        return false;
+    const std::optional<qint64> stamped = dest.number("PRAGMA page_count");
+    if (!stamped) {
+        error = dest.error();
+        return false;
+    }
+    figures.pages = *stamped;
+    return true;
+}
+
 } // namespace
 
-BackupResult copySqliteStore(DataContext& context, const QString& target)
+BackupResult copySqliteStore(DataContext& context, const QString& target, const QDateTime& moment)
 {
     BackupResult r;
     r.file = target;
@@ -103,17 +127,25 @@ BackupResult copySqliteStore(DataContext& context, const QString& target)
         return r;
     }
     // Written beside the target and renamed when verified: a copy under its final name is whole.
-    const QString part = target + QStringLiteral(".nepotpuna");
-    removeCopy(part);
+    PrivateFileWriter writer(target, PrivateFileWriter::Existing::Keep);
+    const QString part = writer.temporaryFile();
+    const bool opened = writer.open();
+    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(part + journal);
+    if (writer.leftoverRemoved())
+        r.notes.append(unfinishedNote({QFileInfo(part).fileName()}));
     QString error;
-    if (!ensurePrivateFile(part, &error)) {
-        r.problem = QStringLiteral("Kopija %1 se ne može zapisati: %2.").arg(shown, error);
+    if (!opened) {
+        r.problem = QStringLiteral("Kopija %1 se ne može zapisati: %2.").arg(shown, writer.error());
         return r;
     }
+    writer.closeDevice();
     CopyFigures figures;
+    CopyStamp stamp;
     {
         SqliteFile dest;
-        if (!dest.openForWriting(part) || !copyPages(context.handle(), dest, figures, error)) {
+        if (!dest.openForWriting(part) || !copyPages(context.handle(), dest, moment, figures, stamp, error) ||
+            !stampCopy(dest, stamp, figures, error)) {
             if (error.isEmpty())
                 error = dest.error();
             dest.close();
@@ -132,18 +164,20 @@ BackupResult copySqliteStore(DataContext& context, const QString& target)
         r.problem = QStringLiteral("Kopija nije prošla provjeru i uklonjena je: %1").arg(check.problem);
         return r;
     }
-    if (!QFile::rename(part, target)) {
+    if (!writer.commit()) {
         removeCopy(part);
-        r.problem = QStringLiteral("Kopija %1 se ne može spremiti pod svojim imenom.").arg(shown);
+        if (!writer.committed()) {
+            r.problem = QStringLiteral("Kopija %1 se ne može spremiti pod svojim imenom: %2.")
+                            .arg(shown, writer.error());
+            return r;
+        }
+        // Whole and checked, but its name may not survive a power cut: not a copy to rotate by.
+        r.rows = figures.rows;
+        r.problem = QStringLiteral("Kopija %1 je spremljena, ali mapa se ne može zapisati na disk: %2.")
+                        .arg(shown, writer.error());
         return r;
     }
     r.rows = figures.rows;
-    if (!syncFolder(QFileInfo(target).absolutePath(), &error)) {
-        // Whole and checked, but its name may not survive a power cut: not a copy to rotate by.
-        r.problem = QStringLiteral("Kopija %1 je spremljena, ali mapa se ne može zapisati na disk: %2.")
-                        .arg(shown, error);
-        return r;
-    }
     r.ok = true;
     return r;
 }

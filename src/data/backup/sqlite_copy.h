@@ -6,6 +6,6 @@
 namespace kalvion::backup {
 
 // See takeBackup(). `target` is absolute.
-BackupResult copySqliteStore(DataContext& context, const QString& target);
+BackupResult copySqliteStore(DataContext& context, const QString& target, const QDateTime& moment);
 
 } // namespace kalvion::backup

@@ -29,14 +29,14 @@ bool SqliteFile::open(const QString& file, int flags)
     return true;
 }
 
-bool SqliteFile::openForReading(const QString& file)
+bool SqliteFile::openForReading(const QString& file, bool followLinks)
 {
-    return open(file, SQLITE_OPEN_READONLY);
+    return open(file, SQLITE_OPEN_READONLY | (followLinks ? 0 : SQLITE_OPEN_NOFOLLOW));
 }
 
 bool SqliteFile::openForWriting(const QString& file)
 {
-    return open(file, SQLITE_OPEN_READWRITE);
+    return open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
 }
 
 bool SqliteFile::copyFrom(sqlite3* source)

@@ -18,9 +18,11 @@ public:
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
 
-    // Opens an existing file for reading only.
-    bool openForReading(const QString& file);
-    // Opens an existing (possibly empty) file for writing; never creates one.
+    // Opens an existing file for reading only; with `followLinks` false a link at the name is
+    // refused.
+    bool openForReading(const QString& file, bool followLinks = true);
+    // Opens an existing (possibly empty) file for writing; never creates one, never follows a
+    // link at the name.
     bool openForWriting(const QString& file);
     void close();
 

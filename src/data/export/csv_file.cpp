@@ -1,8 +1,29 @@
 #include "csv_file.h"
 
-#include "../private_files.h"
-
 namespace kalvion::exporting {
+
+namespace {
+
+bool allDigits(const QString& text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+QString guardedText(const QString& text)
+{
+    static const QString starters = QStringLiteral("=+-@\t\r'");
+    if ((!text.isEmpty() && starters.contains(text.front())) || allDigits(text))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+QString unguardedText(const QString& cell)
+{
+    return cell.startsWith(QLatin1Char('\'')) ? cell.mid(1) : cell;
+}
 
 QString csvField(const QString& value)
 {
@@ -27,25 +48,43 @@ QString csvRow(const QStringList& fields)
 
 bool CsvFile::open(const QString& path)
 {
-    m_file.setFileName(path);
-    if (!ensurePrivateFile(path) || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    m_ok = m_file.write("\xEF\xBB\xBF") == 3;
+    m_writer = std::make_unique<PrivateFileWriter>(path);
+    m_ok = m_writer->open() && m_writer->device()->write("\xEF\xBB\xBF") == 3;
+    if (!m_ok)
+        m_error = m_writer->error();
     return m_ok;
 }
 
 bool CsvFile::writeRow(const QStringList& fields)
 {
     const QByteArray bytes = csvRow(fields).toUtf8();
-    m_ok = m_ok && m_file.write(bytes) == bytes.size();
+    if (m_ok && m_writer->device()->write(bytes) != bytes.size()) {
+        m_ok = false;
+        m_error = m_writer->writeFailure();
+    }
     return m_ok;
 }
 
 bool CsvFile::close()
 {
-    m_ok = m_ok && m_file.flush();
-    m_file.close();
-    return m_ok && m_file.error() == QFileDevice::NoError;
+    if (!m_writer)
+        return false;
+    if (!m_ok) {
+        if (m_error.isEmpty())
+            m_error = m_writer->error();
+        m_writer->discard();
+        return false;
+    }
+    // Complete under its name even when the folder's sync failed.
+    m_ok = m_writer->commit() || m_writer->committed();
+    if (!m_ok)
+        m_error = m_writer->error();
+    return m_ok;
+}
+
+QString CsvFile::error() const
+{
+    return m_error;
 }
 
 } // namespace kalvion::exporting

@@ -1,5 +1,7 @@
 #include "register_export.h"
 
+#include "../activity_acts.h"
+#include "../activity_log.h"
 #include "../context.h"
 #include "../dates.h"
 #include "../dictionary.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -48,6 +51,9 @@ public:
     virtual bool row(const QList<QJsonValue>& values) = 0;
     virtual bool close() = 0;
     virtual QString error() const = 0;
+    virtual bool leftoverRemoved() const = 0;
+    // Which columns hold typed text (the others numbers, dates and the program's own texts).
+    virtual void setTextColumns(const QList<bool>&) {}
 };
 
 class CsvSink final : public Sink
@@ -57,19 +63,24 @@ public:
     {
         return m_file.open(path) && m_file.writeRow(headers);
     }
+    void setTextColumns(const QList<bool>& text) override { m_text = text; }
     bool row(const QList<QJsonValue>& values) override
     {
         QStringList fields;
         fields.reserve(values.size());
-        for (const QJsonValue& v : values)
-            fields.append(exportText(v));
+        for (int i = 0; i < values.size(); ++i) {
+            const QString t = exportText(values[i]);
+            fields.append(m_text.value(i) ? guardedText(t) : t);
+        }
         return m_file.writeRow(fields);
     }
     bool close() override { return m_file.close(); }
     QString error() const override { return m_file.error(); }
+    bool leftoverRemoved() const override { return m_file.leftoverRemoved(); }
 
 private:
     CsvFile m_file;
+    QList<bool> m_text;
 };
 
 // One array of objects, each object's members in the register's column order.
@@ -78,12 +89,15 @@ class JsonSink final : public Sink
 public:
     bool open(const QString& path, const QStringList& headers) override
     {
-        m_file.setFileName(path);
+        m_writer = std::make_unique<PrivateFileWriter>(path);
         m_keys.clear();
         for (const QString& h : headers)
             m_keys.append(encode(QJsonValue(h)));
         m_first = true;
-        return ensurePrivateFile(path) && m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) && put("[");
+        m_ok = m_writer->open() && put("[");
+        if (!m_ok)
+            m_error = m_writer->error();
+        return m_ok;
     }
     bool row(const QList<QJsonValue>& values) override
     {
@@ -98,11 +112,20 @@ public:
     }
     bool close() override
     {
-        const bool ok = put(m_first ? "]\n" : "\n]\n") && m_file.flush();
-        m_file.close();
-        return ok;
+        if (!m_writer)
+            return false;
+        if (!m_ok || !put(m_first ? "]\n" : "\n]\n")) {
+            m_error = m_writer->writeFailure();
+            m_writer->discard();
+            return false;
+        }
+        m_ok = m_writer->commit() || m_writer->committed();
+        if (!m_ok)
+            m_error = m_writer->error();
+        return m_ok;
     }
-    QString error() const override { return m_file.errorString(); }
+    QString error() const override { return m_error; }
+    bool leftoverRemoved() const override { return m_writer && m_writer->leftoverRemoved(); }
 
 private:
     static QByteArray encode(const QJsonValue& v)
@@ -110,9 +133,15 @@ private:
         const QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
         return a.mid(1, a.size() - 2);
     }
-    bool put(const QByteArray& bytes) { return m_file.write(bytes) == bytes.size(); }
+    bool put(const QByteArray& bytes)
+    {
+        m_ok = m_ok && m_writer->device()->write(bytes) == bytes.size();
+        return m_ok;
+    }
 
-    QFile m_file;
+    std::unique_ptr<PrivateFileWriter> m_writer;
+    bool m_ok = true;
+    QString m_error;
     QList<QByteArray> m_keys;
     bool m_first = true;
 };
@@ -132,6 +161,14 @@ QStringList headersOf(const QList<Column>& columns)
     return h;
 }
 
+QList<bool> textColumnsOf(const QList<Column>& columns)
+{
+    QList<bool> text;
+    for (const Column& c : columns)
+        text.append(tableDef(c.table).fields[c.field].isText());
+    return text;
+}
+
 QString unreadable(const QString& label)
 {
     return QStringLiteral("Tablica %1 se ne može pročitati.").arg(label);
@@ -147,6 +184,7 @@ bool exportTable(DataContext& context, const TableDef& table, Sink& sink, const 
         problem = unreadable(table.label);
         return false;
     }
+    sink.setTextColumns(textColumnsOf(columns));
     bool written = sink.open(path, headersOf(columns));
     t.setPositionToStart(KeyRef{table.id, 0});
     Outcome read = Outcome::Done;
@@ -209,6 +247,7 @@ bool exportActivities(DataContext& context, Sink& sink, const QString& path, QSt
         problem = unreadable(QStringLiteral("GGRizik, GGPrivola ili GGProces"));
         return false;
     }
+    sink.setTextColumns(textColumnsOf(columns));
     bool written = sink.open(path, headersOf(columns));
     const Record noProcess(TableId::GGProces);
     const bool collectionsRead = readAll(context, TableId::GGZbirka, [&](const Record& c) {
@@ -327,21 +366,41 @@ ExportResult exportRegisters(DataContext& context, Format format, const QString&
     const QDir dir(folder);
     const QString suffix = format == Format::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
     std::unique_ptr<Sink> sink = makeSink(format);
+    QStringList leftovers;
+    QStringList exported; // the registers' names, for the log
+    const auto done = [&](const QString& path, const QString& name, bool written) {
+        if (sink->leftoverRemoved())
+            leftovers.append(QFileInfo(path).fileName() + QStringLiteral(".nepotpuna"));
+        if (written) {
+            r.files.append(path);
+            exported.append(name);
+        }
+        return written;
+    };
+    bool written = true;
     for (const TableDef* t : allTables()) {
-        if (activitiesOnly || (single && single != t))
+        if (!written || activitiesOnly || (single && single != t))
             continue;
         const QString path = dir.absoluteFilePath(t->label + suffix);
-        if (!exportTable(context, *t, *sink, path, r.problem))
-            return r;
-        r.files.append(path);
+        written = done(path, activity::registerName(t->id), exportTable(context, *t, *sink, path, r.problem));
     }
-    if (!single) {
+    if (written && !single) {
         const QString path = dir.absoluteFilePath(QString::fromLatin1(ActivitiesFile) + suffix);
-        if (!exportActivities(context, *sink, path, r.problem))
-            return r;
-        r.files.append(path);
+        written = done(path, QStringLiteral("Evidencija obrade"), exportActivities(context, *sink, path, r.problem));
     }
-    r.ok = true;
+    if (!leftovers.isEmpty())
+        r.notes.append(QStringLiteral("Uklonjeni su ostaci prekinutog izvoza: %1.")
+                           .arg(leftovers.join(QStringLiteral(", "))));
+    // Whatever left the store is logged, also when a later file could not be written.
+    if (!exported.isEmpty() &&
+        !activity::recordExport(context, format == Format::Json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
+                                exported, dir.absolutePath())) {
+        const QString why =
+            QStringLiteral("Izvoz se ne može upisati u dnevnik aktivnosti: %1.").arg(context.lastError().text);
+        r.problem = r.problem.isEmpty() ? why : r.problem + QLatin1Char(' ') + why;
+        written = false;
+    }
+    r.ok = written;
     return r;
 }
 

@@ -2,8 +2,9 @@
 // their Croatian prompts, dates as dates ("02.09.2019."), coded fields and check boxes as their
 // texts; and the record of processing activities (each collection with the processes tied to it
 // through its risks and consents) as one table. CSV (see csv_file.h) or JSON, one array of
-// objects per register. Password hashes are never exported. Files are private (0600), the
-// folder 0700.
+// objects per register. Password hashes are never exported. Files are written through the
+// private writer (private_files.h): 0600, never through a link, each under its name only when
+// complete; the folder is made 0700.
 #pragma once
 
 #include "../types.h"
@@ -48,6 +49,7 @@ struct ExportResult
     bool ok = false;
     QString problem; // in Croatian
     QStringList files;
+    QStringList notes; // in Croatian: leftovers of a stopped export removed
 };
 
 // `only`: a table's label or disk name (case ignored) or "evidencija"; empty for everything.

@@ -10,6 +10,36 @@ namespace {
 
 const QString RevisionFunction = QStringLiteral("KV_RAISE_REVISION");
 const QString NotifyFunction = QStringLiteral("KV_NOTIFY_CHANGE");
+// The activity log's head, kept where only the schema's owner can change it (activity_anchors.h).
+const QString AnchorTable = QStringLiteral("KV_LOGSIDRO");
+const QString AnchorFunction = QStringLiteral("KV_LOG_HEAD");
+const QString AnchorTrigger = QStringLiteral("GGLOG_KV_HEAD");
+
+QStringList anchorSql()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (LOGBROJ BIGINT NOT NULL, LOGLANAC TEXT NOT NULL, "
+                       "VRIJEME TIMESTAMPTZ NOT NULL DEFAULT now())")
+            .arg(AnchorTable),
+        // A log older than the table is anchored at its head as it is now.
+        QStringLiteral("INSERT INTO %1 (LOGBROJ, LOGLANAC) SELECT COALESCE(MAX(BROJLOG), 0), "
+                       "COALESCE((SELECT KV_CHAIN FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1), '') FROM GGLOG "
+                       "WHERE NOT EXISTS (SELECT 1 FROM %1)")
+            .arg(AnchorTable),
+        QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC").arg(AnchorTable),
+        // Runs as the schema's owner for whoever inserts into the log; it only ever moves the
+        // head forward, so removing log records leaves the head where it was. The table is named
+        // with the log's own schema, and nothing else is looked up on the caller's search path.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                       "SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
+                       "EXECUTE format('UPDATE %I.%2 SET LOGBROJ = $1, LOGLANAC = $2, VRIJEME = now() "
+                       "WHERE LOGBROJ < $1', TG_TABLE_SCHEMA) USING NEW.BROJLOG, NEW.KV_CHAIN; "
+                       "RETURN NULL; END $$")
+            .arg(AnchorFunction, AnchorTable.toLower()),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT ON GGLOG FOR EACH ROW EXECUTE FUNCTION %2()")
+            .arg(AnchorTrigger, AnchorFunction),
+    };
+}
 
 } // namespace
 
@@ -65,6 +95,8 @@ QStringList serverCreateSql(const TableDef& table)
     out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
                           "FOR EACH STATEMENT EXECUTE FUNCTION %3()")
                .arg(notifyTriggerName(table), table.diskName, NotifyFunction);
+    if (table.id == TableId::GGLog)
+        out << anchorSql();
     return out;
 }
 
@@ -74,6 +106,8 @@ QStringList serverObjectNames(const TableDef& table)
     out << notifyTriggerName(table);
     for (const QString& c : ownColumns(table))
         out << table.diskName + QLatin1Char('.') + c.section(QLatin1Char(' '), 0, 0);
+    if (table.id == TableId::GGLog)
+        out << AnchorTable << AnchorFunction << AnchorTrigger;
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include "data/private_files.h"
 #include <QSaveFile>
 
 namespace kalvion {
@@ -184,28 +186,30 @@ bool writePdf(const PageModel& model, const QString& file, const QList<int>& pag
             *error = QStringLiteral("Nema strana za ispis.");
         return false;
     }
-    const auto failed = [&] {
+    const auto failed = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("Datoteka %1 se ne može zapisati.").arg(file);
+            *error = why.isEmpty() ? QStringLiteral("Datoteka %1 se ne može zapisati.").arg(file)
+                                   : QStringLiteral("Datoteka %1 se ne može zapisati: %2.").arg(file, why);
         return false;
     };
-    // Written beside the target and renamed over it only when complete, so a failed save never
+    // A document holds personal data: private from its creation, never written through a link,
+    // and renamed over the target only when complete, so a failed save (a full disk) never
     // leaves a broken file in place of an earlier one.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed();
+    PrivateFileWriter out(file);
+    if (!out.open())
+        return failed(out.error());
+    bool painted = false;
     {
-        QPdfWriter writer(&out);
+        QPdfWriter writer(out.device());
         writer.setResolution(1200);
         writer.setTitle(model.name);
         writer.setCreator(QStringLiteral("Kalvion"));
-        if (!paintPages(writer, model, chosen)) {
-            out.cancelWriting();
-            return failed();
-        }
-    }
-    if (out.size() == 0 || !out.commit())
-        return failed();
+        painted = paintPages(writer, model, chosen);
+    } // the writer ends the PDF here
+    if (!painted || out.device()->size() == 0)
+        return failed(out.writeFailure());
+    if (!out.commit() && !out.committed())
+        return failed(out.error());
     return true;
 }
 

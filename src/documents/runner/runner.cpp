@@ -5,6 +5,7 @@
 
 #include "data/activity_log.h"
 #include "data/context.h"
+#include "data/log_categories.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -70,10 +71,24 @@ class RunExecution
 public:
     static RunOutcome execute(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
                               RunControl& control, const QVariantHash& captured);
+
+private:
+    static RunOutcome executeRun(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
+                                 RunControl& control, const QVariantHash& captured);
 };
 
 RunOutcome RunExecution::execute(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
                                  RunControl& control, const QVariantHash& captured)
+{
+    RunOutcome out = executeRun(info, service, databaseFile, control, captured);
+    // What went wrong has been told to the user; the document's procedure is kept for support.
+    if (out.result == RunResult::Failed)
+        qCWarning(logDocuments).noquote() << "dokument nije pripremljen:" << info.name;
+    return out;
+}
+
+RunOutcome RunExecution::executeRun(const DocumentInfo& info, MessageService& service, const QString& databaseFile,
+                                    RunControl& control, const QVariantHash& captured)
 {
     RunOutcome out;
     if (!info.isValid())

@@ -1,5 +1,7 @@
 #include "preview_window.h"
 
+#include "data/log_categories.h"
+
 #include "page_view.h"
 #include "preview_dialogs.h"
 #include "printing.h"
@@ -451,6 +453,7 @@ bool PreviewWindow::saveAs(const QString& file)
 {
     QString error;
     if (!writePdf(m_model, file, m_pages, &error)) {
+        qCWarning(logPrinting).noquote() << "PDF nije snimljen:" << m_model.name;
         Messages(m_service).notice(QStringLiteral("Dokument nije snimljen u \"%1\".|%2").arg(QDir::toNativeSeparators(file), error));
         return false;
     }

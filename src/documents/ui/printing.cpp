@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include "data/log_categories.h"
 #include "documents/engine/renderer.h"
 #include "platform/print_system.h"
 
@@ -93,8 +94,10 @@ bool printOn(QPrinter& printer, const PageModel& model, const QList<int>& pages,
     return true;
 }
 
-PrintResult printDocument(const PageModel& model, const QList<int>& pages, const QString& title,
-                          platform::PrintSystem& system, QPrinter* target)
+namespace {
+
+PrintResult submitDocument(const PageModel& model, const QList<int>& pages, const QString& title,
+                           platform::PrintSystem& system, QPrinter* target)
 {
     const PrinterChoice choice = keptPrinterChoice();
     const QString printer = choice.printer.isEmpty() ? system.defaultPrinter() : choice.printer;
@@ -133,6 +136,18 @@ PrintResult printDocument(const PageModel& model, const QList<int>& pages, const
         break;
     }
     return {PrintResult::Printed, printer, check.job, {}};
+}
+
+} // namespace
+
+PrintResult printDocument(const PageModel& model, const QList<int>& pages, const QString& title,
+                          platform::PrintSystem& system, QPrinter* target)
+{
+    PrintResult result = submitDocument(model, pages, title, system, target);
+    // The document's procedure and the printer only: the job's title may name a person.
+    if (!result.reachedPrinter())
+        qCWarning(logPrinting).noquote() << "ispis nije uspio:" << model.name << "pisač" << result.printer;
+    return result;
 }
 
 } // namespace kalvion

@@ -1,5 +1,6 @@
 // Qt's own texts in Croatian: the standard buttons (Yes, No, OK), the entries' context menu, the
-// print and file dialogs. Every program with windows installs the translation at its start.
+// print and file dialogs, the command line's messages. Every program installs the translation at
+// its start.
 #pragma once
 
 #include <QString>
