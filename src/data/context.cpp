@@ -396,6 +396,15 @@ quint64 DataContext::dataStamp()
     return m_generation;
 }
 
+QDateTime DataContext::transactionTime()
+{
+    if (m_transactionDepth == 0)
+        return QDateTime::currentDateTime();
+    if (!m_transactionTime.isValid())
+        m_transactionTime = QDateTime::currentDateTime();
+    return m_transactionTime;
+}
+
 DataContext::ReadStamp DataContext::readStamp() const
 {
     return {m_generation, processCommits.load(std::memory_order_acquire)};
@@ -426,6 +435,7 @@ Transaction::Transaction(DataContext& context) : m_context(context)
     }
     context.m_transactionDepth = 1;
     context.m_transactionFailed = false;
+    context.m_transactionTime = QDateTime();
     context.touch();
     m_begun = true;
     m_outer = true;

@@ -10,6 +10,7 @@
 #include "table_manager.h"
 #include "types.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -92,6 +93,11 @@ public:
         bool operator==(const ReadStamp&) const = default;
     };
     ReadStamp readStamp() const;
+    // The local time of the open write transaction, read when first asked, so that the log
+    // records of one transaction carry one moment and the clock and time zone are read once
+    // per transaction, not per record; outside a transaction the time now.
+    QDateTime transactionTime();
+
     // Marks this context's own write (called by the table managers).
     void touch() { ++m_generation; }
 
@@ -137,6 +143,7 @@ private:
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
     bool m_activityLogged = true;
+    QDateTime m_transactionTime; // of the open write transaction, once read
     bool m_liveCounted = false; // counted among the file's open connections (idle_connections.h)
     store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
