@@ -57,7 +57,8 @@ bool BackupJob::start()
         const QString notes =
             result->notes.isEmpty() ? QString() : QLatin1Char('|') + result->notes.join(QLatin1Char('|'));
         if (!result->ok)
-            messages.notice(QStringLiteral("Sigurnosna kopija nije napravljena.|%1").arg(result->problem) + notes);
+            messages.notice(QStringLiteral("Sigurnosna kopija nije napravljena.|%1").arg(result->problem) +
+                            notes);
         else if (!m_quiet)
             messages.notice(QStringLiteral("Sigurnosna kopija je spremljena i provjerena:|%1")
                                 .arg(QDir::toNativeSeparators(result->file)) +

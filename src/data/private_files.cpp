@@ -109,7 +109,9 @@ bool PrivateFileWriter::open()
     m_done = false;
     m_error.clear();
     const QByteArray temp = encoded(m_temp);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(temp.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return fail(QStringLiteral("%1 je mapa").arg(QDir::toNativeSeparators(m_temp)));

@@ -49,7 +49,9 @@ QByteArray contents(const QString& path)
 // Permissions as `stat` gives them, link not followed.
 int modeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
@@ -71,7 +73,8 @@ QStringList schemaOf(const QString& file)
     QStringList names;
     sqlite3* db = nullptr;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
         sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema ORDER BY name", -1, &s, nullptr) == SQLITE_OK)
         while (sqlite3_step(s) == SQLITE_ROW)
             names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
@@ -85,7 +88,8 @@ Outcome addEmployees(DataContext& c, int n)
     if (const Outcome o = c.table(TableId::GGRadnik).open(); o != Outcome::Done)
         return o;
     for (int i = 1; i <= n; ++i)
-        if (const Outcome o = addEmployee(c, quint32(i), QStringLiteral("Đurđa Šimić %1").arg(i)); o != Outcome::Done)
+        if (const Outcome o = addEmployee(c, quint32(i), QStringLiteral("Đurđa Šimić %1").arg(i));
+            o != Outcome::Done)
             return o;
     return Outcome::Done;
 }
@@ -133,11 +137,13 @@ private slots:
         const QString secret = f.dir.file(QStringLiteral("tajna.txt"));
         writeFile(secret, Secret, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
-        const BackupResult first = takeFolderBackup(f.context, at(attack == QLatin1String("clock") ? 18 : 10));
+        const BackupResult first =
+            takeFolderBackup(f.context, at(attack == QLatin1String("clock") ? 18 : 10));
         QVERIFY2(first.ok, qPrintable(first.problem));
         QStringList planted;
         if (attack == QLatin1String("renamed")) {
-            QVERIFY(QFile::rename(first.file, folder.filePath(QStringLiteral("kalvion-2024-05-25-235959.db"))));
+            QVERIFY(
+                QFile::rename(first.file, folder.filePath(QStringLiteral("kalvion-2024-05-25-235959.db"))));
         } else if (attack == QLatin1String("links")) {
             QVERIFY(QFile::link(secret, folder.filePath(left[0])));
             // A link to a sound copy elsewhere is no copy of this folder either.
@@ -166,10 +172,12 @@ private slots:
         QCOMPARE(modeOf(r.file), 0600);
         QCOMPARE(r.removed, gone);
         for (const QString& name : gone)
-            QVERIFY(!QFileInfo(folder.filePath(name)).exists() && !QFileInfo(folder.filePath(name)).isSymLink());
+            QVERIFY(!QFileInfo(folder.filePath(name)).exists() &&
+                    !QFileInfo(folder.filePath(name)).isSymLink());
         // What the rotation left alone is as it was, and named once.
         for (const QString& name : planted) {
-            QVERIFY(QFileInfo(folder.filePath(name)).exists() || QFileInfo(folder.filePath(name)).isSymLink());
+            QVERIFY(QFileInfo(folder.filePath(name)).exists() ||
+                    QFileInfo(folder.filePath(name)).isSymLink());
             QCOMPARE(contents(folder.filePath(name)), before[name]);
         }
         const QString notes = r.notes.join(QLatin1Char('\n'));
@@ -181,7 +189,8 @@ private slots:
         if (attack == QLatin1String("clock"))
             QCOMPARE(folder.entryList(QDir::Files).size(), 2);
         if (attack == QLatin1String("leftovers")) {
-            QVERIFY2(notes.contains(QStringLiteral("kalvion-2024-05-24-080000.db.nepotpuna")), qPrintable(notes));
+            QVERIFY2(notes.contains(QStringLiteral("kalvion-2024-05-24-080000.db.nepotpuna")),
+                     qPrintable(notes));
             QCOMPARE(notes.count(QStringLiteral("nepotpun")), 2); // one line, both named
             QCOMPARE(folder.entryList(QDir::Files), QStringList{r.file.section(QLatin1Char('/'), -1)});
             // The next run has nothing more to say.
@@ -200,8 +209,10 @@ private slots:
         const BackupResult yesterday = takeFolderBackup(f.context, at(9).addDays(-1));
         QVERIFY(yesterday.ok);
         const QDir folder(copiesFolder(f.context.databaseFile()));
-        QVERIFY(QFile::rename(yesterday.file, folder.filePath(QStringLiteral("kalvion-2024-05-25-080000.db"))));
-        QVERIFY(QFile::link(f.context.databaseFile(), folder.filePath(QStringLiteral("kalvion-2024-05-25-080001.db"))));
+        QVERIFY(
+            QFile::rename(yesterday.file, folder.filePath(QStringLiteral("kalvion-2024-05-25-080000.db"))));
+        QVERIFY(QFile::link(f.context.databaseFile(),
+                            folder.filePath(QStringLiteral("kalvion-2024-05-25-080001.db"))));
         QVERIFY(dailyBackupDue(f.context.databaseFile(), QDate(2024, 5, 25)));
         QVERIFY(takeFolderBackup(f.context, at(9)).ok);
         QVERIFY(!dailyBackupDue(f.context.databaseFile(), QDate(2024, 5, 25)));
@@ -218,10 +229,11 @@ private slots:
         QVERIFY(takeBackup(f.context, copy).ok);
         const QStringList own = schemaOf(f.context.databaseFile());
         QVERIFY(schemaOf(copy).contains(QStringLiteral("GGKOPIJA")));
-        QVERIFY(exec(copy, "CREATE TRIGGER brisi AFTER INSERT ON GGLOG BEGIN DELETE FROM GGLOG; END;"
-                           "CREATE VIEW sve AS SELECT * FROM GGRADNIK;"
-                           "DROP TRIGGER GGRADNIK_KV_REV;"
-                           "CREATE TRIGGER GGRADNIK_KV_REV AFTER UPDATE ON GGRADNIK BEGIN DELETE FROM GGLOG; END;"));
+        QVERIFY(exec(
+            copy, "CREATE TRIGGER brisi AFTER INSERT ON GGLOG BEGIN DELETE FROM GGLOG; END;"
+                  "CREATE VIEW sve AS SELECT * FROM GGRADNIK;"
+                  "DROP TRIGGER GGRADNIK_KV_REV;"
+                  "CREATE TRIGGER GGRADNIK_KV_REV AFTER UPDATE ON GGRADNIK BEGIN DELETE FROM GGLOG; END;"));
         for (const TableDef* t : allTables())
             f.context.table(t->id).close();
         f.context.~DataContext();
@@ -229,7 +241,8 @@ private slots:
 
         const RestoreResult r = restoreCopy(f.context.databaseFile(), copy, at(12));
         QVERIFY2(r.ok, qPrintable(r.problem));
-        QCOMPARE(r.leftBehind, (QStringList{QStringLiteral("okidač brisi (GGLOG)"), QStringLiteral("pogled sve")}));
+        QCOMPARE(r.leftBehind,
+                 (QStringList{QStringLiteral("okidač brisi (GGLOG)"), QStringLiteral("pogled sve")}));
         QCOMPARE(schemaOf(f.context.databaseFile()), own);
         QCOMPARE(modeOf(f.context.databaseFile()), 0600);
         // The redefined trigger is the program's again: a change leaves the log alone.
@@ -260,7 +273,8 @@ private slots:
         QTest::addColumn<QString>("attack");
         for (const Format format : {Format::Csv, Format::Json}) {
             const QString suffix = format == Format::Csv ? QStringLiteral(" csv") : QStringLiteral(" json");
-            QTest::newRow(qPrintable(QStringLiteral("link at the file's name") + suffix)) << int(format) << "link";
+            QTest::newRow(qPrintable(QStringLiteral("link at the file's name") + suffix))
+                << int(format) << "link";
             QTest::newRow(qPrintable(QStringLiteral("link at the temporary name") + suffix))
                 << int(format) << "temporary link";
             QTest::newRow(qPrintable(QStringLiteral("leftover of a stopped export") + suffix))
@@ -286,7 +300,8 @@ private slots:
         else if (attack == QLatin1String("temporary link"))
             QVERIFY(QFile::link(secret, target + QStringLiteral(".nepotpuna")));
         else if (attack == QLatin1String("leftover"))
-            writeFile(target + QStringLiteral(".nepotpuna"), "Đurđa Šimić;", QFile::ReadOwner | QFile::WriteOwner);
+            writeFile(target + QStringLiteral(".nepotpuna"), "Đurđa Šimić;",
+                      QFile::ReadOwner | QFile::WriteOwner);
         else
             writeFile(target, "staro", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
 

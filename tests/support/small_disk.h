@@ -15,9 +15,9 @@ public:
     explicit SmallDisk(const QString& path, const QString& size) : m_path(path)
     {
         QDir().mkpath(path);
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                                                QStringLiteral("tmpfs"), path}) == 0;
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=") + size, QStringLiteral("tmpfs"), path}) == 0;
     }
     ~SmallDisk()
     {
@@ -41,6 +41,5 @@ private:
     QString m_path;
     bool m_mounted = false;
 };
-
 
 } // namespace kalvion::test

@@ -60,7 +60,8 @@ private slots:
         QVERIFY2(lines[2].contains(QStringLiteral("\"Krađa; \"\"prijenosnog\"\" računala\"")),
                  qPrintable(lines[2]));
         // A typed text a spreadsheet would evaluate is kept as text; the number column is not.
-        QVERIFY2(lines[3].contains(QStringLiteral(";\"'=HYPERLINK(\"\"http://x.example\"\")\"")), qPrintable(lines[3]));
+        QVERIFY2(lines[3].contains(QStringLiteral(";\"'=HYPERLINK(\"\"http://x.example\"\")\"")),
+                 qPrintable(lines[3]));
         QVERIFY2(!lines[3].contains(QStringLiteral("'3")), qPrintable(lines[3]));
         QVERIFY(f.messages.empty());
         // The export is the log's next record: what left the store, and where to.

@@ -42,8 +42,9 @@ FolderCopies scan(const QString& folder, const std::function<bool(const QDateTim
             continue;
         const QString path = dir.filePath(name);
         const QFileInfo info(path);
-        const CopyCheck check =
-            info.isSymLink() || !info.isFile() ? CopyCheck{} : checkCopy(path, CheckDepth::Quick, {}, Links::Refuse);
+        const CopyCheck check = info.isSymLink() || !info.isFile()
+                                    ? CopyCheck{}
+                                    : checkCopy(path, CheckDepth::Quick, {}, Links::Refuse);
         if (!check.sound) {
             r.skipped.append(name);
             continue;
@@ -78,10 +79,12 @@ QStringList removeUnfinished(const QString& folder)
             removed.append(name);
     }
     // A journal whose copy is gone already.
-    for (const QString& name : dir.entryList({CopyPrefix + QLatin1Char('*') + CopySuffix + PartSuffix + QLatin1Char('-') + QLatin1Char('*')},
-                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+    for (const QString& name : dir.entryList(
+             {CopyPrefix + QLatin1Char('*') + CopySuffix + PartSuffix + QLatin1Char('-') + QLatin1Char('*')},
+             QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
         const QString base = name.section(PartSuffix, 0, 0) + PartSuffix;
-        if (!QFileInfo::exists(dir.filePath(base)) && QFile::remove(dir.filePath(name)) && !removed.contains(base))
+        if (!QFileInfo::exists(dir.filePath(base)) && QFile::remove(dir.filePath(name)) &&
+            !removed.contains(base))
             removed.append(base);
     }
     return removed;

@@ -66,8 +66,8 @@ bool writeStamp(sqlite3* copy, const CopyStamp& stamp, QString& error)
 
 std::optional<CopyStamp> readStamp(sqlite3* copy)
 {
-    const QByteArray sql =
-        QByteArrayLiteral("SELECT VRIJEME, LOGBROJ, LOGLANAC FROM ") + StampTable + QByteArrayLiteral(" LIMIT 1");
+    const QByteArray sql = QByteArrayLiteral("SELECT VRIJEME, LOGBROJ, LOGLANAC FROM ") + StampTable +
+                           QByteArrayLiteral(" LIMIT 1");
     sqlite3_stmt* s = nullptr;
     std::optional<CopyStamp> stamp;
     if (sqlite3_prepare_v2(copy, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&

@@ -120,8 +120,8 @@ bool carrySequence(sqlite3* copy, sqlite3* dest, const TableDef& table, QString&
         sqlite3_finalize(s);
         s = nullptr;
         if (ok && pass == 0)
-            ok = sqlite3_prepare_v2(dest, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", -1,
-                                    &s, nullptr) == SQLITE_OK;
+            ok = sqlite3_prepare_v2(dest, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2",
+                                    -1, &s, nullptr) == SQLITE_OK;
     }
     sqlite3_finalize(s);
     if (!ok)
@@ -156,7 +156,8 @@ QStringList foreignObjects(sqlite3* copy)
                            nullptr) == SQLITE_OK) {
         while (sqlite3_step(s) == SQLITE_ROW) {
             const QString type = text(s, 0), name = text(s, 1), table = text(s, 2);
-            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || own.contains(name.toUpper()))
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+                own.contains(name.toUpper()))
                 continue;
             foreign << (type == QLatin1String("table") || type == QLatin1String("view") || table == name
                             ? QStringLiteral("%1 %2").arg(kindOf(type), name)
@@ -184,7 +185,8 @@ bool rebuildFromRows(sqlite3* copy, SqliteFile& dest, QString& error)
             }
     for (const TableDef* t : allTables())
         ok = ok && copyRows(copy, dest.handle(), *t, error) && carrySequence(copy, dest.handle(), *t, error);
-    if (ok && !dest.exec(QStringLiteral("PRAGMA user_version = %1").arg(store::SchemaVersion).toUtf8().constData()))
+    if (ok &&
+        !dest.exec(QStringLiteral("PRAGMA user_version = %1").arg(store::SchemaVersion).toUtf8().constData()))
         ok = false;
     if (ok && !dest.exec("COMMIT"))
         ok = false;

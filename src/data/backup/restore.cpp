@@ -122,8 +122,9 @@ RestoreResult restoreCopy(const QString& databaseFile, const QString& copy, cons
     }
 
     // What a restore stopped half way left behind is removed, and said so.
-    PrivateFileWriter writer(data, existed ? PrivateFileWriter::Existing::Replace : PrivateFileWriter::Existing::Keep,
-                             QStringLiteral(".vracanje"));
+    PrivateFileWriter writer(
+        data, existed ? PrivateFileWriter::Existing::Replace : PrivateFileWriter::Existing::Keep,
+        QStringLiteral(".vracanje"));
     const QString temp = writer.temporaryFile();
     const bool opened = writer.open();
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})

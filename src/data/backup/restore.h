@@ -16,12 +16,12 @@ namespace kalvion::backup {
 struct RestoreResult
 {
     bool ok = false;
-    QString problem;   // in Croatian, when not ok
-    QString keptAside; // where the replaced file is now (empty when there was none)
-    RowCounts rows;    // rows per table of the restored data
-    QDateTime taken;                 // when the copy was taken (invalid when it does not say)
-    activity::Head restoredHead;     // the activity log's head in the copy
-    activity::Head previousHead;     // and in the data it replaced
+    QString problem;             // in Croatian, when not ok
+    QString keptAside;           // where the replaced file is now (empty when there was none)
+    RowCounts rows;              // rows per table of the restored data
+    QDateTime taken;             // when the copy was taken (invalid when it does not say)
+    activity::Head restoredHead; // the activity log's head in the copy
+    activity::Head previousHead; // and in the data it replaced
     QStringList leftBehind; // objects of the copy the program does not create, not restored
     QStringList notes;      // in Croatian: leftovers of an earlier restore removed
 };

@@ -130,7 +130,8 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
     PrivateFileWriter writer(target, PrivateFileWriter::Existing::Keep);
     const QString part = writer.temporaryFile();
     const bool opened = writer.open();
-    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString& journal :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(part + journal);
     if (writer.leftoverRemoved())
         r.notes.append(unfinishedNote({QFileInfo(part).fileName()}));
