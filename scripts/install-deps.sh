@@ -9,6 +9,7 @@ packages=(
   libpq-dev postgresql-15 util-linux
   libcups2-dev cups cups-client printer-driver-cups-pdf
   fonts-liberation2 poppler-utils xvfb xauth
+  dpkg-dev file binutils lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,9 @@
 # the server runs as the postgres account, which owns the cluster's folder.
 set -euo pipefail
 action=${1:?start, stop, start-private or stop-private}
-target=${2:?cluster folder or hand-over file}
+target=$(realpath -m -- "${2:?cluster folder or hand-over file}")
+# The server's programs run as the postgres account, which may not enter the folder we are in.
+cd /
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
 [ -n "$bin" ] || bin=$(dirname "$(command -v initdb 2>/dev/null || echo /nonexistent/initdb)")
 private_prefix=kalvion-pg.

@@ -97,6 +97,7 @@ const QList<RegisterEntry>& dataMenuEntries()
         {QStringLiteral("Pregled zahtjeva ispitanika"), {}, QStringLiteral("BrowseGGZahtjev")},
         {QStringLiteral("Pregled ugovora"), {}, QStringLiteral("BrowseGGUgovor")},
         {QStringLiteral("Pregled incidenti"), {}, QStringLiteral("BrowseGGIncident")},
+        {QStringLiteral("Pregled procjena učinka"), {}, QStringLiteral("BrowseGGProcjena")},
     };
     return entries;
 }
@@ -113,6 +114,7 @@ const QList<RegisterEntry>& toolbarEntries()
         {QStringLiteral("Zahtjevi"), QStringLiteral("NOTE14.ICO"), QStringLiteral("BrowseGGZahtjev")},
         {QStringLiteral("Privole"), QStringLiteral("svrhdoz.ico"), QStringLiteral("BrowseGGPrivola")},
         {QStringLiteral("Incidenti"), QStringLiteral("steta.ico"), QStringLiteral("BrowseGGIncident")},
+        {QStringLiteral("Procjene učinka"), QStringLiteral("procjena.ico"), QStringLiteral("BrowseGGProcjena")},
         {QStringLiteral("Izlaz iz programa"), QStringLiteral("izlaz.ico"), {}},
     };
     return entries;

@@ -152,6 +152,10 @@ QString registerName(TableId table)
         return QStringLiteral("Ugovori");
     case TableId::GGIncident:
         return QStringLiteral("Incidenti");
+    case TableId::GGProcjena:
+        return QStringLiteral("Procjene učinka");
+    case TableId::GGPURizik:
+        return QStringLiteral("Preostali rizici procjene učinka");
     case TableId::GGLog:
         return QStringLiteral("Dnevnik aktivnosti");
     }

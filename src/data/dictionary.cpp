@@ -117,7 +117,8 @@ struct Dictionary
     void list(TableId id, int field, const QString& label, const Items& items);
     void range(TableId id, int field, const QString& label, qint64 low, qint64 high, const QString& text);
     void initial(TableId id, std::initializer_list<int> fields, qint64 value);
-    void relation(TableId parent, int parentField, TableId child, int childField, int childKey);
+    void relation(TableId parent, int parentField, TableId child, int childField, int childKey,
+                  bool deleteCascades = false);
 };
 
 void buildTables(std::array<TableDef, TableCount>& tables)
@@ -169,6 +170,13 @@ Dictionary::Dictionary()
     initial(TableId::GGIncident, {GGINC::PRIJAVAAZOP.index}, 2);
     initial(TableId::GGZahtjev, {GGZAH::STATUSZAH.index}, 10);
     initial(TableId::GGUgovor, {GGUGO::STATUSUGO.index}, 10);
+    initial(TableId::GGProcjena,
+            {GGPU::CPROFILIRANJE.index, GGPU::CPOSEBNI.index, GGPU::CPRACENJE.index, GGPU::KBODOVANJE.index,
+             GGPU::KODLUKE.index, GGPU::KPRACENJE.index, GGPU::KOSJETLJIVI.index, GGPU::KOPSEG.index,
+             GGPU::KPOVEZIVANJE.index, GGPU::KRANJIVI.index, GGPU::KINOVACIJE.index, GGPU::KPREPREKA.index,
+             GGPU::POPISAZOP.index},
+            2);
+    initial(TableId::GGProcjena, {GGPU::STATUSPU.index}, 10);
 
     // Value lists: codes in list order, texts with their leading space.
     list(TableId::GGUgovor, GGUGO::VRSTA.index, QStringLiteral("Vrsta ugovora"),
@@ -198,6 +206,12 @@ Dictionary::Dictionary()
           {20, QStringLiteral(" Srednja")},
           {30, QStringLiteral(" Visoka")},
           {40, QStringLiteral(" Najviši incident")}});
+    // Our own list: where an impact assessment stands.
+    list(TableId::GGProcjena, GGPU::STATUSPU.index, QStringLiteral("Status procjene"),
+         {{10, QStringLiteral(" U izradi")},
+          {20, QStringLiteral(" Dovršena")},
+          {30, QStringLiteral(" Potrebno prethodno savjetovanje")},
+          {40, QStringLiteral(" Prihvaćena")}});
     // Our own list: the kinds of activity the log records (activity_log.h, docs/schema.md).
     list(TableId::GGLog, GGLOG::VK.index, QStringLiteral("Vrsta aktivnosti"),
          {{1, QStringLiteral(" Upis zapisa")},
@@ -248,6 +262,11 @@ Dictionary::Dictionary()
           QStringLiteral("0 .. 10"));
     range(TableId::GGRizik, GGR::VJEROJATNOST.index, QStringLiteral("Vjerojatnost"), 0, 100,
           QStringLiteral("0 .. 100"));
+    // The residual ratings of an assessment are checked as the risk register checks its own.
+    range(TableId::GGPURizik, GGPUR::OPASNOST.index, QStringLiteral("Razina opasnosti"), 0, 10,
+          QStringLiteral("0 .. 10"));
+    range(TableId::GGPURizik, GGPUR::VJEROJATNOST.index, QStringLiteral("Vjerojatnost"), 0, 100,
+          QStringLiteral("0 .. 100"));
 
     // Relations: parent number -> child reference; update cascades, delete is restricted.
     relation(TableId::GGRadnik, GGRAD::SRADNIK.index, TableId::GGIncident, GGINC::UPISAO.index,
@@ -276,6 +295,15 @@ Dictionary::Dictionary()
     relation(TableId::GGZbirka, GGZB::BROJZB.index, TableId::GGRizik, GGR::BROJZB.index, GGR::KBROJZB.index);
     relation(TableId::GGRizik, GGR::BROJRIZ.index, TableId::GGIncident, GGINC::BROJRIZ.index,
              GGINC::KBROJRIZ.index);
+    relation(TableId::GGRadnik, GGRAD::SRADNIK.index, TableId::GGProcjena, GGPU::UPISAO.index,
+             GGPU::KUPISAO.index);
+    relation(TableId::GGProces, GGPR::BROJPR.index, TableId::GGProcjena, GGPU::BROJPR.index,
+             GGPU::KBROJPR.index);
+    relation(TableId::GGRizik, GGR::BROJRIZ.index, TableId::GGPURizik, GGPUR::BROJRIZ.index,
+             GGPUR::KBROJRIZ.index);
+    // The residual ratings are part of their assessment.
+    relation(TableId::GGProcjena, GGPU::BROJPU.index, TableId::GGPURizik, GGPUR::BROJPU.index,
+             GGPUR::KBROJPUBROJRIZ.index, true);
 }
 
 void Dictionary::list(TableId id, int field, const QString& label, const Items& items)
@@ -300,10 +328,14 @@ void Dictionary::initial(TableId id, std::initializer_list<int> fields, qint64 v
         t(id).initialValues.append(InitialValue{field, value});
 }
 
-void Dictionary::relation(TableId parent, int parentField, TableId child, int childField, int childKey)
+void Dictionary::relation(TableId parent, int parentField, TableId child, int childField, int childKey,
+                          bool deleteCascades)
 {
     Q_ASSERT(t(child).keys.at(childKey).components.first() == childField);
-    relations.append(RelationDef{parent, parentField, child, childField, childKey});
+    // A child deleted with its parent is no parent itself: the delete goes one level deep.
+    for (const RelationDef& r : relations)
+        Q_ASSERT(!(deleteCascades && r.parent == child) && !(r.deleteCascades && r.child == parent));
+    relations.append(RelationDef{parent, parentField, child, childField, childKey, deleteCascades});
 }
 
 const Dictionary& dictionary()

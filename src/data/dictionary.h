@@ -69,7 +69,8 @@ struct InitialValue
     qint64 value;
 };
 
-// Parent number -> child reference. Update cascades, delete is restricted.
+// Parent number -> child reference. Update cascades; delete is restricted, except where the
+// children are parts of their parent (an assessment's residual risks): they go with it.
 struct RelationDef
 {
     TableId parent;
@@ -77,6 +78,7 @@ struct RelationDef
     TableId child;
     int childField;
     int childKey; // the child's key whose first component is childField
+    bool deleteCascades = false; // the children are deleted with their parent
 };
 
 struct TableDef

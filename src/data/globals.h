@@ -45,6 +45,7 @@ inline std::atomic<quint32> ZadnjiBrojPRI{0};
 inline std::atomic<quint32> ZadnjiBrojZAH{0};
 inline std::atomic<quint32> ZadnjiBrojUGO{0};
 inline std::atomic<quint32> ZadnjiBrojINC{0};
+inline std::atomic<quint32> ZadnjiBrojPU{0};
 
 inline std::atomic<quint32> IspisBrojRAD{0};
 inline std::atomic<quint32> IspisBrojZB{0};
@@ -54,6 +55,7 @@ inline std::atomic<quint32> IspisBrojPRI{0};
 inline std::atomic<quint32> IspisBrojZAH{0};
 inline std::atomic<quint32> IspisBrojUGO{0};
 inline std::atomic<quint32> IspisBrojINC{0};
+inline std::atomic<quint32> IspisBrojPU{0};
 
 inline SharedText POMOCTEKST{2000};
 inline std::atomic<qint16> godina{0};

@@ -2,8 +2,10 @@
 
 #include "context.h"
 #include "deadlines.h"
+#include "impact_assessment.h"
 #include "store/connection.h"
 
+#include <QMap>
 #include <algorithm>
 #include <limits>
 
@@ -29,6 +31,16 @@ QString lineName(const QString& text)
     if (space > NameLength / 2)
         name.truncate(space);
     return name + QChar(0x2026);
+}
+
+// The most urgent first; lines without a deadline by number.
+void sortByUrgency(QList<Line>& lines)
+{
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        const qint64 da = a.due ? a.due : std::numeric_limits<qint32>::max();
+        const qint64 db = b.due ? b.due : std::numeric_limits<qint32>::max();
+        return da != db ? da < db : a.number < b.number;
+    });
 }
 
 QString name(TableId table, int field)
@@ -88,7 +100,86 @@ QList<Query> queries(qint32 today)
     return out;
 }
 
+// The assessments' lines: of each process (an assessment without a process stands alone) its
+// latest assessment counts for the obligation and the review; every pending consultation counts.
+bool readAssessments(DataContext& context, qint32 today, Overview& out)
+{
+    const TableDef& t = tableDef(TableId::GGProcjena);
+    QList<int> fields{GGPU::BROJPU.index,   GGPU::NAZIVPR.index,   GGPU::DATUM.index,   GGPU::BROJPR.index,
+                      GGPU::STATUSPU.index, GGPU::AZOPDATUM.index, GGPU::AZOPODGOVOR.index, GGPU::REVIZIJA.index};
+    for (const assessment::ScreeningItem& item : assessment::screeningItems())
+        fields.append(item.field.index);
+    QStringList columns;
+    for (int f : fields)
+        columns.append(t.fields.at(f).name);
+    const std::unique_ptr<store::Query> q =
+        context.connection()->prepare(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), t.diskName));
+    if (!q->prepared()) {
+        out.failed = true;
+        context.setLastError(q->error());
+        return false;
+    }
+    QMap<qint64, Record> latest; // by process; an assessment without a process by its own number
+    QList<Line> consultations;
+    while (q->step()) {
+        Record r(TableId::GGProcjena);
+        for (int i = 0; i < fields.size(); ++i) {
+            if (t.fields.at(fields.at(i)).isText())
+                r.setText(fields.at(i), q->text(i));
+            else
+                r.setNumber(fields.at(i), q->int64(i));
+        }
+        const qint64 process = r.get(GGPU::BROJPR) ? qint64(r.get(GGPU::BROJPR)) : -qint64(r.get(GGPU::BROJPU)) - 1;
+        const auto known = latest.constFind(process);
+        if (known == latest.constEnd() || known->get(GGPU::BROJPU) < r.get(GGPU::BROJPU))
+            latest.insert(process, r);
+        const qint32 due = assessment::consultationDue(r.get(GGPU::AZOPDATUM), r.get(GGPU::AZOPODGOVOR));
+        if (deadlines::isDueSoon(due, today))
+            consultations.append(Line{Category::Consultation, r.get(GGPU::BROJPU), lineName(r.get(GGPU::NAZIVPR)),
+                                      r.get(GGPU::AZOPDATUM), due, 0, false});
+    }
+    if (q->failed()) {
+        out.failed = true;
+        context.setLastError(q->error());
+        return false;
+    }
+    q->reset();
+    QList<Line> open;
+    QList<Line> reviews;
+    for (const Record& r : latest) {
+        const Line line{Category::OpenAssessment, r.get(GGPU::BROJPU), lineName(r.get(GGPU::NAZIVPR)),
+                        r.get(GGPU::DATUM), 0, 0, false};
+        if (assessment::needOf(r) == assessment::Need::Obligatory && !assessment::isFinished(r.get(GGPU::STATUSPU)))
+            open.append(line);
+        if (deadlines::isDueSoon(r.get(GGPU::REVIZIJA), today)) {
+            Line review = line;
+            review.category = Category::AssessmentReview;
+            review.due = r.get(GGPU::REVIZIJA);
+            reviews.append(review);
+        }
+    }
+    for (QList<Line>* lines : {&open, &consultations, &reviews}) {
+        for (Line& l : *lines) {
+            l.daysLeft = l.due ? deadlines::daysLeft(l.due, today) : 0;
+            l.overdue = deadlines::isOverdue(l.due, today);
+        }
+        sortByUrgency(*lines);
+        for (const Line& l : *lines)
+            out.overdue += l.overdue ? 1 : 0;
+        out.lines += *lines;
+    }
+    return true;
+}
+
 } // namespace
+
+const QList<Category>& allCategories()
+{
+    static const QList<Category> all{Category::Request,          Category::Incident,       Category::UntrainedEmployee,
+                                     Category::ComposedConsent,  Category::UnsignedContract, Category::OpenAssessment,
+                                     Category::Consultation,     Category::AssessmentReview};
+    return all;
+}
 
 QString categoryText(Category category)
 {
@@ -103,6 +194,12 @@ QString categoryText(Category category)
         return QStringLiteral("Privole samo sastavljene");
     case Category::UnsignedContract:
         return QStringLiteral("Ugovori još nepotpisani");
+    case Category::OpenAssessment:
+        return QStringLiteral("Procjene učinka: obvezne, nisu dovršene");
+    case Category::Consultation:
+        return QStringLiteral("Procjene učinka: odgovor AZOP-a na prethodno savjetovanje");
+    case Category::AssessmentReview:
+        return QStringLiteral("Procjene učinka: revizija");
     }
     return {};
 }
@@ -120,6 +217,10 @@ TableId categoryTable(Category category)
         return TableId::GGPrivola;
     case Category::UnsignedContract:
         return TableId::GGUgovor;
+    case Category::OpenAssessment:
+    case Category::Consultation:
+    case Category::AssessmentReview:
+        return TableId::GGProcjena;
     }
     return TableId::GGZahtjev;
 }
@@ -163,16 +264,12 @@ Overview read(DataContext& context, qint32 today)
         if (q->failed())
             return failed();
         q->reset();
-        // The most urgent first; lines without a deadline by number.
-        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-            const qint64 da = a.due ? a.due : std::numeric_limits<qint32>::max();
-            const qint64 db = b.due ? b.due : std::numeric_limits<qint32>::max();
-            return da != db ? da < db : a.number < b.number;
-        });
+        sortByUrgency(lines);
         for (const Line& l : lines)
             out.overdue += l.overdue ? 1 : 0;
         out.lines += lines;
     }
+    readAssessments(context, today, out);
     return out;
 }
 

@@ -90,6 +90,8 @@ Outcome RelationManager::restrict(qint64 number)
 {
     DataContext& context = m_table.context();
     for (const RelationDef& r : m_children) {
+        if (r.deleteCascades)
+            continue;
         TableManager& child = context.table(r.child);
         const TableDef& childDef = child.def();
         store::Query* q = child.statements().get(context, Statement::ChildHas, r.childField, 0,
@@ -108,6 +110,34 @@ Outcome RelationManager::restrict(qint64 number)
         }
         if (held) {
             context.messages().raise(33, store::fileArgs(childDef.label));
+            return Outcome::Refused;
+        }
+    }
+    return Outcome::Done;
+}
+
+Outcome RelationManager::removeParts(qint64 number)
+{
+    DataContext& context = m_table.context();
+    for (const RelationDef& r : m_children) {
+        if (!r.deleteCascades)
+            continue;
+        TableManager& child = context.table(r.child);
+        const TableDef& childDef = child.def();
+        store::Query* q = child.statements().get(context, Statement::ChildDelete, r.childField, 0,
+                                                 [&] { return store::childDeleteSql(childDef, r.childField); });
+        bool done = q != nullptr;
+        if (q) {
+            store::QueryUse use(q);
+            q->bind(0, number);
+            done = q->run();
+            if (!done)
+                context.setLastError(q->error());
+        }
+        context.touch();
+        if (!done) {
+            const store::StoreError& e = context.lastError();
+            context.messages().raise(store::writeFailureMessage(e, 13), e.args(childDef.label));
             return Outcome::Refused;
         }
     }

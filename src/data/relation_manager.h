@@ -33,8 +33,11 @@ public:
     Outcome cascade(qint64 ownRow, qint64 oldNumber, qint64 newNumber);
 
     // Delete restrict: Poruka33 naming the first child table (in the declared order) that holds
-    // `number`. Read failures give Poruka13.
+    // `number`. Read failures give Poruka13. Children deleted with their parent do not count.
     Outcome restrict(qint64 number);
+    // Deletes the children that go with their parent (RelationDef::deleteCascades) holding
+    // `number`. Failures give Poruka13; the caller's transaction must then be rolled back.
+    Outcome removeParts(qint64 number);
 
 private:
     TableManager& m_table;

@@ -54,6 +54,21 @@ std::optional<CellClass> classOf(int danger, int probability)
     return cellClass(*dangerRow(danger), *probabilityColumn(probability));
 }
 
+QString classText(CellClass c)
+{
+    switch (c) {
+    case CellClass::Green:
+        return QStringLiteral("nizak");
+    case CellClass::Yellow:
+        return QStringLiteral("srednji");
+    case CellClass::Red:
+        return QStringLiteral("visok");
+    case CellClass::Purple:
+        return QStringLiteral("najviši");
+    }
+    return {};
+}
+
 Rgb formColour(CellClass c)
 {
     switch (c) {

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -26,6 +27,10 @@ std::optional<int> probabilityColumn(int probability);
 
 // The risk's cell class; nullopt when either rating is 0 or out of range.
 std::optional<CellClass> classOf(int danger, int probability);
+
+// The class in words, as the impact assessment names a risk's place: "nizak", "srednji",
+// "visok", "najviši".
+QString classText(CellClass c);
 
 // Both ratings are non-zero and within their ranges (danger 1-10, probability 1-100).
 bool isRated(int danger, int probability);

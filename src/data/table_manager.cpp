@@ -496,7 +496,9 @@ Outcome TableManager::remove()
         return Outcome::Refused;
     }
     if (relations.isParent()) {
-        const Outcome o = relations.restrict(number);
+        Outcome o = relations.restrict(number);
+        if (o == Outcome::Done)
+            o = relations.removeParts(number);
         if (o != Outcome::Done)
             return o;
     }

@@ -32,9 +32,11 @@ enum class TableId {
     GGZahtjev,
     GGUgovor,
     GGIncident,
+    GGProcjena,
+    GGPURizik,
     GGLog,
 };
-inline constexpr int TableCount = 11;
+inline constexpr int TableCount = 13;
 
 // Typed handle of one field of one table: GGZB::BROJZB is a Field<FieldType::UInt32>.
 template <FieldType T>

@@ -4,6 +4,7 @@
 #include "collection_sheet/collection_sheet.h"
 #include "consent_form/consent_form.h"
 #include "contract/contract.h"
+#include "impact_assessment/impact_assessment.h"
 #include "incident_record/incident_record.h"
 #include "lists/register_lists.h"
 #include "obligations/obligations_document.h"
@@ -24,6 +25,7 @@ void registerAllDocuments(DocumentRegistry& registry)
     registerProcessDocuments(registry);
     registerContract(registry);
     registerIncidentRecord(registry);
+    registerImpactAssessment(registry);
     registerConsentForms(registry);
     registerRequestForms(registry);
     registerObligationsDocument(registry);

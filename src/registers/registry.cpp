@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "activity_log/activity_log.h"
+#include "assessments/assessments.h"
 #include "collections/collections.h"
 #include "consents/consents.h"
 #include "contracts/contracts.h"
@@ -37,6 +38,7 @@ const QList<RegisterEntry>& registerEntries()
         {QStringLiteral("BrowseGGProces"), &processes::browseGGProces},
         {QStringLiteral("BrowseGGUgovor"), &contracts::browseGGUgovor},
         {QStringLiteral("BrowseGGIncident"), &incidents::browseGGIncident},
+        {assessments::Procedure, &assessments::browseGGProcjena},
         {QStringLiteral("BrowseGGPrivola"), &consents::browseGGPrivola},
         {QStringLiteral("BrowseGGZahtjev"), &requests::browseGGZahtjev},
     };

@@ -325,6 +325,10 @@ struct FormDecl
     std::function<void(UpdateForm&, const QString& field)> fieldCompleted; // a field left or Enter
     std::function<bool(UpdateForm&)> beforeStore;            // OK pressed, before validation and
                                                              // storing; false keeps the form open
+    // Stores the register's further records (parts of this one) after the record, in the same
+    // transaction: false (the handler has told the user why) rolls the record back too, and the
+    // form stays open with what was typed.
+    std::function<bool(UpdateForm&)> storeParts;
     std::function<void(UpdateForm&)> afterStore;             // the record was stored
     std::function<void(UpdateForm&)> refreshed;              // after each refresh of the controls
     // Delete mode, before the question: false refuses the delete (the handler has told the user

@@ -117,6 +117,7 @@ private:
     // update_form_history.cpp
     void rememberHistory();
     // update_form_finish.cpp
+    bool store();
     static void deleteWithoutWindow(const FormDecl& decl, DataContext& context, const Done& done);
     static void runDelete(TableManager& table, Messages& messages, const Done& done);
     void complete(Response r);

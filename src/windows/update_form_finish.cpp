@@ -29,13 +29,38 @@ void UpdateForm::pressOk()
         return;
     if (!table().validateRecord())
         return;
-    const Outcome o = m_mode == RequestMode::Insert ? table().insert() : table().change(ChangeSource::Form);
-    if (!ok(o))
-        return; // the data layer has shown why; the user's values stay
+    if (!store())
+        return; // the data layer (or the register) has shown why; the user's values stay
     rememberHistory();
     if (m_decl.afterStore)
         m_decl.afterStore(*this);
     finish(Response::Completed);
+}
+
+bool UpdateForm::store()
+{
+    const bool insert = m_mode == RequestMode::Insert;
+    if (!m_decl.storeParts)
+        return ok(insert ? table().insert() : table().change(ChangeSource::Form));
+    // The record and its parts in one transaction; a rollback leaves the buffer as it was read.
+    Record& r = record();
+    const qint64 rowId = r.rowId();
+    const qint64 revision = r.revision();
+    Transaction tx(context());
+    if (!tx.begun()) {
+        tx.report(table().def().label, insert ? 4 : 28);
+        return false;
+    }
+    bool stored = ok(insert ? table().insert() : table().change(ChangeSource::Form)) && m_decl.storeParts(*this);
+    if (stored && !tx.commit()) {
+        tx.report(table().def().label, insert ? 4 : 28);
+        stored = false;
+    }
+    if (!stored) {
+        tx.rollback();
+        r.setStoredIdentity(rowId, revision);
+    }
+    return stored;
 }
 
 void UpdateForm::pressCancel()

@@ -118,9 +118,10 @@ private slots:
                                                                 "Pregled zahtjeva ispitanika",
                                                                 "Pregled ugovora",
                                                                 "Pregled incidenti",
+                                                                "Pregled procjena učinka",
                                                                 "-",
                                                                 "Pregled obveza"}
-                                << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
+                                << QStringList{"", "", "", "", "", "", "", "", "", "", "", ""};
         QTest::newRow("Ispisi") << "Ispisi     " << QStringList{} << QStringList{};
     }
 
@@ -183,8 +184,8 @@ private slots:
         }
         QCOMPARE(texts, (QStringList{"Temeljni dokumenti", "Zaposlenici", "Zbirke osobnih podataka",
                                      "Procesi obrade", "Procjena rizika", "Ugovori", "Zahtjevi", "Privole",
-                                     "Incidenti", "Izlaz iz programa"}));
-        QCOMPARE(withIcon, 10);
+                                     "Incidenti", "Procjene učinka", "Izlaz iz programa"}));
+        QCOMPARE(withIcon, 11);
         QCOMPARE(frame->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
 
@@ -201,7 +202,8 @@ private slots:
                                                   {"Pregled privola ispitanika", "BrowseGGPrivola"},
                                                   {"Pregled zahtjeva ispitanika", "BrowseGGZahtjev"},
                                                   {"Pregled ugovora", "BrowseGGUgovor"},
-                                                  {"Pregled incidenti", "BrowseGGIncident"}};
+                                                  {"Pregled incidenti", "BrowseGGIncident"},
+                                                  {"Pregled procjena učinka", "BrowseGGProcjena"}};
         const QList<QPair<QString, QString>> tools{{"Temeljni dokumenti", "BrowseGGPoduzece"},
                                                    {"Zaposlenici", "BrowseGGRadnik"},
                                                    {"Zbirke osobnih podataka", "BrowseGGZbirka"},
@@ -210,7 +212,8 @@ private slots:
                                                    {"Ugovori", "BrowseGGUgovor"},
                                                    {"Zahtjevi", "BrowseGGZahtjev"},
                                                    {"Privole", "BrowseGGPrivola"},
-                                                   {"Incidenti", "BrowseGGIncident"}};
+                                                   {"Incidenti", "BrowseGGIncident"},
+                                                   {"Procjene učinka", "BrowseGGProcjena"}};
         for (const auto& [text, procedure] : menu)
             QTest::addRow("menu %s", qPrintable(text)) << false << text << procedure;
         for (const auto& [text, procedure] : tools)

@@ -88,6 +88,7 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::newRow("zbirke") << "BrowseGGZbirka" << "Zbirke osobnih podataka";
         QTest::newRow("incidenti") << "BrowseGGIncident" << "Incidenti";
+        QTest::newRow("procjene učinka") << "BrowseGGProcjena" << "Procjene učinka";
         QTest::newRow("zaposlenici") << "BrowseGGRadnik" << "Zaposlenici";
     }
     void f1OpensTheSectionOfTheRegisterInFront()

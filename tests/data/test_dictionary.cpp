@@ -57,6 +57,8 @@ void TestDictionary::tables_data()
     QTest::newRow("GGZahtjev") << TableId::GGZahtjev << "GGZahtjev" << "GGZAHTJE" << "GGZAH" << 13 << 3;
     QTest::newRow("GGUgovor") << TableId::GGUgovor << "GGUgovor" << "GGUGOVOR" << "GGUGO" << 15 << 3;
     QTest::newRow("GGIncident") << TableId::GGIncident << "GGIncident" << "GGINCIDE" << "GGINC" << 15 << 5;
+    QTest::newRow("GGProcjena") << TableId::GGProcjena << "GGProcjena" << "GGPROCJE" << "GGPU" << 38 << 4;
+    QTest::newRow("GGPURizik") << TableId::GGPURizik << "GGPURizik" << "GGPURIZI" << "GGPUR" << 4 << 2;
     QTest::newRow("GGLog") << TableId::GGLog << "GGLog" << "GGLOG" << "GGLOG" << 7 << 5;
 }
 
@@ -142,7 +144,7 @@ void TestDictionary::typedHandlesMatchDefinitions()
     int total = 0;
     for (const TableDef* t : allTables())
         total += int(t->fields.size());
-    QCOMPARE(total, 152);
+    QCOMPARE(total, 194);
 }
 
 void TestDictionary::keys_data()
@@ -244,7 +246,7 @@ void TestDictionary::keyCount()
     int total = 0;
     for (const TableDef* t : allTables())
         total += int(t->keys.size());
-    QCOMPARE(total, 38);
+    QCOMPARE(total, 44);
 }
 
 void TestDictionary::procesHasNoPrimaryKey()
@@ -332,7 +334,7 @@ void TestDictionary::valueListMembership()
     int lists = 0;
     for (const TableDef* t : allTables())
         lists += int(t->valueLists.size());
-    QCOMPARE(lists, 14); // with the log's own "Vrsta aktivnosti"
+    QCOMPARE(lists, 15); // with the log's own "Vrsta aktivnosti" and the assessment's status
 
     const ValueList& status = tableDef(TableId::GGPrivola).valueLists.value(GGPRI::STATUSPRI.index);
     QVERIFY(status.contains(10));
@@ -386,8 +388,18 @@ void TestDictionary::ranges()
     QCOMPARE(t.ranges[1].label, QString("Vjerojatnost"));
     QCOMPARE(t.ranges[1].high, 100);
     QCOMPARE(t.ranges[1].text, QString("0 .. 100"));
+    // An assessment's residual ratings are checked as the risk's own.
+    const TableDef& residual = tableDef(TableId::GGPURizik);
+    QCOMPARE(residual.ranges.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(residual.ranges[i].label, t.ranges[i].label);
+        QCOMPARE(residual.ranges[i].high, t.ranges[i].high);
+        QCOMPARE(residual.ranges[i].text, t.ranges[i].text);
+    }
+    QCOMPARE(residual.ranges[0].field, GGPUR::OPASNOST.index);
+    QCOMPARE(residual.ranges[1].field, GGPUR::VJEROJATNOST.index);
     for (const TableDef* other : allTables())
-        if (other->id != TableId::GGRizik)
+        if (other->id != TableId::GGRizik && other->id != TableId::GGPURizik)
             QVERIFY(other->ranges.isEmpty());
 }
 
@@ -412,6 +424,9 @@ void TestDictionary::initialValues_data()
     QTest::newRow("GGINC:PRIJAVAAZOP") << "GGINC:PRIJAVAAZOP" << qint64(2);
     QTest::newRow("GGZAH:STATUSZAH") << "GGZAH:STATUSZAH" << qint64(10);
     QTest::newRow("GGUGO:STATUSUGO") << "GGUGO:STATUSUGO" << qint64(10);
+    QTest::newRow("GGPU:STATUSPU") << "GGPU:STATUSPU" << qint64(10);
+    QTest::newRow("GGPU:KOPSEG") << "GGPU:KOPSEG" << qint64(2);
+    QTest::newRow("GGPU:POPISAZOP") << "GGPU:POPISAZOP" << qint64(2);
 }
 
 void TestDictionary::initialValues()
@@ -439,6 +454,7 @@ void TestDictionary::relations()
         TableId child;
         int childField;
         KeyRef childKey;
+        bool deleteCascades = false;
     };
     const QList<Expected> expected{
         {TableId::GGRadnik, GGRAD::SRADNIK.index, TableId::GGIncident, GGINC::UPISAO.index, GGINC::KUPISAO},
@@ -455,6 +471,12 @@ void TestDictionary::relations()
         {TableId::GGZbirka, GGZB::BROJZB.index, TableId::GGPrivola, GGPRI::BROJZB.index, GGPRI::KBROJZB},
         {TableId::GGZbirka, GGZB::BROJZB.index, TableId::GGRizik, GGR::BROJZB.index, GGR::KBROJZB},
         {TableId::GGRizik, GGR::BROJRIZ.index, TableId::GGIncident, GGINC::BROJRIZ.index, GGINC::KBROJRIZ},
+        {TableId::GGRadnik, GGRAD::SRADNIK.index, TableId::GGProcjena, GGPU::UPISAO.index, GGPU::KUPISAO},
+        {TableId::GGProces, GGPR::BROJPR.index, TableId::GGProcjena, GGPU::BROJPR.index, GGPU::KBROJPR},
+        {TableId::GGRizik, GGR::BROJRIZ.index, TableId::GGPURizik, GGPUR::BROJRIZ.index, GGPUR::KBROJRIZ},
+        // An assessment's residual ratings are deleted with it.
+        {TableId::GGProcjena, GGPU::BROJPU.index, TableId::GGPURizik, GGPUR::BROJPU.index, GGPUR::KBROJPUBROJRIZ,
+         true},
     };
     const auto& rels = kalvion::relations();
     QCOMPARE(rels.size(), expected.size());
@@ -465,16 +487,19 @@ void TestDictionary::relations()
         QCOMPARE(rels[i].childField, expected[i].childField);
         QCOMPARE(rels[i].child, expected[i].childKey.table);
         QCOMPARE(rels[i].childKey, expected[i].childKey.index);
+        QCOMPARE(rels[i].deleteCascades, expected[i].deleteCascades);
         // The child key starts with the child's reference field.
         QCOMPARE(keyDef(KeyRef{rels[i].child, rels[i].childKey}).components.first(), rels[i].childField);
     }
 
     const auto radnik = childRelations(TableId::GGRadnik);
-    QCOMPARE(radnik.size(), 6);
+    QCOMPARE(radnik.size(), 7);
     QCOMPARE(radnik.first().child, TableId::GGIncident);
-    QCOMPARE(radnik.last().child, TableId::GGProces);
-    QCOMPARE(childRelations(TableId::GGProces).size(), 4);
-    QCOMPARE(childRelations(TableId::GGRizik).size(), 1);
+    QCOMPARE(radnik.last().child, TableId::GGProcjena);
+    QCOMPARE(childRelations(TableId::GGProces).size(), 5);
+    QCOMPARE(childRelations(TableId::GGRizik).size(), 2);
+    QCOMPARE(childRelations(TableId::GGProcjena).size(), 1);
+    QVERIFY(childRelations(TableId::GGPURizik).isEmpty());
     QVERIFY(childRelations(TableId::GGPoduzece).isEmpty());
     QVERIFY(childRelations(TableId::GGLog).isEmpty());
     QVERIFY(childRelations(TableId::GGIncident).isEmpty());
@@ -489,17 +514,21 @@ void TestDictionary::relatedTables_data()
                                 << L{TableId::GGRadnik, TableId::GGProces, TableId::GGZbirka, TableId::GGRizik};
     QTest::newRow("GGPrivola") << TableId::GGPrivola << L{TableId::GGRadnik, TableId::GGProces, TableId::GGZbirka};
     QTest::newRow("GGRizik") << TableId::GGRizik
-                             << L{TableId::GGRadnik, TableId::GGProces, TableId::GGZbirka, TableId::GGIncident};
+                             << L{TableId::GGRadnik, TableId::GGProces, TableId::GGZbirka, TableId::GGIncident,
+                                  TableId::GGPURizik};
     QTest::newRow("GGKorak") << TableId::GGKorak << L{TableId::GGProces};
     QTest::newRow("GGProces") << TableId::GGProces
                               << L{TableId::GGRadnik, TableId::GGIncident, TableId::GGPrivola, TableId::GGRizik,
-                                   TableId::GGKorak};
+                                   TableId::GGKorak, TableId::GGProcjena};
     QTest::newRow("GGZahtjev") << TableId::GGZahtjev << L{TableId::GGRadnik};
     QTest::newRow("GGUgovor") << TableId::GGUgovor << L{TableId::GGRadnik};
     QTest::newRow("GGRadnik") << TableId::GGRadnik
                               << L{TableId::GGIncident, TableId::GGUgovor, TableId::GGRizik, TableId::GGZahtjev,
-                                   TableId::GGPrivola, TableId::GGProces};
+                                   TableId::GGPrivola, TableId::GGProces, TableId::GGProcjena};
     QTest::newRow("GGZbirka") << TableId::GGZbirka << L{TableId::GGIncident, TableId::GGPrivola, TableId::GGRizik};
+    QTest::newRow("GGProcjena") << TableId::GGProcjena
+                                << L{TableId::GGRadnik, TableId::GGProces, TableId::GGPURizik};
+    QTest::newRow("GGPURizik") << TableId::GGPURizik << L{TableId::GGRizik, TableId::GGProcjena};
     QTest::newRow("GGPoduzece") << TableId::GGPoduzece << L{};
     QTest::newRow("GGLog") << TableId::GGLog << L{};
 }

@@ -302,6 +302,17 @@ private slots:
                              r.set(GGPRI::BROJPR, n == 1 ? 10 : 11);
                          }),
                      Outcome::Done);
+        // Process 11's latest assessment (the higher number) counts: obligatory and finished.
+        for (quint32 n : {1u, 2u})
+            QCOMPARE(add(f.context, TableId::GGProcjena,
+                         [&](Record& r) {
+                             r.set(GGPU::BROJPU, n);
+                             r.set(GGPU::BROJPR, 11);
+                             r.set(GGPU::DATUM, dates::fromDate(QDate(2026, 3, int(n))));
+                             r.set(GGPU::CPOSEBNI, n == 2 ? 1 : 2);
+                             r.set(GGPU::STATUSPU, n == 2 ? 20 : 10);
+                         }),
+                     Outcome::Done);
         const ExportResult r = exportRegisters(f.context, Format::Csv, f.dir.file(QStringLiteral("izvoz")),
                                                QString::fromLatin1(ActivitiesName));
         QVERIFY2(r.ok, qPrintable(r.problem));
@@ -310,12 +321,16 @@ private slots:
         const int collection = int(rows[0].indexOf(QStringLiteral("Naziv zbirke")));
         const int process = int(rows[0].indexOf(QStringLiteral("Naziv procesa")));
         QVERIFY(collection >= 0 && process >= 0);
+        QCOMPARE(rows[0].mid(rows[0].size() - 3),
+                 (QStringList{QStringLiteral("Procjena učinka: obvezna"), QStringLiteral("Procjena učinka: dovršena"),
+                              QStringLiteral("Procjena učinka: datum")}));
         QStringList pairs;
         for (const QStringList& row : rows.mid(1))
-            pairs << row[collection] + QLatin1Char('/') + row[process];
-        QCOMPARE(pairs, (QStringList{QStringLiteral("Zbirka 1 – plaće/Obračun 10"),
-                                     QStringLiteral("Zbirka 1 – plaće/Obračun 11"),
-                                     QStringLiteral("Zbirka 2 – plaće/")}));
+            pairs << row[collection] + QLatin1Char('/') + row[process] + QLatin1Char('/') +
+                         row.mid(row.size() - 3).join(QLatin1Char('/'));
+        QCOMPARE(pairs, (QStringList{QStringLiteral("Zbirka 1 – plaće/Obračun 10///"),
+                                     QStringLiteral("Zbirka 1 – plaće/Obračun 11/Da/Da/02.03.2026."),
+                                     QStringLiteral("Zbirka 2 – plaće////")}));
     }
 
     void everyRegisterAndUnknownName()

@@ -88,8 +88,10 @@ private slots:
 void TestRelations::restrict_data()
 {
     QTest::addColumn<int>("relation");
+    // Children deleted with their parent have their own test (test_impact_assessment).
     for (int i = 0; i < relations().size(); ++i)
-        QTest::newRow(qPrintable(relationName(relations().at(i)))) << i;
+        if (!relations().at(i).deleteCascades)
+            QTest::newRow(qPrintable(relationName(relations().at(i)))) << i;
 }
 
 void TestRelations::restrict()
@@ -119,8 +121,11 @@ void TestRelations::restrict()
     QCOMPARE(fetchByNumber(f.context, r.parent, 8), Outcome::Done);
     QCOMPARE(parent.remove(), Outcome::Done);
     // Once the child is gone, so can the parent.
-    QCOMPARE(fetchByNumber(f.context, r.child, 100), Outcome::Done);
-    QCOMPARE(f.table(r.child).remove(), Outcome::Done);
+    TableManager& child = f.table(r.child);
+    child.prime();
+    child.record().setNumber(r.childField, 7);
+    QCOMPARE(child.fetch(KeyRef{r.child, r.childKey}), Outcome::Done);
+    QCOMPARE(child.remove(), Outcome::Done);
     QCOMPARE(fetchByNumber(f.context, r.parent, 7), Outcome::Done);
     QCOMPARE(parent.remove(), Outcome::Done);
     QCOMPARE(parent.count(), parents - 2);

@@ -86,7 +86,10 @@ private slots:
                               QStringLiteral("Incidenti: prijava AZOP-u (0)"),
                               QStringLiteral("Zaposlenici bez GDPR obuke (1)"),
                               QStringLiteral("Privole samo sastavljene (0)"),
-                              QStringLiteral("Ugovori još nepotpisani (0)")}));
+                              QStringLiteral("Ugovori još nepotpisani (0)"),
+                              QStringLiteral("Procjene učinka: obvezne, nisu dovršene (0)"),
+                              QStringLiteral("Procjene učinka: odgovor AZOP-a na prethodno savjetovanje (0)"),
+                              QStringLiteral("Procjene učinka: revizija (0)")}));
         QCOMPARE(column(m, QStringLiteral("NAZIV")),
                  (QStringList{QStringLiteral("Horvat Ivana"), QStringLiteral("Kovač Marko")}));
         const PageItem* overdue = itemOf(m, QStringLiteral("NAZIV"), QStringLiteral("Horvat Ivana"));

@@ -179,11 +179,14 @@ void TestObligations::overviewListsByKindAndOpensTheForm()
     obligations::OverviewWindow* w = obligations::openOverview(m_messages, nullptr);
     QVERIFY(w);
     QTreeWidget* tree = w->tree();
-    QCOMPARE(tree->topLevelItemCount(), 5);
+    QCOMPARE(tree->topLevelItemCount(), 8);
     const QStringList headings{
         QStringLiteral("Zahtjevi ispitanika: rok za odgovor (1)"),
         QStringLiteral("Incidenti: prijava AZOP-u (1)"), QStringLiteral("Zaposlenici bez GDPR obuke (0)"),
-        QStringLiteral("Privole samo sastavljene (0)"), QStringLiteral("Ugovori još nepotpisani (0)")};
+        QStringLiteral("Privole samo sastavljene (0)"), QStringLiteral("Ugovori još nepotpisani (0)"),
+        QStringLiteral("Procjene učinka: obvezne, nisu dovršene (0)"),
+        QStringLiteral("Procjene učinka: odgovor AZOP-a na prethodno savjetovanje (0)"),
+        QStringLiteral("Procjene učinka: revizija (0)")};
     for (int i = 0; i < headings.size(); ++i)
         QCOMPARE(tree->topLevelItem(i)->text(0), headings.at(i));
     QTreeWidgetItem* request = tree->topLevelItem(0)->child(0);

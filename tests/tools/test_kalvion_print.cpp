@@ -168,7 +168,9 @@ void TestKalvionPrint::listShowsEveryDocument()
                                   "PrintGGZB:Kbrojzb Ispis liste zbirki", "PrintGGRAD:Ksradnik Ispis radnika",
                                   "PrintGGRIZ:Kbrojriz Ispis rizika", "PrintGGPRI:Kdatum Ispis privola",
                                   "PrintGGZAH:Kdatum Ispis zahtjeva", "PrintGGINC:Kbrojinc Ispis liste incidenti",
-                                  "PrintGGPR:Kbrojpr Ispis liste procesa"};
+                                  "PrintGGPR:Kbrojpr Ispis liste procesa",
+                                  "PrintGGPU:Kbrojpu Ispis liste procjena učinka",
+                                  "PrintGGPU:IspisProcjeneUcinka Ispis procjene učinka"};
     QStringList simplified;
     for (const QString& line : lines)
         simplified.append(line.simplified());
@@ -216,7 +218,7 @@ void TestKalvionPrint::badArguments_data()
     QTest::newRow("part of two names") << QStringList{"Kdatum"}
                                        << "zadajte puni naziv: PrintGGPRI:Kdatum, PrintGGZAH:Kdatum.";
     QTest::newRow("unknown, with the names that fit")
-        << QStringList{"Kbroj"} << "Dokumenti: PrintGGZB:Kbrojzb, PrintGGRIZ:Kbrojriz, PrintGGINC:Kbrojinc, PrintGGPR:Kbrojpr.";
+        << QStringList{"Kbroj"} << "Dokumenti: PrintGGZB:Kbrojzb, PrintGGRIZ:Kbrojriz, PrintGGINC:Kbrojinc, PrintGGPR:Kbrojpr, PrintGGPU:Kbrojpu.";
     QTest::newRow("number for a list") << QStringList{"Kbrojzb", "--broj", "1"} << "ne prima --broj";
     QTest::newRow("start after the default end") << QStringList{"PrintGGPRI:Kdatum", "--od", "01.01.2999"}
                                                  << "Bez --do razdoblje završava 31.12.";

@@ -4,6 +4,7 @@
 #include "data/backup/backup.h"
 #include "data/backup/restore.h"
 #include "data/context.h"
+#include "data/plural.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,9 +33,8 @@ bool backupData(MessageService& service, const store::Location& location, const 
         error = r.problem;
         return false;
     }
-    lines.append(QStringLiteral("Kopija je spremljena i provjerena: %1 (%2 zapisa).")
-                     .arg(QDir::toNativeSeparators(r.file))
-                     .arg(total(r.rows)));
+    lines.append(QStringLiteral("Kopija je spremljena i provjerena: %1 (%2).")
+                     .arg(QDir::toNativeSeparators(r.file), plural::records(total(r.rows))));
     for (const QString& name : r.removed)
         lines.append(QStringLiteral("Uklonjena starija kopija: %1").arg(name));
     lines.append(r.notes);
@@ -50,9 +50,8 @@ bool restoreData(MessageService& service, const QString& databaseFile, const QSt
         error = QStringList(r.notes + QStringList{r.problem}).join(QLatin1Char('\n'));
         return false;
     }
-    lines.append(QStringLiteral("Podaci su vraćeni iz kopije %1 (%2 zapisa).")
-                     .arg(QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath()))
-                     .arg(total(r.rows)));
+    lines.append(QStringLiteral("Podaci su vraćeni iz kopije %1 (%2).")
+                     .arg(QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath()), plural::records(total(r.rows))));
     if (!r.keptAside.isEmpty())
         lines.append(QStringLiteral("Dosadašnja datoteka je sačuvana kao %1.")
                          .arg(QDir::toNativeSeparators(r.keptAside)));

@@ -2,6 +2,7 @@
 
 #include "data/activity_acts.h"
 #include "data/context.h"
+#include "data/plural.h"
 #include "data/private_files.h"
 #include "data/store/pg_connection.h"
 #include "data/store/transfer.h"
@@ -41,16 +42,16 @@ bool run(DataContext& source, DataContext& target, const QString& from, const QS
     qint64 rows = 0;
     for (const store::TableCheck& t : r.tables) {
         rows += t.rows;
-        lines.append(QStringLiteral("%1 %2 zapisa, SHA-256 %3: jednako")
+        lines.append(QStringLiteral("%1 %2 %3 SHA-256 %4: jednako")
                          .arg(t.table.leftJustified(12))
                          .arg(t.rows, 8)
-                         .arg(QString::fromLatin1(t.sum.left(16))));
+                         .arg((plural::recordWord(t.rows) + QLatin1Char(',')).leftJustified(7),
+                              QString::fromLatin1(t.sum.left(16))));
     }
     lines.append(
-        QStringLiteral("Preneseno %1 zapisa iz %2 u %3; broj zapisa i kontrolni zbroj svake tablice su "
+        QStringLiteral("Preneseno %1 iz %2 u %3; broj zapisa i kontrolni zbroj svake tablice su "
                        "provjereni.")
-            .arg(rows)
-            .arg(from, to));
+            .arg(plural::records(rows), from, to));
     for (DataContext* c : {&target, &source}) {
         if (!activity::recordTransfer(*c, from, to, rows)) {
             error = QStringLiteral("Podaci su preneseni, ali prijenos se ne može upisati u dnevnik aktivnosti (%1): %2")

@@ -35,6 +35,9 @@ std::optional<QString> sectionFor(TableId table)
         return QStringLiteral("Ugovori");
     case TableId::GGIncident:
         return QStringLiteral("Incidenti");
+    case TableId::GGProcjena:
+    case TableId::GGPURizik:
+        return QStringLiteral("Procjene učinka");
     default:
         return std::nullopt;
     }

@@ -5,6 +5,8 @@
 #include "../context.h"
 #include "../dates.h"
 #include "../dictionary.h"
+#include "../impact_assessment.h"
+#include "../process_links.h"
 #include "../private_files.h"
 #include "csv_file.h"
 
@@ -229,26 +231,35 @@ bool exportActivities(DataContext& context, Sink& sink, const QString& path, QSt
     const QList<Column> processColumns = columnsOf(processes, &taken);
     columns.append(processColumns);
 
+    // Each process's impact assessment: the latest (highest number) of the process.
+    const QStringList assessmentHeaders{QStringLiteral("Procjena učinka: obvezna"),
+                                        QStringLiteral("Procjena učinka: dovršena"),
+                                        QStringLiteral("Procjena učinka: datum")};
+
     QMap<quint32, QSet<quint32>> tied; // collection -> processes
     QMultiMap<quint32, Record> processByNumber;
-    const bool read = readAll(context, TableId::GGRizik,
-                              [&](const Record& r) {
-                                  if (r.get(GGR::BROJZB) && r.get(GGR::BROJPR))
-                                      tied[r.get(GGR::BROJZB)].insert(r.get(GGR::BROJPR));
-                              }) &&
-                      readAll(context, TableId::GGPrivola,
-                              [&](const Record& r) {
-                                  if (r.get(GGPRI::BROJZB) && r.get(GGPRI::BROJPR))
-                                      tied[r.get(GGPRI::BROJZB)].insert(r.get(GGPRI::BROJPR));
-                              }) &&
-                      readAll(context, TableId::GGProces,
-                              [&](const Record& r) { processByNumber.insert(r.get(GGPR::BROJPR), r); });
+    QMap<quint32, Record> assessmentOf; // process -> its latest assessment
+    const auto tie = [&](const Record& r) {
+        if (const auto link = links::collectionAndProcess(r))
+            tied[link->first].insert(link->second);
+    };
+    const bool read =
+        readAll(context, TableId::GGRizik, tie) && readAll(context, TableId::GGPrivola, tie) &&
+        readAll(context, TableId::GGProces,
+                [&](const Record& r) { processByNumber.insert(r.get(GGPR::BROJPR), r); }) &&
+        readAll(context, TableId::GGProcjena, [&](const Record& r) {
+            const quint32 process = r.get(GGPU::BROJPR);
+            const auto known = assessmentOf.constFind(process);
+            if (known == assessmentOf.constEnd() || known->get(GGPU::BROJPU) < r.get(GGPU::BROJPU))
+                assessmentOf.insert(process, r);
+        });
     if (!read) {
-        problem = unreadable(QStringLiteral("GGRizik, GGPrivola ili GGProces"));
+        problem = unreadable(QStringLiteral("GGRizik, GGPrivola, GGProces ili GGProcjena"));
         return false;
     }
+    // The assessment's three columns are the program's own words and dates, never user text.
     sink.setTextColumns(textColumnsOf(columns));
-    bool written = sink.open(path, headersOf(columns));
+    bool written = sink.open(path, headersOf(columns) + assessmentHeaders);
     const Record noProcess(TableId::GGProces);
     const bool collectionsRead = readAll(context, TableId::GGZbirka, [&](const Record& c) {
         QList<Record> its;
@@ -267,6 +278,16 @@ bool exportActivities(DataContext& context, Sink& sink, const QString& path, QSt
                 const bool own = col.table == TableId::GGZbirka;
                 values.append(own ? exportValue(c, col.field)
                                   : (p.rowId() == 0 ? QJsonValue() : exportValue(p, col.field)));
+            }
+            const auto a = p.rowId() == 0 ? assessmentOf.constEnd() : assessmentOf.constFind(p.get(GGPR::BROJPR));
+            if (a == assessmentOf.constEnd()) {
+                values << QJsonValue() << QJsonValue() << QJsonValue();
+            } else {
+                const bool obligatory = assessment::needOf(*a) == assessment::Need::Obligatory;
+                const bool finished = assessment::isFinished(a->get(GGPU::STATUSPU));
+                values << QJsonValue(obligatory ? QStringLiteral("Da") : QStringLiteral("Ne"))
+                       << QJsonValue(finished ? QStringLiteral("Da") : QStringLiteral("Ne"))
+                       << exportValue(*a, GGPU::DATUM.index);
             }
             written = written && sink.row(values);
         }

@@ -1,10 +1,11 @@
 // Export of the registers, driven by the dictionary: every table (or one) with its fields under
 // their Croatian prompts, dates as dates ("02.09.2019."), coded fields and check boxes as their
 // texts; and the record of processing activities (each collection with the processes tied to it
-// through its risks and consents) as one table. CSV (see csv_file.h) or JSON, one array of
-// objects per register. Password hashes are never exported. Files are written through the
-// private writer (private_files.h): 0600, never through a link, each under its name only when
-// complete; the folder is made 0700.
+// through its risks and consents, with each process's latest impact assessment: obligatory,
+// finished, its date) as one table. CSV (see csv_file.h) or JSON, one array of objects per
+// register. Password hashes are never exported. Files are written through the private writer
+// (private_files.h): 0600, never through a link, each under its name only when complete; the
+// folder is made 0700.
 #pragma once
 
 #include "../types.h"

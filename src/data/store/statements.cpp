@@ -183,6 +183,11 @@ QString childHasSql(const TableDef& child, int field)
         .arg(child.diskName, child.fields.at(field).name);
 }
 
+QString childDeleteSql(const TableDef& child, int field)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(child.diskName, child.fields.at(field).name);
+}
+
 QString childCascadeSql(const TableDef& child, int field)
 {
     return QStringLiteral("UPDATE %1 SET %2 = ?, %3 = %3 + 1 WHERE %2 = ?")

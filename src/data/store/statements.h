@@ -54,6 +54,7 @@ enum class Statement {
     OtherParent,
     ChildHas,
     ChildCascade,
+    ChildDelete,
     Sample,
     CountFrom,
     Less,
@@ -106,5 +107,6 @@ QString storedSql(const TableDef& t, int numberField);      // KV_ID -> KV_REV, 
 QString otherParentSql(const TableDef& t, int numberField); // number, own KV_ID
 QString childHasSql(const TableDef& child, int field);      // number
 QString childCascadeSql(const TableDef& child, int field);  // new number, old number
+QString childDeleteSql(const TableDef& child, int field);   // the parent's number
 
 } // namespace kalvion::store

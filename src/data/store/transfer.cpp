@@ -2,6 +2,8 @@
 
 #include "schema.h"
 
+#include "data/plural.h"
+
 #include <QCryptographicHash>
 #include <QStringList>
 
@@ -232,10 +234,9 @@ TransferResult copyAll(Connection& source, Connection& target)
         if (rows > 0) {
             r.targetNotEmpty = true;
             r.problem =
-                QStringLiteral("Odredište nije prazno: u tablici %1 ima %2 zapisa. Podaci se prenose samo u "
+                QStringLiteral("Odredište nije prazno: u tablici %1 ima %2. Podaci se prenose samo u "
                                "praznu bazu; ništa nije promijenjeno.")
-                    .arg(t->diskName)
-                    .arg(rows);
+                    .arg(t->diskName, plural::records(rows));
             return r;
         }
     }
@@ -255,10 +256,8 @@ TransferResult copyAll(Connection& source, Connection& target)
         if (!check.same) {
             r.problem =
                 QStringLiteral(
-                    "Prenesena tablica %1 se ne slaže s izvorom (%2 zapisa u izvoru, %3 u odredištu).")
-                    .arg(t->diskName)
-                    .arg(check.rows)
-                    .arg(copied.rows);
+                    "Prenesena tablica %1 se ne slaže s izvorom (%2 u izvoru, %3 u odredištu).")
+                    .arg(t->diskName, plural::records(check.rows), plural::records(copied.rows));
             return r;
         }
     }

@@ -166,6 +166,28 @@ ListDecl processes()
     return d;
 }
 
+ListDecl assessments()
+{
+    ListDecl d;
+    d.name = Assessments;
+    d.caption = QStringLiteral("Ispis liste procjena učinka");
+    d.table = TableId::GGProcjena;
+    d.key = GGPU::KBROJPU;
+    d.title = QStringLiteral("LISTA PROCJENA UČINKA NA ZAŠTITU PODATAKA");
+    d.titleRect = {42, 710, 7615, 229};
+    d.barY = 1302;
+    d.body = {250, 1802, 7750, 9250};
+    d.columns = {
+        Col::number(QStringLiteral("Broj"), 104, GGPU::BROJPU, 0, 0),
+        Col::date(QStringLiteral("Datum"), 698, GGPU::DATUM, 490, 698, Align::Right),
+        Col::text(QStringLiteral("Proces"), 1500, GGPU::NAZIVPR, QStringLiteral("s150"), 1500, 3300),
+        Col::codeText(QStringLiteral("Status"), 4900, {}, 4900, 1700),
+        Col::date(QStringLiteral("Revizija"), 6700, GGPU::REVIZIJA, 6650, 698, Align::Right),
+    };
+    d.codeText = ListCodeText{QStringLiteral("STATUSPU"), GGPU::STATUSPU.index, {}};
+    return d;
+}
+
 // Who did what and when, in the order it happened, over a period.
 ListDecl activityLog()
 {
@@ -204,7 +226,7 @@ void registerRegisterLists(DocumentRegistry& registry)
     using namespace lists;
     for (const ListDecl& d :
          {collections(), trainedEmployees(), risks(), consents(), requests(), incidents(), processes(),
-          activityLog()})
+          assessments(), activityLog()})
         registerList(registry, d);
 }
 

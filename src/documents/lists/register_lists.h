@@ -1,5 +1,5 @@
 // The register lists: collections, trained employees, risk assessments, consents, data-subject
-// requests, incidents, processes, and the activity log. Each is a declaration for the list
+// requests, incidents, processes, impact assessments, and the activity log. Each is a declaration for the list
 // machinery (register_list.h); the consent, request and log lists ask for a period first.
 #pragma once
 
@@ -17,6 +17,7 @@ inline const QString Consents = QStringLiteral("PrintGGPRI:Kdatum");
 inline const QString Requests = QStringLiteral("PrintGGZAH:Kdatum");
 inline const QString Incidents = QStringLiteral("PrintGGINC:Kbrojinc");
 inline const QString Processes = QStringLiteral("PrintGGPR:Kbrojpr");
+inline const QString Assessments = QStringLiteral("PrintGGPU:Kbrojpu");
 inline const QString ActivityLog = QStringLiteral("PrintGGLOG:Kdatumsatbrojlog");
 } // namespace lists
 

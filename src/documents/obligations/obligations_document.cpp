@@ -22,8 +22,6 @@ const QString OverdueBand = QStringLiteral("ROKPROSAO");
 constexpr Mils RowWidth = 7740;
 const QColor OverdueRed{192, 0, 0};
 
-const QList<Category> Categories{Category::Request, Category::Incident, Category::UntrainedEmployee,
-                                 Category::ComposedConsent, Category::UnsignedContract};
 
 void addLineControls(Band& b, const QColor& colour)
 {
@@ -60,7 +58,7 @@ public:
                         .arg(dates::formatDate(today))
                         .arg(o.dueOrOverdue())
                         .arg(o.overdue)}});
-        for (Category category : Categories) {
+        for (Category category : obligations::allCategories()) {
             int count = 0;
             for (const Line& l : o.lines)
                 count += l.category == category ? 1 : 0;

@@ -37,6 +37,7 @@ const QList<Entry>& entries()
         {"IspisBrojZAH", Kind::Number, nullptr, nullptr, &IspisBrojZAH},
         {"IspisBrojUGO", Kind::Number, nullptr, nullptr, &IspisBrojUGO},
         {"IspisBrojINC", Kind::Number, nullptr, nullptr, &IspisBrojINC},
+        {"IspisBrojPU", Kind::Number, nullptr, nullptr, &IspisBrojPU},
     };
     return list;
 }

@@ -1,6 +1,7 @@
 // The program-wide values documents read, by name: "AKTIVNINAZIV", "AKTIVNIADRESA",
 // "AKTIVNIOIB", "IspisNazivPOD", "ODDATUM", "DODATUM", "IspisBrojRAD", "IspisBrojZB",
-// "IspisBrojRIZ", "IspisBrojPR", "IspisBrojPRI", "IspisBrojZAH", "IspisBrojUGO", "IspisBrojINC".
+// "IspisBrojRIZ", "IspisBrojPR", "IspisBrojPRI", "IspisBrojZAH", "IspisBrojUGO", "IspisBrojINC",
+// "IspisBrojPU".
 // Texts are QString, dates day numbers (qint32), record numbers quint32.
 #pragma once
 

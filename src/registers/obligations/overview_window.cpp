@@ -3,6 +3,7 @@
 #include "data/context.h"
 #include "data/dates.h"
 #include "data/dictionary.h"
+#include "data/plural.h"
 #include "registers/registry.h"
 #include "windows/browse_window.h"
 #include "windows/dialog_units.h"
@@ -27,8 +28,6 @@ namespace {
 // The line's index in Overview::lines, kept on its tree item.
 constexpr int LineRole = Qt::UserRole + 1;
 constexpr QRgb OverdueRed = 0xc00000;
-const QList<Category> Categories{Category::Request, Category::Incident, Category::UntrainedEmployee,
-                                 Category::ComposedConsent, Category::UnsignedContract};
 
 // The register a line opens, and the key its number is found by.
 struct Register
@@ -50,6 +49,10 @@ Register registerOf(Category category)
         return {QStringLiteral("BrowseGGPrivola"), GGPRI::KBROJPRI};
     case Category::UnsignedContract:
         return {QStringLiteral("BrowseGGUgovor"), GGUGO::KBROJUGO};
+    case Category::OpenAssessment:
+    case Category::Consultation:
+    case Category::AssessmentReview:
+        return {QStringLiteral("BrowseGGProcjena"), GGPU::KBROJPU};
     }
     return {};
 }
@@ -57,13 +60,7 @@ Register registerOf(Category category)
 // "obveza" after "za" and a number: za 1 obvezu, za 3 obveze, za 5 obveza.
 QString itemsAfterFor(int n)
 {
-    const int last = n % 10;
-    const int lastTwo = n % 100;
-    if (last == 1 && lastTwo != 11)
-        return QStringLiteral("obvezu");
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return QStringLiteral("obveze");
-    return QStringLiteral("obveza");
+    return plural::form(n, QStringLiteral("obvezu"), QStringLiteral("obveze"), QStringLiteral("obveza"));
 }
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent)
@@ -184,7 +181,7 @@ void OverviewWindow::fill()
                                  .arg(all)
                                  .arg(m_overview.overdue));
     QTreeWidgetItem* first = nullptr;
-    for (Category category : Categories) {
+    for (Category category : obligations::allCategories()) {
         auto* heading = new QTreeWidgetItem(m_tree);
         int count = 0;
         for (int i = 0; i < m_overview.lines.size(); ++i) {
