@@ -1,7 +1,8 @@
 // The data layer against raw SQLite on the same file in the same run: inserts, fetch by key,
 // ordered reads, the highest number below a ceiling, positioning at a name prefix and the cascade
 // of a busy employee's number. Each "…/kalvion" benchmark has a "…/raw" twin doing the same work
-// with the sqlite3 C API; the table at the end gives the ratios. The memory benchmarks measure
+// with the sqlite3 C API (an insert's twin writes the same activity-log record); the table at the
+// end gives the ratios beside the goals. The memory benchmarks measure
 // the heap an ordered read needs for two sizes of the same table.
 //
 // The data is generated once per run (100,000 consents; 10,000 records entered by one employee),
@@ -10,9 +11,13 @@
 #include "support/bench_support.h"
 
 #include "data/context.h"
+#include "data/dates.h"
+#include "data/globals.h"
 #include "data/store/collation.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -150,6 +155,9 @@ void insertKalvion(benchmark::State& state, int perTransaction)
     state.SetItemsProcessed(state.iterations() * perTransaction);
 }
 
+// The raw twin writes what the program writes for each insert: the request, then its activity-log
+// record numbered after the last one and chained to it (SHA-256 of the last chain value and the
+// record's fields), the local time read once per transaction.
 void insertRaw(benchmark::State& state, int perTransaction)
 {
     sqlite3* db = g_big->raw;
@@ -161,10 +169,18 @@ void insertRaw(benchmark::State& state, int perTransaction)
     }
     sql += ") VALUES (" + values + ")";
     Stmt insert(db, sql.c_str());
+    Stmt last(db, "SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1");
+    Stmt log(db, "INSERT INTO GGLOG (BROJLOG, DATUM, SAT, SRADNIK, OPIS, VK, BROJDOK, KV_CHAIN) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QByteArray description = QByteArrayLiteral("Zahtjevi: upisan novi zapis");
     for (auto _ : state) {
         exec(db, "BEGIN IMMEDIATE");
+        const QDateTime now = QDateTime::currentDateTime();
+        const qint64 day = dates::fromDate(now.date());
+        const qint64 time = dates::fromTime(now.time());
         for (int i = 0; i < perTransaction; ++i) {
-            sqlite3_bind_int64(insert.s, 1, ++g_nextRequest);
+            const quint32 number = ++g_nextRequest;
+            sqlite3_bind_int64(insert.s, 1, number);
             sqlite3_bind_int64(insert.s, 2, 80000);
             sqlite3_bind_int64(insert.s, 3, 3);
             sqlite3_bind_int64(insert.s, 4, 20);
@@ -181,6 +197,35 @@ void insertRaw(benchmark::State& state, int perTransaction)
             if (sqlite3_step(insert.s) != SQLITE_DONE)
                 state.SkipWithError("insert failed");
             sqlite3_reset(insert.s);
+
+            qint64 highest = 0;
+            QByteArray previous;
+            if (sqlite3_step(last.s) == SQLITE_ROW) {
+                highest = sqlite3_column_int64(last.s, 0);
+                previous = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(last.s, 1)),
+                                      sqlite3_column_bytes(last.s, 1));
+            }
+            sqlite3_reset(last.s);
+            const QByteArray fields = QByteArray::number(highest + 1) + '\x1f' + QByteArray::number(day) + '\x1f' +
+                                      QByteArray::number(time) + '\x1f' + QByteArray::number(AKTIVNIKORISNIK.load()) +
+                                      '\x1f' + description + '\x1f' + QByteArray::number(1) + '\x1f' +
+                                      QByteArray::number(number);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(previous);
+            hash.addData(QByteArrayView("\x1e", 1));
+            hash.addData(fields);
+            const QByteArray chain = hash.result().toHex();
+            sqlite3_bind_int64(log.s, 1, highest + 1);
+            sqlite3_bind_int64(log.s, 2, day);
+            sqlite3_bind_int64(log.s, 3, time);
+            sqlite3_bind_int64(log.s, 4, AKTIVNIKORISNIK.load());
+            sqlite3_bind_text(log.s, 5, description.constData(), int(description.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(log.s, 6, 1);
+            sqlite3_bind_int64(log.s, 7, number);
+            sqlite3_bind_text(log.s, 8, chain.constData(), int(chain.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(log.s) != SQLITE_DONE)
+                state.SkipWithError("log record failed");
+            sqlite3_reset(log.s);
         }
         exec(db, "COMMIT");
     }
@@ -511,6 +556,9 @@ int main(int argc, char** argv)
         ->Iterations(2);
 
     bench::RatioReporter reporter("raw sqlite");
+    reporter.setGoal("Insert1000InOneTransaction", {1.3, 0});
+    reporter.setGoal("OrderedRead100kByNumber", {1.3, 0});
+    reporter.setGoal("OrderedRead100kByName", {1.3, 0});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -5,7 +5,7 @@
 // same file with one query and drawn straight with QPainter into a QPdfWriter, wrapping the
 // texts the same way. The direct drawing takes its query, its positions and its page frame from
 // the list's own layout, so each list is one entry of `listCases()`. Printed at the end against
-// the limits: at most 3 s for a list to PDF, and within 1.5x of its direct drawing.
+// the goals: each list within 1.25x of its direct drawing, the collection list in at most 3 s.
 //
 //   build/bench/bench_lists [--benchmark_filter=Incident...]
 #include "data/context.h"
@@ -45,8 +45,7 @@ using bench::PrintedMessages;
 namespace {
 
 constexpr int Records = 10000;
-constexpr double LimitSeconds = 3.0;
-constexpr double LimitRatio = 1.5;
+constexpr double LimitRatio = 1.25;
 const QString OrganisationName = QStringLiteral("Jadranka d.o.o.");
 
 PrintedMessages& messages()
@@ -78,6 +77,7 @@ struct ListCase
     QString procedure;
     TableId table;
     std::function<void(Record&, int)> fill;
+    double limitSeconds = 0; // the goal for the whole list to PDF (0: none)
 };
 
 const std::vector<ListCase>& listCases()
@@ -90,7 +90,8 @@ const std::vector<ListCase>& listCases()
              r.set(GGZB::OPIS, description(i, 250));
              r.set(GGZB::STATUSZB, 1);
              r.set(GGZB::PTEMELJVRSTA, 1);
-         }},
+         },
+         3.0},
         {"Incident", "incidents", lists::Incidents, TableId::GGIncident,
          [](Record& r, int i) {
              r.set(GGINC::BROJINC, quint32(i));
@@ -423,8 +424,11 @@ void reportLimits(const bench::TimeReporter& reporter)
         if (pdf < 0 || direct <= 0)
             continue;
         const double ratio = pdf / direct;
-        std::printf("\n%s list of %d %s to PDF: %.2f s (limit %.1f s) %s\n", list.label.c_str(), Records,
-                    list.rows, pdf, LimitSeconds, pdf <= LimitSeconds ? "ok" : "OVER");
+        if (list.limitSeconds > 0)
+            std::printf("\n%s list of %d %s to PDF: %.2f s (limit %.1f s) %s\n", list.label.c_str(), Records,
+                        list.rows, pdf, list.limitSeconds, pdf <= list.limitSeconds ? "ok" : "OVER");
+        else
+            std::printf("\n%s list of %d %s to PDF: %.2f s\n", list.label.c_str(), Records, list.rows, pdf);
         std::printf("Against the same rows drawn directly (%.2f s): %.2fx (limit %.1fx) %s\n", direct, ratio,
                     LimitRatio, ratio <= LimitRatio ? "ok" : "OVER");
     }

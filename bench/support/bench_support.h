@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -130,39 +131,90 @@ public:
     }
 };
 
+// What a benchmark must reach: at most `ratio` times its raw twin, and at most `seconds` per
+// iteration (0: no such limit).
+struct Goal
+{
+    double ratio = 0;
+    double seconds = 0;
+};
+
 // The console report, then a table of each "NAME/kalvion…" benchmark's time per iteration beside
-// its "NAME/raw…" twin and their ratio; `rawTitle` heads the twin's column ("raw sqlite").
+// its "NAME/raw…" twin, their ratio and the goal set for it; `rawTitle` heads the twin's column
+// ("raw sqlite"). A goal is set with the name without "/kalvion" ("FirstRows/100000").
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     explicit RatioReporter(const char* rawTitle) : m_rawTitle(rawTitle) {}
+    void setGoal(const std::string& name, Goal goal) { m_goals[name] = goal; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                m_times[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.real_accumulated_time / double(r.iterations)};
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-36s %14s %14s %8s\n", "work", "kalvion", m_rawTitle, "ratio");
+        std::printf("\n%-36s %14s %14s %8s  %-22s %s\n", "work", "kalvion", m_rawTitle, "ratio", "goal", "met");
         for (const auto& [name, time] : m_times) {
             const auto slash = name.find("/kalvion");
             if (slash == std::string::npos)
                 continue;
             const std::string base = name.substr(0, slash);
-            const auto raw = m_times.find(base + "/raw" + name.substr(slash + 8));
+            const std::string rest = name.substr(slash + 8);
+            const auto raw = m_times.find(base + "/raw" + rest);
             if (raw == m_times.end())
                 continue;
-            std::printf("%-36s %14.3f %14.3f %8.2f\n", base.c_str(), time, raw->second, time / raw->second);
+            const double ratio = time.shown / raw->second.shown;
+            const std::string work = base + rest;
+            std::string goal;
+            std::string met;
+            if (const auto g = m_goals.find(work); g != m_goals.end()) {
+                char text[64] = "";
+                bool reached = true;
+                if (g->second.ratio > 0) {
+                    std::snprintf(text, sizeof text, "<= %.2fx", g->second.ratio);
+                    reached = reached && ratio <= g->second.ratio;
+                }
+                if (g->second.seconds > 0) {
+                    char limit[32];
+                    std::snprintf(limit, sizeof limit, "%s<= %g ms", text[0] ? ", " : "", g->second.seconds * 1000);
+                    std::strncat(text, limit, sizeof text - std::strlen(text) - 1);
+                    reached = reached && time.seconds <= g->second.seconds;
+                }
+                goal = text;
+                met = reached ? "yes" : "NO";
+            }
+            std::printf("%-36s %14.3f %14.3f %8.2f  %-22s %s\n", work.c_str(), time.shown, raw->second.shown, ratio,
+                        goal.c_str(), met.c_str());
         }
         std::fflush(stdout);
     }
 
 private:
+    struct Times
+    {
+        double shown = 0;   // in the benchmark's unit
+        double seconds = 0; // per iteration
+    };
     const char* m_rawTitle;
-    std::map<std::string, double> m_times;
+    std::map<std::string, Times> m_times;
+    std::map<std::string, Goal> m_goals;
 };
+
+// The folder where generated data files are kept between runs (under the build folder, so
+// that a large fixture is made once), or a temporary one when the build gives none.
+inline QString fixtureFolder(const QString& name)
+{
+#ifdef KALVION_BENCH_DATA
+    const QString folder = QDir(QStringLiteral(KALVION_BENCH_DATA)).filePath(name);
+#else
+    const QString folder = QDir::temp().filePath(QStringLiteral("kalvion-bench-data/") + name);
+#endif
+    QDir().mkpath(folder);
+    return folder;
+}
 
 } // namespace kalvion::bench

@@ -1,7 +1,14 @@
-// The generic browse over a register of 1,000 and of 100,000 records: the time to the first rows
-// of a freshly opened window, a locator jump, a tab switch, and the heap a window holds, each
-// "…/kalvion" beside a "…/raw" twin doing the queries that step needs with the sqlite3 C API on
-// the same file. The data is generated once per run (raw inserts, a few seconds).
+// The generic browse over a register of 1,000, 100,000 and 1,000,000 records: the time to the
+// first rows of a freshly opened window, a locator jump, a tab switch, and the heap a window
+// holds, each "…/kalvion" beside a "…/raw" twin with the sqlite3 C API on the same file. The twins:
+//   FirstRows    opens a connection, counts the rows and reads the first page of 100 rows;
+//   LocatorJump  counts the rows before the typed prefix and reads the page from it;
+//   TabSwitch    counts the rows, finds the highlighted record, counts the rows before it in the
+//                other order and reads the page from it;
+//   WindowHeap   a connection that counts the rows and keeps the first page of decoded rows.
+// As in the program, a context of the frame's is open on the file throughout.
+// The table at the end gives the ratios beside the goals. The files are generated once (raw
+// inserts) and kept under the build folder (bench-data/) for the next run.
 #include "support/bench_support.h"
 
 #include "data/context.h"
@@ -64,6 +71,16 @@ struct Register
         sqlite3_busy_timeout(raw, 10000);
         if (!store::registerCollation(raw))
             return false;
+        {
+            Stmt count(raw, "SELECT COUNT(*) FROM GGRIZIK");
+            const long long have = single(count.s);
+            if (have == records)
+                return true; // kept from an earlier run
+            if (have != 0) {
+                Stmt clear(raw, "DELETE FROM GGRIZIK");
+                sqlite3_step(clear.s);
+            }
+        }
         const std::string description(180, 'o');
         return bench::insertRows(raw,
                                  "INSERT INTO GGRIZIK (BROJRIZ, NAZIV, OPIS, BROJPR, BROJZB, OPASNOST, VJEROJATNOST, "
@@ -78,21 +95,33 @@ struct Register
                                      sqlite3_bind_int(s, 6, 80000 + i % 3000);
                                  });
     }
+    // The frame's own context, open on the file while the program runs, as it is in the program.
+    bool openFrame()
+    {
+        QDir::setCurrent(dir);
+        frame = std::make_unique<DataContext>(frameMessages, store::chosenLocation());
+        return frame->table(TableId::GGRizik).open() == Outcome::Done;
+    }
+    PrintedMessages frameMessages;
+    std::unique_ptr<DataContext> frame;
+
     ~Register()
     {
+        frame.reset();
         if (raw)
             sqlite3_close(raw);
     }
 };
 
-QTemporaryDir* g_dir = nullptr;
-Register* g_small = nullptr;
-Register* g_big = nullptr;
+std::vector<std::unique_ptr<Register>>* g_registers = nullptr;
 PrintedMessages* g_messages = nullptr;
 
 Register& reg(const benchmark::State& state)
 {
-    return state.range(0) == g_big->size ? *g_big : *g_small;
+    for (auto& r : *g_registers)
+        if (r->size == state.range(0))
+            return *r;
+    return *g_registers->front();
 }
 
 BrowseDecl riskBrowse()
@@ -132,7 +161,7 @@ const char* const SelectColumns = "SELECT KV_ID, KV_REV, BROJRIZ, NAZIV, OPIS, B
 
 // ---------------------------------------------------------------------------------------------
 
-void BM_FirstRows_kalvion(benchmark::State& state)
+void firstRowsKalvion(benchmark::State& state)
 {
     Register& r = reg(state);
     QDir::setCurrent(r.dir);
@@ -145,7 +174,7 @@ void BM_FirstRows_kalvion(benchmark::State& state)
     }
 }
 
-void BM_FirstRows_raw(benchmark::State& state)
+void firstRowsRaw(benchmark::State& state)
 {
     Register& r = reg(state);
     const QByteArray file = QDir(r.dir).filePath(QStringLiteral("kalvion.db")).toUtf8();
@@ -165,7 +194,7 @@ void BM_FirstRows_raw(benchmark::State& state)
     }
 }
 
-void BM_LocatorJump_kalvion(benchmark::State& state)
+void locatorJumpKalvion(benchmark::State& state)
 {
     Register& r = reg(state);
     QDir::setCurrent(r.dir);
@@ -179,7 +208,7 @@ void BM_LocatorJump_kalvion(benchmark::State& state)
     }
 }
 
-void BM_LocatorJump_raw(benchmark::State& state)
+void locatorJumpRaw(benchmark::State& state)
 {
     Register& r = reg(state);
     Stmt before(r.raw, "SELECT COUNT(*) FROM GGRIZIK WHERE NAZIV COLLATE KV_HR_CI < ?");
@@ -194,7 +223,7 @@ void BM_LocatorJump_raw(benchmark::State& state)
     }
 }
 
-void BM_TabSwitch_kalvion(benchmark::State& state)
+void tabSwitchKalvion(benchmark::State& state)
 {
     Register& r = reg(state);
     QDir::setCurrent(r.dir);
@@ -209,7 +238,7 @@ void BM_TabSwitch_kalvion(benchmark::State& state)
     }
 }
 
-void BM_TabSwitch_raw(benchmark::State& state)
+void tabSwitchRaw(benchmark::State& state)
 {
     // The same work by hand: count, the highlighted record's row in the new order, its page.
     Register& r = reg(state);
@@ -249,7 +278,7 @@ void BM_TabSwitch_raw(benchmark::State& state)
 // (heap_open_kB), and after a scroll through the whole list in screen steps and both tabs
 // (heap_kB). SQLite's page cache of the window's connection is part of it; it is bounded by the
 // connection's cache size, not by the table.
-void BM_WindowHeap_kalvion(benchmark::State& state)
+void windowHeapKalvion(benchmark::State& state)
 {
     Register& r = reg(state);
     QDir::setCurrent(r.dir);
@@ -277,7 +306,7 @@ void BM_WindowHeap_kalvion(benchmark::State& state)
     state.counters["heap_open_kB"] = double(opened) / 1024.0;
 }
 
-void BM_WindowHeap_raw(benchmark::State& state)
+void windowHeapRaw(benchmark::State& state)
 {
     // A program on a connection of its own that counts the rows and keeps the first page of
     // decoded rows: the store's page cache filled by the count is part of what it holds.
@@ -313,19 +342,42 @@ void BM_WindowHeap_raw(benchmark::State& state)
     state.counters["heap_kB"] = double(held) / 1024.0;
 }
 
-void sizes(benchmark::internal::Benchmark* b)
+constexpr int Sizes[] = {1000, 100000, 1000000};
+
+void registerAll()
 {
-    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    using Fn = void (*)(benchmark::State&);
+    const struct
+    {
+        const char* work;
+        Fn kalvion;
+        Fn raw;
+        int iterations;
+    } works[] = {{"FirstRows", firstRowsKalvion, firstRowsRaw, 0},
+                 {"LocatorJump", locatorJumpKalvion, locatorJumpRaw, 0},
+                 {"TabSwitch", tabSwitchKalvion, tabSwitchRaw, 0},
+                 {"WindowHeap", windowHeapKalvion, windowHeapRaw, 3}};
+    for (const auto& w : works) {
+        for (const char* side : {"kalvion", "raw"}) {
+            for (int size : Sizes) {
+                const std::string name = std::string(w.work) + "/" + side;
+                auto* b = benchmark::RegisterBenchmark(name.c_str(), side[0] == 'k' ? w.kalvion : w.raw)
+                              ->Arg(size)
+                              ->Unit(benchmark::kMillisecond);
+                if (w.iterations > 0)
+                    b->Iterations(w.iterations);
+            }
+        }
+    }
 }
 
-BENCHMARK(BM_FirstRows_kalvion)->Apply(sizes);
-BENCHMARK(BM_FirstRows_raw)->Apply(sizes);
-BENCHMARK(BM_LocatorJump_kalvion)->Apply(sizes);
-BENCHMARK(BM_LocatorJump_raw)->Apply(sizes);
-BENCHMARK(BM_TabSwitch_kalvion)->Apply(sizes);
-BENCHMARK(BM_TabSwitch_raw)->Apply(sizes);
-BENCHMARK(BM_WindowHeap_kalvion)->Apply(sizes)->Iterations(3);
-BENCHMARK(BM_WindowHeap_raw)->Apply(sizes)->Iterations(3);
+void setGoals(bench::RatioReporter& r)
+{
+    r.setGoal("FirstRows/100000", {2.0, 0.050});
+    r.setGoal("FirstRows/1000000", {2.0, 0.050});
+    r.setGoal("LocatorJump/1000000", {0, 0.020});
+    r.setGoal("TabSwitch/1000000", {0, 0.050});
+}
 
 } // namespace
 
@@ -334,24 +386,27 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
     PrintedMessages messages;
     g_messages = &messages;
-    Register small;
-    Register big;
+    std::vector<std::unique_ptr<Register>> registers;
     QElapsedTimer timer;
     timer.start();
-    if (!small.create(dir.filePath(QStringLiteral("small")), 1000) ||
-        !big.create(dir.filePath(QStringLiteral("big")), 100000)) {
-        std::fprintf(stderr, "could not generate the registers\n");
-        return 1;
+    for (int size : Sizes) {
+        registers.push_back(std::make_unique<Register>());
+        if (!registers.back()->create(bench::fixtureFolder(QStringLiteral("browse-%1").arg(size)), size) ||
+            !registers.back()->openFrame()) {
+            std::fprintf(stderr, "could not generate the registers\n");
+            return 1;
+        }
     }
-    std::fprintf(stderr, "generated 1,000 and 100,000 risks in %.1f s\n", timer.elapsed() / 1000.0);
-    g_small = &small;
-    g_big = &big;
+    std::fprintf(stderr, "registers of 1,000, 100,000 and 1,000,000 risks ready in %.1f s\n",
+                 timer.elapsed() / 1000.0);
+    g_registers = &registers;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    registerAll();
+    bench::RatioReporter reporter("raw sqlite");
+    setGoals(reporter);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     QDir::setCurrent(QDir::tempPath());
     return 0;

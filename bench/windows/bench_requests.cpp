@@ -1,7 +1,10 @@
 // The requests browse narrowed to one kind on its "po vrsti" tab, over 1,000 and 100,000 requests
 // spread evenly over the eight kinds: the time from opening the window to the first rows of the
 // chosen kind (limit 50 ms at 100,000), and the heap the window holds (flat in the table's size),
-// each "…/kalvion" beside a "…/raw" twin doing the same queries with the sqlite3 C API.
+// each "…/kalvion" beside a "…/raw" twin doing the same queries with the sqlite3 C API (it opens
+// a connection, counts and reads the first tab's page, then counts the kind's rows and reads its
+// page). As in the program, a context of the frame's is open on the file throughout. The table at
+// the end gives the ratios beside the goal (at most 2x the twin at 100,000).
 #include "support/bench_support.h"
 
 #include "data/context.h"
@@ -20,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using namespace kalvion;
@@ -96,7 +100,7 @@ BrowseWindow* openOnKind()
     return w;
 }
 
-void BM_KindTabFirstRows_kalvion(benchmark::State& state)
+void kindTabKalvion(benchmark::State& state)
 {
     QDir::setCurrent(reg(state).dir);
     size_t held = 0;
@@ -115,7 +119,7 @@ void BM_KindTabFirstRows_kalvion(benchmark::State& state)
     state.counters["heap_kB"] = double(held) / 1024.0;
 }
 
-void BM_KindTabFirstRows_raw(benchmark::State& state)
+void kindTabRaw(benchmark::State& state)
 {
     const QByteArray file = QDir(reg(state).dir).filePath(QStringLiteral("kalvion.db")).toUtf8();
     for (auto _ : state) {
@@ -140,8 +144,21 @@ void sizes(benchmark::internal::Benchmark* b)
     b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_KindTabFirstRows_kalvion)->Apply(sizes);
-BENCHMARK(BM_KindTabFirstRows_raw)->Apply(sizes);
+void registerAll()
+{
+    benchmark::RegisterBenchmark("KindTabFirstRows/kalvion", kindTabKalvion)->Apply(sizes);
+    benchmark::RegisterBenchmark("KindTabFirstRows/raw", kindTabRaw)->Apply(sizes);
+}
+
+// The frame's own context, open on the register's file while the benchmarks run.
+std::unique_ptr<DataContext> openFrame(const Register& r, MessageService& messages)
+{
+    QDir::setCurrent(r.dir);
+    auto c = std::make_unique<DataContext>(messages, store::chosenLocation());
+    if (c->table(TableId::GGZahtjev).open() != Outcome::Done)
+        return nullptr;
+    return c;
+}
 
 } // namespace
 
@@ -166,9 +183,16 @@ int main(int argc, char** argv)
                  timer.elapsed() / 1000.0);
     g_small = &small;
     g_big = &big;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    {
+        std::unique_ptr<DataContext> smallFrame = openFrame(small, messages);
+        std::unique_ptr<DataContext> bigFrame = openFrame(big, messages);
+        benchmark::Initialize(&argc, argv);
+        registerAll();
+        bench::RatioReporter reporter("raw sqlite");
+        reporter.setGoal("KindTabFirstRows/100000", {2.0, 0.050});
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+    }
     QDir::setCurrent(QDir::tempPath());
     return 0;
 }

@@ -220,8 +220,10 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     const TableDef& t = logTable();
 
     // The last record gives the next number and the value this record chains to.
-    const QString lastSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
-                                .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), t.diskName);
+    // The statements' texts are made once: they are looked up by their text for every record.
+    static const QString lastSql =
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
+            .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), logTable().diskName);
     store::Connection& connection = *context.connection();
     store::Query* last = connection.cached(lastSql);
     if (!last) {
@@ -244,7 +246,7 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     }
 
     Record log(TableId::GGLog);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = context.transactionTime();
     log.set(GGLOG::BROJLOG, highest + 1);
     log.set(GGLOG::DATUM, dates::fromDate(now.date()));
     log.set(GGLOG::SAT, dates::fromTime(now.time()));
@@ -255,12 +257,14 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     log.set(GGLOG::BROJDOK, number);
     const QByteArray chain = chainValue(previous, log);
 
-    QStringList marks;
-    for (int i = 0; i <= int(t.fields.size()); ++i)
-        marks << QStringLiteral("?");
-    store::Query* insert =
-        connection.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(t.diskName, logColumns(), marks.join(QStringLiteral(", "))));
+    static const QString insertSql = [] {
+        QStringList marks;
+        for (int i = 0; i <= int(logTable().fields.size()); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(logTable().diskName, logColumns(), marks.join(QStringLiteral(", ")));
+    }();
+    store::Query* insert = connection.cached(insertSql);
     if (!insert)
         return failed(context);
     store::QueryUse use(insert);

@@ -3,6 +3,7 @@
 #include "private_files.h"
 #include "store/collation.h"
 #include "store/guard.h"
+#include "store/idle_connections.h"
 #include "store/schema.h"
 #include "store/sqlite_connection.h"
 
@@ -48,7 +49,53 @@ DataContext::~DataContext()
     // Table managers hold prepared statements of the connection: release them first.
     for (auto& t : m_tables)
         t.reset();
-    dropConnection();
+    if (!putConnectionAside())
+        dropConnection();
+}
+
+// A sound file's connection, written through and checked, is kept for the next context on the
+// file (see store/idle_connections.h). False when it may not be kept.
+bool DataContext::putConnectionAside()
+{
+    if (!m_connected || !m_connection || m_location.backend != store::Backend::Sqlite ||
+        m_transactionDepth > 0 || m_readOnly || m_damaged)
+        return false;
+    if (m_liveCounted) {
+        m_liveCounted = false;
+        store::connectionClosed(m_file);
+    }
+    store::IdleConnection idle{m_file, false, false, m_connectionName, std::move(m_connection), m_handle};
+    if (!store::putAside(idle)) {
+        m_connection = std::move(idle.connection);
+        return false;
+    }
+    m_handle = nullptr;
+    m_connected = false;
+    return true;
+}
+
+// Takes over a connection another context kept for this file; false when there is none.
+bool DataContext::takeConnectionAside()
+{
+    std::optional<store::IdleConnection> idle = store::takeAside(m_file, false, false);
+    if (!idle)
+        return false;
+    m_connectionName = idle->qtName;
+    m_connection = std::move(idle->connection);
+    m_handle = idle->handle;
+    m_connection->setLastError({});
+    m_connection->setLockWait(m_lockWait);
+    m_connected = true;
+    countLive();
+    return true;
+}
+
+void DataContext::countLive()
+{
+    if (m_liveCounted || m_location.backend != store::Backend::Sqlite)
+        return;
+    m_liveCounted = true;
+    store::connectionOpened(m_file);
 }
 
 TableManager& DataContext::table(TableId id)
@@ -89,6 +136,10 @@ void DataContext::setLockWait(int ms)
 
 void DataContext::dropConnection()
 {
+    if (m_liveCounted) {
+        m_liveCounted = false;
+        store::connectionClosed(m_file);
+    }
     m_connection.reset();
     m_handle = nullptr;
     m_connected = false;
@@ -123,6 +174,8 @@ Outcome DataContext::openConnection(const QString& fileLabel)
     m_damaged = known == store::FileState::Damaged;
     // A file that cannot be written, or whose folder cannot take the journal files, is read.
     m_readOnly = existed && (m_damaged || !store::writable(m_file));
+    if (existed && known == store::FileState::Sound && !m_readOnly && takeConnectionAside())
+        return Outcome::Done;
     // A new file is private from the start; the journal files SQLite keeps next to it take its
     // permissions, as they take those of an existing file.
     const bool created = !existed && ensurePrivateFile(m_file);
@@ -179,6 +232,7 @@ Outcome DataContext::openConnection(const QString& fileLabel)
     if (!existed)
         store::remember(m_file, store::FileState::Sound);
     m_connected = true;
+    countLive();
     return Outcome::Done;
 }
 
@@ -330,6 +384,15 @@ quint64 DataContext::dataStamp()
     return m_generation;
 }
 
+QDateTime DataContext::transactionTime()
+{
+    if (m_transactionDepth == 0)
+        return QDateTime::currentDateTime();
+    if (!m_transactionTime.isValid())
+        m_transactionTime = QDateTime::currentDateTime();
+    return m_transactionTime;
+}
+
 DataContext::ReadStamp DataContext::readStamp() const
 {
     return {m_generation, processCommits.load(std::memory_order_acquire)};
@@ -360,6 +423,7 @@ Transaction::Transaction(DataContext& context) : m_context(context)
     }
     context.m_transactionDepth = 1;
     context.m_transactionFailed = false;
+    context.m_transactionTime = QDateTime();
     context.touch();
     m_begun = true;
     m_outer = true;

@@ -10,6 +10,7 @@
 #include "table_manager.h"
 #include "types.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -88,6 +89,11 @@ public:
         bool operator==(const ReadStamp&) const = default;
     };
     ReadStamp readStamp() const;
+    // The local time of the open write transaction, read when first asked, so that the log
+    // records of one transaction carry one moment and the clock and time zone are read once
+    // per transaction, not per record; outside a transaction the time now.
+    QDateTime transactionTime();
+
     // Marks this context's own write (called by the table managers).
     void touch() { ++m_generation; }
 
@@ -116,6 +122,9 @@ private:
     bool readSchema(QSet<QString>& present);
     Outcome prepareFile(const QString& fileLabel, const QSet<QString>& present);
     void dropConnection();
+    bool putConnectionAside();
+    bool takeConnectionAside();
+    void countLive();
     bool execute(const QString& sql);
 
     MessageService& m_service;
@@ -136,6 +145,8 @@ private:
     bool m_transactionFailed = false;
     bool m_activityLogged = true;
     QByteArray m_pendingRolePassword;
+    QDateTime m_transactionTime; // of the open write transaction, once read
+    bool m_liveCounted = false; // counted among the file's open connections (idle_connections.h)
     store::StoreError m_lastError;
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };

@@ -47,6 +47,20 @@ public:
     // Every field 0 or empty; forgets the stored identity.
     void clear();
 
+    // A record as the store reads it back, built in one pass: `read(i)` gives field i's value
+    // (qint64, or the QString as stored; texts were composed and trimmed when they were written,
+    // so they are kept as read).
+    template <class Read> static Record fromStore(TableId table, qint64 rowId, qint64 revision, Read&& read)
+    {
+        Record r(table, Unfilled{});
+        const int n = int(r.table().fields.size());
+        r.m_values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r.m_values.append(read(i));
+        r.setStoredIdentity(rowId, revision);
+        return r;
+    }
+
     // Same field values (trailing spaces never count); the stored identity is not compared.
     bool sameValues(const Record& other) const;
     bool operator==(const Record& other) const { return sameValues(other); }
@@ -62,6 +76,11 @@ public:
     }
 
 private:
+    struct Unfilled
+    {
+    };
+    Record(TableId table, Unfilled) : m_table(table) {}
+
     TableId m_table;
     QList<QVariant> m_values;
     qint64 m_rowId = 0;

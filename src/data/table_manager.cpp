@@ -7,6 +7,7 @@
 #include "relation_manager.h"
 #include "store/schema.h"
 #include "store/statements.h"
+#include "table_state.h"
 #include "text.h"
 
 #include <QElapsedTimer>
@@ -16,64 +17,6 @@
 namespace kalvion {
 
 using store::Statement;
-
-struct TableManager::State
-{
-    enum class Mode { Start, End, Value, Row };
-    struct Position
-    {
-        Mode mode = Mode::Start;
-        int key = -1;           // -1: stored order
-        QList<QVariant> values; // Mode::Value: the key value positioned on
-    };
-    struct Anchor
-    {
-        QList<QVariant> values;
-        qint64 rowId = 0;
-    };
-
-    explicit State(TableId table) : lastRow(table) {}
-
-    Position position;
-    // Mode::Row: the record last read; the position is just after (or before) it.
-    Record lastRow;
-    // Records read ahead in the current direction, valid while nothing may have changed.
-    QList<Record> ahead;
-    bool aheadForward = true;
-    DataContext::ReadStamp aheadStamp;
-    QElapsedTimer aheadChecked;
-    int batch = 1;
-    // Known rows of list windows per key: offset -> the row at that offset.
-    QHash<int, QMap<qint64, Anchor>> anchors;
-    quint64 anchorStamp = 0;
-    store::Statements statements;
-
-    void resetReading()
-    {
-        ahead.clear();
-        batch = 1;
-    }
-};
-
-namespace {
-
-// At most 64 anchors per key: beyond that every second one goes, which keeps them spread over
-// the table and the memory of a list independent of the table's size.
-template <class Anchors> void thinOut(Anchors& anchors)
-{
-    if (anchors.size() < 64)
-        return;
-    bool drop = false;
-    for (auto it = anchors.begin(); it != anchors.end();) {
-        if (drop)
-            it = anchors.erase(it);
-        else
-            ++it;
-        drop = !drop;
-    }
-}
-
-} // namespace
 
 TableManager::TableManager(DataContext& context, TableId table)
     : m_context(context), m_table(table), m_record(table), m_state(std::make_unique<State>(table))
@@ -121,6 +64,8 @@ void TableManager::forgetReads()
 {
     m_state->resetReading();
     m_state->anchors.clear();
+    m_state->samples.clear();
+    m_state->counted = -1;
     m_state->position = {};
     m_state->lastRow = Record(m_table);
 }
@@ -320,135 +265,6 @@ quint32 TableManager::highestBelow(KeyRef key, quint32 ceiling)
     if (q->failed())
         reportReadFailure(q);
     return 0;
-}
-
-qint64 TableManager::count()
-{
-    if (!requireOpen())
-        return 0;
-    store::Query* q =
-        statements().get(m_context, Statement::Count, -1, 0, [&] { return store::countSql(def()); });
-    if (!q) {
-        reportReadFailure();
-        return 0;
-    }
-    store::QueryUse use(q);
-    if (q->step())
-        return q->int64(0);
-    reportReadFailure(q);
-    return 0;
-}
-
-// A window of a list. Offsets are counted in the key's order; the rows of windows already read
-// (and the rows locators landed on) serve as anchors, so that reading on from a known row seeks
-// in the key's index instead of counting every row before the window. Anchors are forgotten as
-// soon as the stored data changes.
-QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
-{
-    Q_ASSERT(key.table == m_table);
-    QList<Record> rows;
-    if (limit <= 0 || offset < 0 || !requireOpen())
-        return rows;
-    State& st = *m_state;
-    const quint64 stamp = m_context.dataStamp();
-    if (stamp != st.anchorStamp) {
-        st.anchors.clear();
-        st.anchorStamp = stamp;
-    }
-    QMap<qint64, State::Anchor>& anchors = st.anchors[key.index];
-    auto it = anchors.upperBound(offset);
-    const bool anchored = it != anchors.begin();
-    const TableDef& t = def();
-    store::Query* q = statements().get(m_context, Statement::Page, key.index, anchored ? 1 : 0,
-                                       [&] { return store::pageSql(t, key.index, anchored); });
-    if (!q) {
-        reportReadFailure();
-        return rows;
-    }
-    store::QueryUse use(q);
-    int bind = 0;
-    qint64 skip = offset;
-    if (anchored) {
-        --it;
-        for (const QVariant& v : it->values)
-            q->bind(bind++, v);
-        q->bind(bind++, it->rowId);
-        skip = offset - it.key();
-    }
-    q->bind(bind++, qint64(limit));
-    q->bind(bind, skip);
-    rows.reserve(limit);
-    while (q->step())
-        rows.append(q->record(m_table));
-    if (q->failed()) {
-        reportReadFailure(q);
-        return {};
-    }
-    if (!rows.isEmpty()) {
-        thinOut(anchors);
-        anchors.insert(offset, {store::keyValues(rows.first(), key.index), rows.first().rowId()});
-        anchors.insert(offset + rows.size() - 1,
-                       {store::keyValues(rows.last(), key.index), rows.last().rowId()});
-    }
-    return rows;
-}
-
-qint64 TableManager::rowsBefore(KeyRef key)
-{
-    Q_ASSERT(key.table == m_table);
-    return countBefore(key.index, store::keyValues(m_record, key.index));
-}
-
-qint64 TableManager::rowsBefore(KeyRef key, const QVariant& first)
-{
-    Q_ASSERT(key.table == m_table);
-    // The later components at their lowest (an empty text, the lowest number), so that only the
-    // first component decides.
-    const TableDef& t = def();
-    const auto& components = t.keys.at(key.index).components;
-    QList<QVariant> values;
-    for (int i = 0; i < components.size(); ++i) {
-        const bool isText = t.fields.at(components.at(i)).isText();
-        if (i == 0)
-            values << (isText ? QVariant(text::composed(first.toString())) : QVariant(first.toLongLong()));
-        else
-            values << (isText ? QVariant(QStringLiteral("")) : QVariant(std::numeric_limits<qint64>::min()));
-    }
-    return countBefore(key.index, values);
-}
-
-qint64 TableManager::countBefore(int key, const QList<QVariant>& values)
-{
-    if (!requireOpen())
-        return 0;
-    const TableDef& t = def();
-    store::Query* q =
-        statements().get(m_context, Statement::Before, key, 0, [&] { return store::beforeSql(t, key); });
-    if (!q) {
-        reportReadFailure();
-        return 0;
-    }
-    store::QueryUse use(q);
-    for (int i = 0; i < values.size(); ++i)
-        q->bind(i, values.at(i));
-    if (!q->step()) {
-        reportReadFailure(q);
-        return 0;
-    }
-    const qint64 n = q->int64(0);
-    // The first record at or after the probe is record n: a window read from there seeks to the
-    // probe instead of counting n records again (row ids start at 1, so 0 precedes them all).
-    State& st = *m_state;
-    const quint64 stamp = m_context.dataStamp();
-    if (stamp != st.anchorStamp) {
-        st.anchors.clear();
-        st.anchorStamp = stamp;
-    }
-    QMap<qint64, State::Anchor>& anchors = st.anchors[key];
-    thinOut(anchors);
-    if (!anchors.contains(n))
-        anchors.insert(n, {values, 0});
-    return n;
 }
 
 Outcome TableManager::reportReadFailure(store::Query* failed)

@@ -115,6 +115,8 @@ private:
     Outcome reportWriteFailure(int fallbackMessage, const QString& fileLabel);
     QString violatedKey(qint64 ownRow);
     qint64 countBefore(int key, const QList<QVariant>& values);
+    bool sampleReady(int key);
+    bool rankFromSample(int key, const QList<QVariant>& values, qint64& rank);
     void forgetReads();
 
     DataContext& m_context;

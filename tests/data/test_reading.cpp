@@ -30,6 +30,7 @@ private slots:
     void rowsBeforeForLocators_data();
     void rowsBeforeForLocators();
     void rowsBeforeOnTheFirstComponent();
+    void ranksAndWindowsOfALargeTable();
 };
 
 void TestReading::highestBelow()
@@ -352,3 +353,55 @@ void TestReading::rowsBeforeOnTheFirstComponent()
 
 KALVION_STORE_TEST_MAIN(TestReading)
 #include "test_reading.moc"
+
+// Past a thousand rows the rank of a key value and a far window come from a sample of the key's
+// order: the same rows and ranks as reading the whole order, in Croatian order, also after a
+// change moves every row.
+void TestReading::ranksAndWindowsOfALargeTable()
+{
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    const QStringList surnames{"Čulić", "Cvitan", "Ćosić", "Dragić", "Džambas", "Đurić", "šimić", "Sanja", "zec", "Žagar"};
+    constexpr quint32 Rows = 2345;
+    {
+        Transaction tx(f.context);
+        for (quint32 n = 1; n <= Rows; ++n)
+            QCOMPARE(addEmployee(f.context, n, surnames.at(n % surnames.size()) + QString(" %1").arg(n * 7919 % 10007)),
+                     Outcome::Done);
+        QVERIFY(tx.commit());
+    }
+    QList<Record> all;
+    rad.setPositionToStart(GGRAD::KPREZIMEIME);
+    while (rad.next() == Outcome::Done)
+        all << rad.record();
+    QCOMPARE(all.size(), int(Rows));
+
+    auto numbers = [](const QList<Record>& rows) {
+        QList<quint32> out;
+        for (const Record& r : rows)
+            out << r.get(GGRAD::SRADNIK);
+        return out;
+    };
+    const QList<qint64> probes{0, 1, 998, 999, 1000, 1001, 1500, 1999, 2000, 2001, Rows - 1};
+    for (int round = 0; round < 2; ++round) {
+        for (qint64 i : probes) {
+            rad.record() = all.at(i);
+            QCOMPARE(rad.rowsBefore(GGRAD::KPREZIMEIME), i);
+        }
+        // A far window first, then windows around the sample's points.
+        for (qint64 offset : {qint64(2300), qint64(1990), qint64(995), qint64(1000), qint64(0), qint64(2340)})
+            QCOMPARE(numbers(rad.readPage(GGRAD::KPREZIMEIME, offset, 20)), numbers(all.mid(offset, 20)));
+        // A typed prefix lands on the first of its letter.
+        const qint64 d = rad.rowsBefore(GGRAD::KPREZIMEIME, QString("dž"));
+        QVERIFY(all.at(d).get(GGRAD::PREZIMEIME).startsWith("Džambas"));
+        QVERIFY(!all.at(d - 1).get(GGRAD::PREZIMEIME).startsWith("Džambas"));
+        QCOMPARE(rad.rowsBefore(GGRAD::KPREZIMEIME, QString("žz")), qint64(all.size()));
+
+        // A record that sorts first moves every row by one.
+        QCOMPARE(addEmployee(f.context, Rows + 1 + round, "Aba"), Outcome::Done);
+        rad.setPositionToStart(GGRAD::KPREZIMEIME);
+        QCOMPARE(rad.next(), Outcome::Done);
+        all.prepend(rad.record());
+    }
+}

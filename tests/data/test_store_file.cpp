@@ -1,5 +1,6 @@
 // The database file itself: who may read it (private files and folders, shared groups), a file
-// that can only be read, a damaged file, a lock another program holds at open.
+// that can only be read, a damaged file, a lock another program holds at open, and the file let
+// go of when the program's last context closes.
 #include "store_fixture.h"
 
 #include "data/context.h"
@@ -104,6 +105,7 @@ private slots:
     void readOnlyStore();
     void damagedPage();
     void lockAtOpen();
+    void windowsShareTheFramesFile();
 };
 
 void TestStoreFile::privateFile_data()
@@ -381,4 +383,37 @@ void TestStoreFile::lockAtOpen()
 }
 
 QTEST_GUILESS_MAIN(TestStoreFile)
+// Windows opened and closed while the frame's context is open take over one another's connection;
+// they read what another program wrote meanwhile, and the file is let go of with the last context.
+void TestStoreFile::windowsShareTheFramesFile()
+{
+    TempWorkdir dir;
+    const QString file = dir.file("kalvion.db");
+    makeStore(file);
+    ScriptedMessages messages;
+    {
+        DataContext frame(messages, store::Location::embedded(file));
+        QCOMPARE(frame.table(TableId::GGZbirka).open(), Outcome::Done);
+        for (int window = 0; window < 3; ++window) {
+            DataContext c(messages, store::Location::embedded(file));
+            QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Done);
+            QCOMPARE(c.table(TableId::GGZbirka).count(), qint64(2 + window));
+            QCOMPARE(add(c, TableId::GGZbirka, [&](Record& r) { r.set(GGZB::BROJZB, 10 + window); }),
+                     Outcome::Done);
+        }
+        // Another connection writes and folds the log into the file.
+        QVERIFY(sql(frame, "INSERT INTO GGZBIRKA (BROJZB) VALUES (99)"));
+        QVERIFY(sql(frame, "PRAGMA wal_checkpoint(TRUNCATE)"));
+        DataContext c(messages, store::Location::embedded(file));
+        QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Done);
+        QCOMPARE(c.table(TableId::GGZbirka).count(), qint64(6));
+        QVERIFY(QFileInfo::exists(file + "-wal"));
+    }
+    QVERIFY(messages.empty());
+    // No connection is left behind: the log is folded in and removed, and the file can be switched
+    // to another journal mode, which needs it to be free.
+    QVERIFY(!QFileInfo::exists(file + "-wal"));
+    QVERIFY(rawExec(file, "PRAGMA journal_mode=DELETE"));
+}
+
 #include "test_store_file.moc"

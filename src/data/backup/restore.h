@@ -16,14 +16,14 @@ namespace kalvion::backup {
 struct RestoreResult
 {
     bool ok = false;
-    QString problem;        // in Croatian, when not ok
-    QString keptAside;      // where the replaced file is now (empty when there was none)
-    RowCounts rows;         // rows per table of the restored data
-    QDateTime taken;        // when the copy was taken (invalid when it does not say)
+    QString problem;             // in Croatian, when not ok
+    QString keptAside;           // where the replaced file is now (empty when there was none)
+    RowCounts rows;              // rows per table of the restored data
+    QDateTime taken;             // when the copy was taken (invalid when it does not say)
     activity::Head restoredHead; // the activity log's head in the copy
     activity::Head previousHead; // and in the data it replaced
-    QStringList leftBehind; // objects of the copy the program does not create, not restored
-    QStringList notes;      // in Croatian: leftovers of an earlier restore removed
+    QStringList leftBehind;      // objects of the copy the program does not create, not restored
+    QStringList notes;           // in Croatian: leftovers of an earlier restore removed
 };
 
 // "kalvion-prije-vracanja-2024-05-25-143012.db" beside the data file.

@@ -125,18 +125,11 @@ public:
 
     Record record(TableId table) const override
     {
-        Record r(table);
-        r.setStoredIdentity(int64(0), int64(1));
-        const auto& fields = r.table().fields;
-        const int n = int(fields.size());
-        for (int i = 0; i < n; ++i) {
+        const auto& fields = tableDef(table).fields;
+        return Record::fromStore(table, int64(0), int64(1), [&](int i) {
             const int column = i + FirstFieldColumn;
-            if (fields.at(i).isText())
-                r.setText(i, text(column));
-            else
-                r.setNumber(i, int64(column));
-        }
-        return r;
+            return fields.at(i).isText() ? QVariant(text(column)) : QVariant(int64(column));
+        });
     }
 
     int changes() const override { return m_changes; }

@@ -75,18 +75,13 @@ public:
 
     Record record(TableId table) const override
     {
-        Record r(table);
-        r.setStoredIdentity(sqlite3_column_int64(m_stmt, 0), sqlite3_column_int64(m_stmt, 1));
-        const auto& fields = r.table().fields;
-        const int n = int(fields.size());
-        for (int i = 0; i < n; ++i) {
-            const int column = i + FirstFieldColumn;
-            if (fields.at(i).isText())
-                r.setText(i, text(column));
-            else
-                r.setNumber(i, sqlite3_column_int64(m_stmt, column));
-        }
-        return r;
+        const auto& fields = tableDef(table).fields;
+        return Record::fromStore(table, sqlite3_column_int64(m_stmt, 0), sqlite3_column_int64(m_stmt, 1),
+                                 [&](int i) {
+                                     const int column = i + FirstFieldColumn;
+                                     return fields.at(i).isText() ? QVariant(text(column))
+                                                                  : QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+                                 });
     }
 
     int changes() const override { return sqlite3_changes(m_db); }

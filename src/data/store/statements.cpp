@@ -137,6 +137,27 @@ QString beforeSql(const TableDef& t, int key)
         .arg(t.diskName, columns(t, key, false), parameters(t, key, false));
 }
 
+QString sampleSql(const TableDef& t, int key, bool anchored)
+{
+    const QString names = keyColumns(t, key, true).mid(1).chopped(1);
+    if (!anchored)
+        return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(names, t.diskName, order(t, key, false));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 > %4 ORDER BY %5 LIMIT 1 OFFSET ?")
+        .arg(names, t.diskName, columns(t, key, true), parameters(t, key, true), order(t, key, false));
+}
+
+QString countFromSql(const TableDef& t, int key)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= %3 AND %4 < %5")
+        .arg(t.diskName, columns(t, key, true), parameters(t, key, true), columns(t, key, false),
+             parameters(t, key, false));
+}
+
+QString lessSql(const TableDef& t, int key)
+{
+    return QStringLiteral("SELECT CASE WHEN %1 < %1 THEN 1 ELSE 0 END").arg(parameters(t, key, false));
+}
+
 QString duplicateSql(const TableDef& t, int key)
 {
     return QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 <> ? LIMIT 1")

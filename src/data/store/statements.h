@@ -55,6 +55,9 @@ enum class Statement {
     ChildHas,
     ChildCascade,
     ChildDelete,
+    Sample,
+    CountFrom,
+    Less,
 };
 
 // Prepared statements of one table manager, prepared on first use and kept while the manager
@@ -92,6 +95,13 @@ QString highestSql(const TableDef& t, int key); // earlier components, ceiling
 QString countSql(const TableDef& t);
 QString pageSql(const TableDef& t, int key, bool anchored); // [components, KV_ID,] LIMIT, OFFSET
 QString beforeSql(const TableDef& t, int key);              // components
+// The key's components and KV_ID of one row: the first (not anchored), or the row `OFFSET` rows
+// after the anchor row. Anchored: components, KV_ID, OFFSET.
+QString sampleSql(const TableDef& t, int key, bool anchored);
+// Rows from a row on (itself included) whose key is below a value: components, KV_ID, components.
+QString countFromSql(const TableDef& t, int key);
+// 1 when one key value comes before another in the key's order, else 0: components, components.
+QString lessSql(const TableDef& t, int key);
 QString duplicateSql(const TableDef& t, int key);           // components, own KV_ID
 QString storedSql(const TableDef& t, int numberField);      // KV_ID -> KV_REV, number (0 if none)
 QString otherParentSql(const TableDef& t, int numberField); // number, own KV_ID

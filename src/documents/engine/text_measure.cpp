@@ -20,7 +20,7 @@ const TextMeasure::Face& TextMeasure::face(const FontSpec& spec)
     const QFont font = printFont(spec);
     QFontMetricsF metrics(font, milDevice());
     const Mils lineHeight = Mils(std::ceil(metrics.lineSpacing()));
-    m_faces.append(Face{spec, font, metrics, lineHeight, metrics.maxWidth()});
+    m_faces.append(Face{spec, font, metrics, lineHeight, metrics.maxWidth(), {}});
     m_last = int(m_faces.size()) - 1;
     return m_faces.last();
 }
@@ -64,9 +64,45 @@ bool isSeparator(QChar c)
 
 } // namespace
 
+bool TextMeasure::clearlyTooWide(const Face& face, QStringView paragraph, Mils width)
+{
+    if (qreal(paragraph.size()) * face.maxAdvance <= width)
+        return false;
+    const qreal limit = 2.0 * width + 2;
+    qreal summed = 0;
+    const qsizetype n = paragraph.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && paragraph.at(end).isSpace())
+            ++end;
+        while (end < n && !paragraph.at(end).isSpace())
+            ++end;
+        summed += pieceWidth(face, paragraph.mid(pos, end - pos));
+        if (summed > limit)
+            return true;
+        pos = end;
+    }
+    return false;
+}
+
 bool TextMeasure::fits(const Face& face, QStringView line, Mils width)
 {
     return qreal(line.size()) * face.maxAdvance <= width || face.metrics.horizontalAdvance(line.toString()) <= width;
+}
+
+qreal TextMeasure::pieceWidth(const Face& face, QStringView piece)
+{
+    // Bounded: a long document of ever new words never holds more than this many.
+    constexpr qsizetype MaxPieces = 1 << 16;
+    const QString key = piece.toString();
+    if (const auto it = face.pieces.constFind(key); it != face.pieces.constEnd())
+        return *it;
+    if (face.pieces.size() >= MaxPieces)
+        face.pieces.clear();
+    const qreal w = face.metrics.horizontalAdvance(key);
+    face.pieces.insert(key, w);
+    return w;
 }
 
 qsizetype TextMeasure::tokenBreak(const Face& face, QStringView token, Mils width)
@@ -89,7 +125,9 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
             lines.append(QString());
             continue;
         }
-        if (fits(face, paragraph, width)) {
+        // A paragraph whose pieces add up to far more than the width cannot fit, whatever the
+        // kerning between them: it is not shaped whole just to find that out.
+        if (!clearlyTooWide(face, paragraph, width) && fits(face, paragraph, width)) {
             lines.append(paragraph);
             continue;
         }
@@ -116,7 +154,7 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
             // for every token. Only a sum close to the width is settled by measuring the line.
             const qsizetype from = hasToken ? lineEnd : lineStart;
             const qreal base = hasToken ? lineWidth : 0;
-            const qreal summed = base + face.metrics.horizontalAdvance(all.mid(from, tokenEnd - from).toString());
+            const qreal summed = base + pieceWidth(face, all.mid(from, tokenEnd - from));
             const qreal margin = std::max<qreal>(2, width * 0.01);
             bool fitsLine = summed <= width - margin;
             if (!fitsLine && summed <= width + margin)
@@ -138,7 +176,7 @@ QStringList TextMeasure::wrap(const Face& face, const QString& text, Mils width)
             }
             lineStart = pos;
             lineEnd = tokenEnd;
-            lineWidth = face.metrics.horizontalAdvance(all.mid(lineStart, lineEnd - lineStart).toString());
+            lineWidth = pieceWidth(face, all.mid(lineStart, lineEnd - lineStart));
             hasToken = true;
             pos = tokenEnd;
         }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ public:
         QFontMetricsF metrics;
         Mils lineHeight;
         qreal maxAdvance; // no character is wider
+        // Widths of the pieces wrap() has measured (a token with the blanks before it): list
+        // texts repeat their words, and shaping a piece costs far more than looking it up.
+        mutable QHash<QString, qreal> pieces;
     };
 
     const Face& face(const FontSpec& spec);
@@ -37,6 +41,9 @@ public:
 
 private:
     bool fits(const Face& face, QStringView line, Mils width);
+    qreal pieceWidth(const Face& face, QStringView piece);
+    // Whether the paragraph's pieces alone add up to more than twice the width.
+    bool clearlyTooWide(const Face& face, QStringView paragraph, Mils width);
     // Where to break a token wider than `width`: after the last separator that fits, else after
     // the last character that fits (never 0).
     qsizetype tokenBreak(const Face& face, QStringView token, Mils width);
