@@ -3,8 +3,8 @@
 // it, on the same file in the same run. The limit: logged within 1.3x of unlogged.
 #include "support/bench_support.h"
 
-#include "data/context.h"
-#include "data/globals.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

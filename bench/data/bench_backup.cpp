@@ -8,7 +8,7 @@
 #include "support/bench_support.h"
 
 #include "data/backup/backup.h"
-#include "data/context.h"
+#include "data/records/context.h"
 
 #include <QDir>
 #include <QFile>

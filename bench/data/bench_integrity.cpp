@@ -4,7 +4,7 @@
 #include "generator.h"
 #include "support/bench_support.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "data/store/collation.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 // their dates spread over three years up to today, so that some hundreds are due or overdue.
 #include "support/bench_support.h"
 
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/obligations.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
+#include "data/rules/obligations.h"
+#include "data/values/dates.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

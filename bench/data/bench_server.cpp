@@ -12,7 +12,7 @@
 #include "generator.h"
 #include "support/bench_support.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "data/store/location.h"
 #include "data/store/transfer.h"
 

@@ -10,10 +10,10 @@
 #include "generator.h"
 #include "support/bench_support.h"
 
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/globals.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 #include "data/store/collation.h"
+#include "data/values/dates.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -2,10 +2,10 @@
 // Deterministic: the same scale gives the same data.
 #pragma once
 
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/table_manager.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
+#include "data/values/dates.h"
 
 #include <QDate>
 #include <QStringList>

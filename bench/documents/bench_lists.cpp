@@ -8,10 +8,10 @@
 // the goals: each list within 1.25x of its direct drawing, the collection list in at most 3 s.
 //
 //   build/bench/bench_lists [--benchmark_filter=Incident...]
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/picture.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
+#include "data/values/dates.h"
+#include "data/values/picture.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/page_frame.h"

@@ -4,9 +4,9 @@
 //   build/bench/bench_risk_sheet
 #include "support/bench_support.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/renderer.h"

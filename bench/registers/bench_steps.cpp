@@ -4,8 +4,8 @@
 #include "support/bench_support.h"
 #include "registers/processes/step_order.h"
 
-#include "data/context.h"
-#include "data/table_manager.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
 
 #include <QCoreApplication>
 #include <QDir>

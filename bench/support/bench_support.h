@@ -2,8 +2,8 @@
 // SQLite side of the "…/raw" twins, and a reporter that keeps each benchmark's time.
 #pragma once
 
-#include "data/context.h"
-#include "data/messages.h"
+#include "data/messages/messages.h"
+#include "data/records/context.h"
 
 #include <QDir>
 #include <QString>

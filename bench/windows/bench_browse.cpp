@@ -11,8 +11,8 @@
 // inserts) and kept under the build folder (bench-data/) for the next run.
 #include "support/bench_support.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 #include "data/store/collation.h"
 #include "windows/browse_window.h"
 #include "windows/record_list.h"

@@ -7,7 +7,7 @@
 // the end gives the ratios beside the goal (at most 2x the twin at 100,000).
 #include "support/bench_support.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "registers/registry.h"
 #include "windows/browse_window.h"
 #include "windows/record_list.h"

@@ -1,8 +1,8 @@
 #include "backup_job.h"
 
 #include "data/backup/backup.h"
-#include "data/context.h"
-#include "data/messages.h"
+#include "data/messages/messages.h"
+#include "data/records/context.h"
 
 #include <QDir>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "gate_window.h"
 #include "login.h"
 
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/text.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/values/text.h"
 #include "windows/icons.h"
 
 #include <QApplication>

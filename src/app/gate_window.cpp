@@ -1,7 +1,7 @@
 #include "gate_window.h"
 
-#include "data/context.h"
-#include "data/globals.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 #include "windows/dialog_units.h"
 
 #include <QApplication>

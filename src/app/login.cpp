@@ -3,15 +3,15 @@
 #include "gate_window.h"
 #include "new_password.h"
 
-#include "data/activity_log.h"
-#include "data/administrator_rule.h"
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/server_passwords.h"
+#include "data/activity/activity_log.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/rules/administrator_rule.h"
+#include "data/rules/server_passwords.h"
 #include "data/store/pg_connection.h"
 #include "data/store/pg_roles.h"
 #include "data/store/server_session.h"
-#include "data/text.h"
+#include "data/values/text.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -6,8 +6,8 @@
 
 #include "common/command_line.h"
 #include "common/console.h"
-#include "data/program_version.h"
-#include "data/qt_translation.h"
+#include "data/program/program_version.h"
+#include "data/program/qt_translation.h"
 #include "registers/registry.h"
 #include "platform/diagnostic_log.h"
 #include "windows/message_box.h"

@@ -2,15 +2,15 @@
 
 #include "gate_window.h"
 
-#include "data/activity_log.h"
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/password.h"
-#include "data/server_passwords.h"
+#include "data/activity/activity_log.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/rules/server_passwords.h"
 #include "data/store/pg_connection.h"
 #include "data/store/pg_roles.h"
 #include "data/store/server_session.h"
-#include "data/text.h"
+#include "data/values/password.h"
+#include "data/values/text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "password_job.h"
 
-#include "data/password.h"
 #include "data/store/pg_connection.h"
 #include "data/store/server_session.h"
+#include "data/values/password.h"
 
 #include <QThread>
 #include <memory>

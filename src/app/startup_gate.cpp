@@ -1,8 +1,8 @@
 #include "startup_gate.h"
 
-#include "data/administrator_rule.h"
-#include "data/context.h"
-#include "data/text.h"
+#include "data/records/context.h"
+#include "data/rules/administrator_rule.h"
+#include "data/values/text.h"
 
 namespace kalvion::app {
 

@@ -1,6 +1,6 @@
 // Where the program's warnings and errors are kept: a log file in the data folder and, where
 // there is one, the system journal. Every Qt message of the program's own categories
-// (data/log_categories.h) at warning level and above, and Qt's own critical and fatal messages,
+// (data/program/log_categories.h) at warning level and above, and Qt's own critical and fatal messages,
 // are written there as well as to the standard error stream.
 #pragma once
 

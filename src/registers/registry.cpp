@@ -12,7 +12,7 @@
 #include "requests/requests.h"
 #include "risks/risks.h"
 
-#include "data/messages.h"
+#include "data/messages/messages.h"
 #include "windows/browse_window.h"
 
 #include <QMdiArea>

@@ -11,9 +11,9 @@
 #include "window_fit.h"
 #include "window_relations.h"
 
-#include "data/activity_acts.h"
-#include "data/activity_log.h"
-#include "data/globals.h"
+#include "data/activity/activity_acts.h"
+#include "data/activity/activity_log.h"
+#include "data/program/globals.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

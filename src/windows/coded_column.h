@@ -5,7 +5,7 @@
 
 #include "declarations.h"
 
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
 
 #include <QList>
 #include <QString>

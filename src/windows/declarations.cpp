@@ -1,6 +1,6 @@
 #include "declarations.h"
 
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
 
 namespace kalvion {
 

@@ -5,8 +5,8 @@
 // filter value, lives in a shared_ptr captured by its handlers).
 #pragma once
 
-#include "data/record.h"
-#include "data/types.h"
+#include "data/dictionary/types.h"
+#include "data/records/record.h"
 #include "request.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // successfully in this register window; empty until the first successful save.
 #pragma once
 
-#include "data/record.h"
+#include "data/records/record.h"
 
 #include <QHash>
 #include <QString>

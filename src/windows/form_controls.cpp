@@ -1,6 +1,6 @@
 #include "form_controls.h"
 
-#include "data/dates.h"
+#include "data/values/dates.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

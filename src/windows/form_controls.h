@@ -4,8 +4,8 @@
 
 #include "declarations.h"
 
-#include "data/picture.h"
-#include "data/record.h"
+#include "data/records/record.h"
+#include "data/values/picture.h"
 
 #include <QString>
 

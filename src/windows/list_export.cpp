@@ -3,7 +3,7 @@
 #include "list_model.h"
 
 #include "data/export/csv_file.h"
-#include "data/picture.h"
+#include "data/values/picture.h"
 
 #include <QDir>
 

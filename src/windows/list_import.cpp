@@ -1,9 +1,9 @@
 #include "list_import.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
 #include "data/import/register_import.h"
-#include "data/plural.h"
+#include "data/records/context.h"
+#include "data/values/plural.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

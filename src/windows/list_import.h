@@ -5,7 +5,7 @@
 // is stored and every bad cell is listed in a report window that scrolls.
 #pragma once
 
-#include "data/types.h"
+#include "data/dictionary/types.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "list_model.h"
 
-#include "data/dictionary.h"
-#include "data/picture.h"
-#include "data/text.h"
+#include "data/dictionary/dictionary.h"
+#include "data/values/picture.h"
+#include "data/values/text.h"
 
 #include <QColor>
 

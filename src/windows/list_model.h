@@ -7,7 +7,7 @@
 #include "declarations.h"
 #include "dialog_units.h"
 
-#include "data/table_manager.h"
+#include "data/records/table_manager.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -2,7 +2,7 @@
 // "Pomoć" boxes, "|" as a line break.
 #pragma once
 
-#include "data/messages.h"
+#include "data/messages/messages.h"
 
 #include <QString>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "browse_window.h"
 
-#include "data/messages.h"
-#include "data/table_manager.h"
+#include "data/messages/messages.h"
+#include "data/records/table_manager.h"
 
 namespace kalvion {
 

@@ -1,11 +1,11 @@
 // The browse's copy button ("Kopiraj privolu", "Kopiraj zahtjev", "Kopiraj ugovor"): the highlighted record
-// is stored again under the next number (data/numbered_copy.h), the user is told the new number, and the list
+// is stored again under the next number (data/records/numbered_copy.h), the user is told the new number, and the list
 // is re-read with the copy highlighted.
 #pragma once
 
 #include "declarations.h"
 
-#include "data/numbered_copy.h"
+#include "data/records/numbered_copy.h"
 
 #include <QString>
 #include <atomic>

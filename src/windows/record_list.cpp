@@ -3,8 +3,8 @@
 #include "dialog_units.h"
 #include "icons.h"
 
-#include "data/dates.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/values/dates.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 
 #include "field_history.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 
 #include <memory>
 

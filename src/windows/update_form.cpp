@@ -6,9 +6,9 @@
 #include "form_controls.h"
 #include "window_relations.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -7,9 +7,9 @@
 #include "icons.h"
 #include "window_fit.h"
 
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/values/dates.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 
 #include "form_controls.h"
 
-#include "data/context.h"
-#include "data/dates.h"
+#include "data/records/context.h"
+#include "data/values/dates.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -7,7 +7,7 @@
 #include "button_keys.h"
 #include "window_relations.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -6,8 +6,8 @@
 #include "browse_window.h"
 #include "form_controls.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 
 #include <QLineEdit>
 #include <QPointer>

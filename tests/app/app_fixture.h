@@ -2,9 +2,9 @@
 // answered by a timer, and the program-wide values reset between cases.
 #pragma once
 
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/password.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/values/password.h"
 #include "support/scripted_messages.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 
 #include "app/frame.h"
-#include "data/dates.h"
+#include "data/values/dates.h"
 #include "support/temp_workdir.h"
 
 #include <QAction>

@@ -7,8 +7,8 @@
 #include "app/login.h"
 #include "app/platform.h"
 #include "app/startup.h"
-#include "data/activity_anchors.h"
-#include "data/settings.h"
+#include "data/activity/activity_anchors.h"
+#include "data/settings/settings.h"
 #include "support/temp_workdir.h"
 
 #include <QFile>

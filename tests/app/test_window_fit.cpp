@@ -5,9 +5,9 @@
 #include "app_fixture.h"
 
 #include "app/frame.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/settings.h"
+#include "data/dictionary/dictionary.h"
+#include "data/settings/settings.h"
+#include "data/values/dates.h"
 #include "registers/obligations/overview_window.h"
 #include "registers/registry.h"
 #include "support/temp_workdir.h"

@@ -2,8 +2,8 @@
 // records, raw SQL on the same file.
 #pragma once
 
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 #include "support/scripted_messages.h"
 #include "support/store_backend.h"
 #include "support/temp_workdir.h"

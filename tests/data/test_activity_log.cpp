@@ -2,10 +2,10 @@
 // the chain that finds a removed or altered log record.
 #include "store_fixture.h"
 
-#include "data/activity_anchors.h"
-#include "data/activity_log.h"
-#include "data/globals.h"
-#include "data/password.h"
+#include "data/activity/activity_anchors.h"
+#include "data/activity/activity_log.h"
+#include "data/program/globals.h"
+#include "data/values/password.h"
 
 using namespace kalvion;
 using namespace kalvion::test;

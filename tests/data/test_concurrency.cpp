@@ -6,7 +6,7 @@
 // of the program on the same kalvion.db.
 #include "store_fixture.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 
 #include <QCoreApplication>
 #include <QDir>

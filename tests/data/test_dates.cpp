@@ -1,5 +1,5 @@
 // Day numbers and times as the tables store them.
-#include "data/dates.h"
+#include "data/values/dates.h"
 
 #include <QTest>
 

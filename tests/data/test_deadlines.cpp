@@ -1,10 +1,10 @@
 // The deadline rules as a table of dates, and the overview "Pregled obveza" against a fixture.
 #include "store_fixture.h"
 
-#include "data/dates.h"
-#include "data/deadlines.h"
-#include "data/globals.h"
-#include "data/obligations.h"
+#include "data/program/globals.h"
+#include "data/rules/deadlines.h"
+#include "data/rules/obligations.h"
+#include "data/values/dates.h"
 
 using namespace kalvion;
 using namespace kalvion::test;

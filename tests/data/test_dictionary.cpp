@@ -1,6 +1,6 @@
 // The data dictionary: tables, fields, keys, value lists, ranges, initial values and relations.
-#include "data/dictionary.h"
-#include "data/record.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/record.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Export of the registers: every register's row read back from the CSV and from the JSON equals
 // the stored one (Croatian letters, quotes, semicolons and line breaks in texts, dates, codes and
 // check boxes); the CSV is what Croatian spreadsheets open; the record of processing activities.
-#include "data/activity_log.h"
-#include "data/dates.h"
+#include "data/activity/activity_log.h"
 #include "data/export/csv_file.h"
 #include "data/export/register_export.h"
+#include "data/values/dates.h"
 #include "store_fixture.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // lines in the overview of obligations (obligatory and not done, AZOP's answer, the review).
 #include "store_fixture.h"
 
-#include "data/dates.h"
-#include "data/deadlines.h"
-#include "data/impact_assessment.h"
-#include "data/obligations.h"
+#include "data/rules/deadlines.h"
+#include "data/rules/impact_assessment.h"
+#include "data/rules/obligations.h"
+#include "data/values/dates.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Import of the registers: an export imported into an empty store (after its first run) gives
 // back every record; every bad cell is reported with its row and column and nothing is stored;
 // what spreadsheets write (Windows-1250, commas, LF, quoted line breaks) is read.
-#include "data/dates.h"
 #include "data/export/register_export.h"
 #include "data/import/register_import.h"
+#include "data/values/dates.h"
 #include "store_fixture.h"
 
 #include <QDir>

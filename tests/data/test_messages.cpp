@@ -1,5 +1,5 @@
 // The message table, placeholder substitution and the per-window reporter.
-#include "data/messages.h"
+#include "data/messages/messages.h"
 #include "support/scripted_messages.h"
 
 #include <QTest>

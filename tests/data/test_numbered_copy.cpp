@@ -1,9 +1,9 @@
 // Copying a numbered record under the next number: copies made at the same moment by several
 // connections get different numbers and are all stored; a copy that cannot be stored leaves
 // nothing behind.
-#include "data/context.h"
-#include "data/numbered_copy.h"
-#include "data/table_manager.h"
+#include "data/records/context.h"
+#include "data/records/numbered_copy.h"
+#include "data/records/table_manager.h"
 
 #include "support/scripted_messages.h"
 #include "support/store_backend.h"

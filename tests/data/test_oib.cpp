@@ -1,5 +1,5 @@
 // The OIB check digit (ISO 7064 MOD 11,10).
-#include "data/oib.h"
+#include "data/values/oib.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Salted one-way password hashing.
-#include "data/dictionary.h"
-#include "data/password.h"
+#include "data/dictionary/dictionary.h"
+#include "data/values/password.h"
 
 #include <QTest>
 

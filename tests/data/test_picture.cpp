@@ -1,6 +1,6 @@
 // Display pictures shared by lists, forms and documents.
-#include "data/dates.h"
-#include "data/picture.h"
+#include "data/values/dates.h"
+#include "data/values/picture.h"
 
 #include <QTest>
 

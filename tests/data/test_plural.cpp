@@ -1,5 +1,5 @@
 // The Croatian form of a noun after a number, for every count the program prints.
-#include "data/plural.h"
+#include "data/values/plural.h"
 
 #include <QtTest>
 

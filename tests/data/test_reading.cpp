@@ -3,8 +3,8 @@
 // locator lands on.
 #include "store_fixture.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 
 #include <QSet>
 #include <QTest>

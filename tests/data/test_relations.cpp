@@ -2,12 +2,12 @@
 // all or nothing in one transaction; opening a table opens its related tables.
 #include "store_fixture.h"
 
-#include "data/activity_log.h"
+#include "data/activity/activity_log.h"
 
-#include "data/context.h"
-#include "data/register_names.h"
-#include "data/dictionary.h"
-#include "data/relation_manager.h"
+#include "data/records/context.h"
+#include "data/dictionary/register_names.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/relation_manager.h"
 
 #include <QElapsedTimer>
 #include <QTest>

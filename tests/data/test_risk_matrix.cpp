@@ -1,7 +1,7 @@
 // The risk matrix: the class of every band, the form's marker and the sheet's mark inside the
 // cell of the risk's bands at every band edge and in proportion within it, and that neither
 // shows while a rating is 0.
-#include "data/risk_matrix.h"
+#include "data/rules/risk_matrix.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The settings file NIVASK.INI and the preserved value godina.
-#include "data/globals.h"
-#include "data/settings.h"
+#include "data/program/globals.h"
+#include "data/settings/settings.h"
 #include "support/temp_workdir.h"
 
 #include <QDateTime>

@@ -2,9 +2,9 @@
 // change, Croatian case-insensitive keys, bad files, locks. Reading is in test_reading.cpp.
 #include "store_fixture.h"
 
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
+#include "data/values/dates.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 // go of when the program's last context closes.
 #include "store_fixture.h"
 
-#include "data/context.h"
-#include "data/dictionary.h"
-#include "data/private_files.h"
+#include "data/dictionary/dictionary.h"
+#include "data/files/private_files.h"
+#include "data/records/context.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Text rules of the stored fields.
-#include "data/text.h"
+#include "data/values/text.h"
 
 #include <QStringDecoder>
 #include <QTest>

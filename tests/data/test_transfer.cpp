@@ -3,7 +3,7 @@
 // that is refused or fails leaves the target as it was.
 #include "store_fixture.h"
 
-#include "data/activity_log.h"
+#include "data/activity/activity_log.h"
 #include "data/store/transfer.h"
 
 #include <QDir>

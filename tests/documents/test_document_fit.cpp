@@ -10,8 +10,8 @@
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 
-#include "data/globals.h"
-#include "data/organisation_values.h"
+#include "data/program/globals.h"
+#include "data/program/organisation_values.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

@@ -8,7 +8,7 @@
 #include "documents/engine/report_writer.h"
 #include "documents/engine/text_measure.h"
 
-#include "data/picture.h"
+#include "data/values/picture.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 // list of all assessments.
 #include "test_organisation_fixture.h"
 
-#include "data/globals.h"
-#include "data/impact_assessment.h"
+#include "data/program/globals.h"
+#include "data/rules/impact_assessment.h"
 #include "documents/engine/fonts.h"
 #include "documents/impact_assessment/impact_assessment.h"
 #include "documents/lists/register_lists.h"

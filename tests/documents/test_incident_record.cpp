@@ -7,7 +7,7 @@
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 
-#include "data/globals.h"
+#include "data/program/globals.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

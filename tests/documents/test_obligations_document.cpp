@@ -3,10 +3,10 @@
 // in the order they happened, the time of day and the kind of activity as words).
 #include "list_fixture.h"
 
-#include "data/dates.h"
-#include "data/deadlines.h"
-#include "data/globals.h"
-#include "data/obligations.h"
+#include "data/program/globals.h"
+#include "data/rules/deadlines.h"
+#include "data/rules/obligations.h"
+#include "data/values/dates.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
 #include "documents/lists/register_lists.h"

@@ -2,10 +2,10 @@
 // officer and a few employees, stored in kalvion.db of the current working directory.
 #pragma once
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "documents/document_fixture.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
+#include "data/values/dates.h"
+#include "data/dictionary/dictionary.h"
 #include "support/scripted_messages.h"
 #include "support/valid_record.h"
 

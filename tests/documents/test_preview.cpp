@@ -14,8 +14,8 @@
 #include "documents/ui/preview_window.h"
 #include "documents/ui/printing.h"
 
-#include "data/globals.h"
-#include "data/settings.h"
+#include "data/program/globals.h"
+#include "data/settings/settings.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

@@ -11,7 +11,7 @@
 #include "documents/ui/preview_window.h"
 #include "documents/ui/printing.h"
 
-#include "data/settings.h"
+#include "data/settings/settings.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

@@ -11,9 +11,9 @@
 #include "documents/ui/preview_window.h"
 #include "documents/ui/progress_window.h"
 
-#include "data/dates.h"
-#include "data/globals.h"
-#include "data/settings.h"
+#include "data/program/globals.h"
+#include "data/settings/settings.h"
+#include "data/values/dates.h"
 #include "windows/dialog_units.h"
 
 #include "support/scripted_messages.h"

@@ -12,7 +12,7 @@
 #include "documents/risk_sheet/risk_sheet.h"
 #include "documents/runner/registry.h"
 
-#include "data/globals.h"
+#include "data/program/globals.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

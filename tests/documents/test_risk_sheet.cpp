@@ -8,8 +8,8 @@
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 
-#include "data/globals.h"
-#include "data/risk_matrix.h"
+#include "data/program/globals.h"
+#include "data/rules/risk_matrix.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

@@ -5,8 +5,8 @@
 #include "documents/runner/registry.h"
 #include "documents/runner/runner.h"
 
-#include "data/context.h"
-#include "data/globals.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 
 #include "support/scripted_messages.h"
 #include "support/temp_workdir.h"

@@ -2,9 +2,9 @@
 // register windows opened through the registry, and typing into their controls.
 #pragma once
 
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/table_manager.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
 #include "registers/registry.h"
 #include "windows/browse_window.h"
 #include "windows/document_launcher.h"

@@ -4,8 +4,8 @@
 // assessment), the prior consultation rule, the default review date, and the print buttons.
 #include "register_fixture.h"
 
-#include "data/dates.h"
-#include "data/impact_assessment.h"
+#include "data/rules/impact_assessment.h"
+#include "data/values/dates.h"
 #include "registers/assessments/assessments.h"
 #include "support/temp_workdir.h"
 

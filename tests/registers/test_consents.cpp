@@ -3,7 +3,7 @@
 // process lookups, the print buttons and the help text.
 #include "register_fixture.h"
 
-#include "data/dates.h"
+#include "data/values/dates.h"
 #include "documents/test_organisation_fixture.h"
 #include "registers/consents/consents.h"
 #include "support/temp_workdir.h"

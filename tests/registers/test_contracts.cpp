@@ -3,7 +3,7 @@
 // "Kopiraj ugovor" (also when it fails, and by two programs at once) and the print button.
 #include "register_fixture.h"
 
-#include "data/dates.h"
+#include "data/values/dates.h"
 #include "registers/contracts/contracts.h"
 #include "support/temp_workdir.h"
 

@@ -4,8 +4,8 @@
 // the access level.
 #include "registers/register_fixture.h"
 
-#include "data/administrator_rule.h"
-#include "data/password.h"
+#include "data/rules/administrator_rule.h"
+#include "data/values/password.h"
 #include "support/temp_workdir.h"
 
 #include <QRadioButton>

@@ -2,9 +2,9 @@
 // duplicate user names, select mode, independent windows and the access rights of users.
 #include "register_fixture.h"
 
-#include "data/password.h"
 #include "data/store/location.h"
 #include "data/store/pg_roles.h"
+#include "data/values/password.h"
 #include "registers/employees/employees.h"
 #include "support/assistive.h"
 #include "support/temp_workdir.h"

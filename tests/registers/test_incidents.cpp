@@ -4,8 +4,8 @@
 // names of records that no longer exist, and the print buttons.
 #include "register_fixture.h"
 
-#include "data/dates.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/values/dates.h"
 #include "registers/incidents/incidents.h"
 #include "support/temp_workdir.h"
 

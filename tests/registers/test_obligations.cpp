@@ -3,9 +3,9 @@
 // meanwhile), what opens at login and the notice of how much is overdue.
 #include "register_fixture.h"
 
-#include "data/dates.h"
-#include "data/deadlines.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/rules/deadlines.h"
+#include "data/values/dates.h"
 #include "registers/obligations/overview_window.h"
 #include "support/temp_workdir.h"
 

@@ -3,7 +3,7 @@
 // buttons on a narrowed list.
 #include "register_fixture.h"
 
-#include "data/dates.h"
+#include "data/values/dates.h"
 #include "registers/requests/requests.h"
 #include "support/temp_workdir.h"
 

@@ -1,7 +1,7 @@
 // The risk register: browse, a new risk's values, the ratings' range check on leaving a field
 // (the cursor stays, the marker does not move), the marker on the matrix, the collection lookup
 // that opens only for 0 or a missing number, view mode, and the two print buttons.
-#include "data/risk_matrix.h"
+#include "data/rules/risk_matrix.h"
 #include "register_fixture.h"
 
 #include "registers/risks/risk_matrix_widget.h"

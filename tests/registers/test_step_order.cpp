@@ -3,8 +3,8 @@
 // that fails half-way leaving the old order complete.
 #include "registers/processes/step_order.h"
 
-#include "data/context.h"
-#include "data/table_manager.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
 
 #include "support/scripted_messages.h"
 #include "support/store_folder.h"

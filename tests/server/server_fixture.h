@@ -3,9 +3,9 @@
 // server, and other test programs run beside this one.
 #pragma once
 
-#include "data/administrator_rule.h"
-#include "data/context.h"
-#include "data/server_passwords.h"
+#include "data/records/context.h"
+#include "data/rules/administrator_rule.h"
+#include "data/rules/server_passwords.h"
 #include "data/store/pg_connection.h"
 #include "data/store/pg_roles.h"
 #include "data/store/server_session.h"

@@ -5,7 +5,7 @@
 
 #include "app/login.h"
 #include "app/new_password.h"
-#include "data/globals.h"
+#include "data/program/globals.h"
 
 #include <QApplication>
 #include <QLineEdit>

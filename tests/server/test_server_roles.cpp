@@ -3,8 +3,8 @@
 // to; the login roles follow the employees table.
 #include "server_fixture.h"
 
-#include "data/activity_log.h"
-#include "data/globals.h"
+#include "data/activity/activity_log.h"
+#include "data/program/globals.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // A message service for tests: records every message and answers questions from a script.
 #pragma once
 
-#include "data/messages.h"
+#include "data/messages/messages.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,8 +1,8 @@
 // A record that passes the value lists: the seeding helpers of several test areas start from it.
 #pragma once
 
-#include "data/dictionary.h"
-#include "data/record.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/record.h"
 
 namespace kalvion::test {
 

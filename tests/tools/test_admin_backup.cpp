@@ -1,7 +1,7 @@
 // kalvion-admin backup, restore and export: a copy from the command line, a restore refused
 // while another process has the data open and done once it is closed, exports in both formats.
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 
 #include "support/run_program.h"
 #include "support/scripted_messages.h"

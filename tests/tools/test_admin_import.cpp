@@ -1,8 +1,8 @@
 // kalvion-admin import: a consents' spreadsheet saved by LibreOffice Calc (Windows-1250, commas,
 // a cell with a line break) goes in with one command; a file with a bad cell stores nothing and
 // names the cell; --dry-run checks without storing; the options are checked.
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 #include "data/store/location.h"
 
 #include "support/run_program.h"

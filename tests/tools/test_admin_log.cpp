@@ -2,10 +2,10 @@
 // verify-log notices a cut from the log's end, or an older file put in the data's place, whenever
 // an anchor (the file beside the data, a backup copy) exists; a restore made by the tool is
 // recorded and told apart from a cut.
-#include "data/activity_anchors.h"
-#include "data/activity_log.h"
-#include "data/context.h"
-#include "data/dictionary.h"
+#include "data/activity/activity_anchors.h"
+#include "data/activity/activity_log.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
 
 #include "support/run_program.h"
 #include "support/scripted_messages.h"

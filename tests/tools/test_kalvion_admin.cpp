@@ -1,8 +1,8 @@
 // kalvion-admin: a locked-out office gets back in with reset-password; users lists who can log
 // in; bad input and a folder without data are refused without touching anything.
-#include "data/administrator_rule.h"
-#include "data/context.h"
-#include "data/password.h"
+#include "data/records/context.h"
+#include "data/rules/administrator_rule.h"
+#include "data/values/password.h"
 
 #include "support/run_program.h"
 #include "support/scripted_messages.h"

@@ -5,7 +5,7 @@
 #include "documents/list_fixture.h"
 #include "documents/test_organisation_fixture.h"
 
-#include "data/settings.h"
+#include "data/settings/settings.h"
 #include "documents/catalogue.h"
 #include "documents/runner/registry.h"
 

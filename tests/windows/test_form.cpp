@@ -4,7 +4,7 @@
 
 #include "windows/window_relations.h"
 
-#include "data/dates.h"
+#include "data/values/dates.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 // rows in the list's order, as the list shows them, for Croatian spreadsheets.
 #include "window_fixture.h"
 
-#include "data/activity_log.h"
+#include "data/activity/activity_log.h"
 
 #include <QDir>
 #include <QFile>

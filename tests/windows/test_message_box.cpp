@@ -1,7 +1,7 @@
 // The message boxes: icon, buttons and default per category, "|" as a line break, the end of the
 // program after a fatal message, and boxes asked for from a worker thread.
 #include "windows/message_box.h"
-#include "data/qt_translation.h"
+#include "data/program/qt_translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>

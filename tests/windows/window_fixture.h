@@ -3,9 +3,9 @@
 // Seeding goes through a context of its own, as another window would.
 #pragma once
 
-#include "data/context.h"
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
 #include "support/scripted_messages.h"
 #include "support/store_folder.h"
 #include "support/valid_record.h"

@@ -3,7 +3,7 @@
 // Questions are answered "no" (nothing is retried or confirmed unattended).
 #pragma once
 
-#include "data/messages.h"
+#include "data/messages/messages.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 #include "backup_commands.h"
 
-#include "data/activity_acts.h"
+#include "data/activity/activity_acts.h"
 #include "data/backup/backup.h"
 #include "data/backup/restore.h"
-#include "data/context.h"
-#include "data/plural.h"
+#include "data/records/context.h"
+#include "data/values/plural.h"
 
 #include <QDir>
 #include <QFileInfo>

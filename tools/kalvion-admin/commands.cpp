@@ -1,12 +1,12 @@
 #include "commands.h"
 
-#include "data/activity_acts.h"
-#include "data/administrator_rule.h"
-#include "data/context.h"
-#include "data/password.h"
-#include "data/server_passwords.h"
+#include "data/activity/activity_acts.h"
+#include "data/rules/administrator_rule.h"
+#include "data/records/context.h"
+#include "data/values/password.h"
+#include "data/rules/server_passwords.h"
 #include "server_users.h"
-#include "data/text.h"
+#include "data/values/text.h"
 
 namespace kalvion::admin {
 

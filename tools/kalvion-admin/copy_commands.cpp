@@ -1,11 +1,11 @@
 #include "copy_commands.h"
 
-#include "data/activity_acts.h"
-#include "data/context.h"
-#include "data/plural.h"
-#include "data/private_files.h"
+#include "data/activity/activity_acts.h"
+#include "data/files/private_files.h"
+#include "data/records/context.h"
 #include "data/store/pg_connection.h"
 #include "data/store/transfer.h"
+#include "data/values/plural.h"
 #include "server_users.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "common/command_line.h"
 
-#include "data/activity_anchors.h"
-#include "data/context.h"
+#include "data/activity/activity_anchors.h"
+#include "data/records/context.h"
 
 #include <QDir>
 

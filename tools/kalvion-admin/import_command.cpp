@@ -2,8 +2,8 @@
 
 #include "common/command_line.h"
 
-#include "data/context.h"
-#include "data/plural.h"
+#include "data/records/context.h"
+#include "data/values/plural.h"
 
 namespace kalvion::admin {
 

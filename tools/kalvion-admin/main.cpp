@@ -25,10 +25,10 @@
 #include "common/command_line.h"
 #include "common/console.h"
 
-#include "data/context.h"
-#include "data/messages.h"
-#include "data/program_version.h"
-#include "data/qt_translation.h"
+#include "data/messages/messages.h"
+#include "data/program/program_version.h"
+#include "data/program/qt_translation.h"
+#include "data/records/context.h"
 
 #include <QCoreApplication>
 #include <QDir>

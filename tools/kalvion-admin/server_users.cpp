@@ -1,10 +1,10 @@
 #include "server_users.h"
 
-#include "data/administrator_rule.h"
-#include "data/context.h"
-#include "data/server_passwords.h"
+#include "data/records/context.h"
+#include "data/rules/administrator_rule.h"
+#include "data/rules/server_passwords.h"
 #include "data/store/pg_roles.h"
-#include "data/text.h"
+#include "data/values/text.h"
 
 #include <sodium.h>
 

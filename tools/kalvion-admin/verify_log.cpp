@@ -1,8 +1,8 @@
 #include "verify_log.h"
 
-#include "data/activity_anchors.h"
-#include "data/activity_log.h"
-#include "data/context.h"
+#include "data/activity/activity_anchors.h"
+#include "data/activity/activity_log.h"
+#include "data/records/context.h"
 
 #include <QFileInfo>
 

@@ -6,9 +6,9 @@
 
 #include "common/console.h"
 
-#include "data/context.h"
-#include "data/program_version.h"
-#include "data/qt_translation.h"
+#include "data/program/program_version.h"
+#include "data/program/qt_translation.h"
+#include "data/records/context.h"
 #include "documents/engine/fonts.h"
 #include "documents/engine/renderer.h"
 #include "documents/runner/program_values.h"

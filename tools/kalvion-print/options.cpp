@@ -2,7 +2,7 @@
 
 #include "common/command_line.h"
 
-#include "data/dates.h"
+#include "data/values/dates.h"
 
 #include <QDate>
 

@@ -1,9 +1,9 @@
 #include "program_setup.h"
 
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/organisation_values.h"
+#include "data/messages/messages.h"
+#include "data/program/globals.h"
+#include "data/program/organisation_values.h"
+#include "data/records/context.h"
 #include "data/store/pg_connection.h"
 #include "documents/catalogue.h"
 #include "documents/runner/program_values.h"

@@ -1,7 +1,7 @@
 #include "about_window.h"
 
-#include "data/context.h"
-#include "data/program_version.h"
+#include "data/program/program_version.h"
+#include "data/records/context.h"
 #include "data/store/facts.h"
 #include "platform/diagnostic_log.h"
 

@@ -3,7 +3,7 @@
 // (whatever the system keeps of /usr/share/doc). Which section each register's window opens at.
 #pragma once
 
-#include "data/types.h"
+#include "data/dictionary/types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "backup.h"
 
-#include "../activity_acts.h"
-#include "../context.h"
-#include "../private_files.h"
+#include "../activity/activity_acts.h"
+#include "../files/private_files.h"
+#include "../records/context.h"
 #include "file_lock.h"
 #include "sqlite_copy.h"
 

@@ -1,6 +1,6 @@
 #include "copy_check.h"
 
-#include "../dictionary.h"
+#include "../dictionary/dictionary.h"
 #include "../store/collation.h"
 #include "../store/schema.h"
 #include "sqlite_file.h"

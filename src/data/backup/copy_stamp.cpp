@@ -1,6 +1,6 @@
 #include "copy_stamp.h"
 
-#include "../activity_log.h"
+#include "../activity/activity_log.h"
 
 #include <sqlite3.h>
 

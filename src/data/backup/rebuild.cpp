@@ -1,6 +1,6 @@
 #include "rebuild.h"
 
-#include "../dictionary.h"
+#include "../dictionary/dictionary.h"
 #include "../store/collation.h"
 #include "../store/schema.h"
 #include "copy_stamp.h"

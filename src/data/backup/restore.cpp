@@ -1,7 +1,7 @@
 #include "restore.h"
 
-#include "../activity_anchors.h"
-#include "../private_files.h"
+#include "../activity/activity_anchors.h"
+#include "../files/private_files.h"
 #include "../store/schema.h"
 #include "backup.h"
 #include "durable.h"

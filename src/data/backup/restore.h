@@ -5,7 +5,7 @@
 // takes the data file's place in one rename, so the data file is never missing or half written.
 #pragma once
 
-#include "../activity_anchors.h"
+#include "../activity/activity_anchors.h"
 #include "copy_check.h"
 
 #include <QDateTime>

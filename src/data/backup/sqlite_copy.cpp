@@ -1,8 +1,8 @@
 #include "sqlite_copy.h"
 
-#include "../context.h"
-#include "../dictionary.h"
-#include "../private_files.h"
+#include "../dictionary/dictionary.h"
+#include "../files/private_files.h"
+#include "../records/context.h"
 #include "durable.h"
 #include "sqlite_file.h"
 

@@ -10,7 +10,7 @@
 // program writes are left as they are.
 #pragma once
 
-#include "../private_files.h"
+#include "../files/private_files.h"
 
 #include <QString>
 #include <QStringList>

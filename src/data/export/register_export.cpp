@@ -1,13 +1,13 @@
 #include "register_export.h"
 
-#include "../activity_acts.h"
-#include "../activity_log.h"
-#include "../context.h"
-#include "../dates.h"
-#include "../dictionary.h"
-#include "../impact_assessment.h"
-#include "../process_links.h"
-#include "../private_files.h"
+#include "../activity/activity_acts.h"
+#include "../activity/activity_log.h"
+#include "../records/context.h"
+#include "../values/dates.h"
+#include "../dictionary/dictionary.h"
+#include "../rules/impact_assessment.h"
+#include "../rules/process_links.h"
+#include "../files/private_files.h"
 #include "csv_file.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 // folder is made 0700.
 #pragma once
 
-#include "../types.h"
+#include "../dictionary/types.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "cell_value.h"
 
-#include "../code_wordings.h"
-#include "../dates.h"
-#include "../dictionary.h"
+#include "../dictionary/code_wordings.h"
+#include "../dictionary/dictionary.h"
 #include "../export/csv_file.h"
 #include "../export/register_export.h"
-#include "../record.h"
+#include "../records/record.h"
+#include "../values/dates.h"
 
 #include <QHash>
 #include <QRegularExpression>

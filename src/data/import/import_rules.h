@@ -3,7 +3,7 @@
 // which registers go in so that parents come before the records that name them.
 #pragma once
 
-#include "../dictionary.h"
+#include "../dictionary/dictionary.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #include "register_import.h"
 
-#include "../activity_log.h"
-#include "../context.h"
-#include "../dictionary.h"
-#include "../plural.h"
-#include "../table_manager.h"
+#include "../activity/activity_log.h"
+#include "../dictionary/dictionary.h"
+#include "../records/context.h"
+#include "../records/table_manager.h"
+#include "../values/plural.h"
 #include "cell_value.h"
 #include "import_rules.h"
 

@@ -12,8 +12,8 @@
 // activity log record per file besides the records of the inserts themselves.
 #pragma once
 
+#include "../dictionary/types.h"
 #include "../export/register_export.h"
-#include "../types.h"
 #include "table_file.h"
 
 #include <QList>

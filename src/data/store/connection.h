@@ -3,8 +3,8 @@
 // embedded SQLite file and the PostgreSQL server are its two back-ends.
 #pragma once
 
-#include "../record.h"
-#include "../types.h"
+#include "../dictionary/types.h"
+#include "../records/record.h"
 #include "error.h"
 
 #include <QString>

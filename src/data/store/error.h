@@ -1,7 +1,7 @@
 // The store's errors as the messages report them.
 #pragma once
 
-#include "../messages.h"
+#include "../messages/messages.h"
 
 #include <QString>
 

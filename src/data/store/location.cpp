@@ -1,6 +1,6 @@
 #include "location.h"
 
-#include "../settings.h"
+#include "../settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

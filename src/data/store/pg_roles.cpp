@@ -1,7 +1,7 @@
 #include "pg_roles.h"
 
-#include "../administrator_rule.h"
-#include "../globals.h"
+#include "../program/globals.h"
+#include "../rules/administrator_rule.h"
 #include "schema.h"
 
 #include <libpq-fe.h>

@@ -12,7 +12,7 @@
 // verifier, so that the clear password never travels to the server.
 #pragma once
 
-#include "../dictionary.h"
+#include "../dictionary/dictionary.h"
 
 #include <QByteArray>
 #include <QList>

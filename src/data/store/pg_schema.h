@@ -4,7 +4,7 @@
 // notification raised by triggers, so that other tools writing the tables keep both true.
 #pragma once
 
-#include "../dictionary.h"
+#include "../dictionary/dictionary.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // the table manager builds its statements from. Nothing here is written per table.
 #pragma once
 
-#include "../dictionary.h"
+#include "../dictionary/dictionary.h"
 
 #include <QString>
 #include <QStringList>

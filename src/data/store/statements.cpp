@@ -1,6 +1,6 @@
 #include "statements.h"
 
-#include "../context.h"
+#include "../records/context.h"
 #include "schema.h"
 
 namespace kalvion::store {

@@ -4,9 +4,9 @@
 // The SQL is the same for both back-ends; each back-end prepares it in its own way.
 #pragma once
 
-#include "../dictionary.h"
-#include "../messages.h"
-#include "../record.h"
+#include "../dictionary/dictionary.h"
+#include "../messages/messages.h"
+#include "../records/record.h"
 #include "connection.h"
 #include "error.h"
 

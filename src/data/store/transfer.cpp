@@ -2,7 +2,7 @@
 
 #include "schema.h"
 
-#include "data/plural.h"
+#include "../values/plural.h"
 
 #include <QCryptographicHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "collection_sheet.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "documents/engine/page_frame.h"
 #include "documents/organisation/layout_helpers.h"
 #include "documents/runner/document.h"

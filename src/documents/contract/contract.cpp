@@ -1,6 +1,6 @@
 #include "contract.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "documents/engine/page_frame.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"

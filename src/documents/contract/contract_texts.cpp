@@ -2,8 +2,8 @@
 // the fixed articles.
 #include "contract.h"
 
-#include "data/record.h"
-#include "data/text.h"
+#include "data/records/record.h"
+#include "data/values/text.h"
 
 #include <QStringList>
 

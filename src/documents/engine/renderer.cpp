@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "data/private_files.h"
+#include "data/files/private_files.h"
 #include <QSaveFile>
 
 namespace kalvion {

@@ -4,7 +4,7 @@
 #include "page_break.h"
 #include "text_measure.h"
 
-#include "data/picture.h"
+#include "data/values/picture.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "incident_record.h"
 
-#include "data/code_wordings.h"
-#include "data/context.h"
-#include "data/text.h"
+#include "data/dictionary/code_wordings.h"
+#include "data/records/context.h"
+#include "data/values/text.h"
 #include "documents/engine/page_frame.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"

@@ -1,8 +1,8 @@
 #include "register_list.h"
 
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/record.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/record.h"
+#include "data/values/dates.h"
 #include "documents/engine/page_frame.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"

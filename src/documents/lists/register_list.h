@@ -21,7 +21,7 @@
 //     row that no longer fits the page moves to the next one. Nothing a user typed is cut.
 #pragma once
 
-#include "data/types.h"
+#include "data/dictionary/types.h"
 #include "documents/engine/report.h"
 
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "register_list.h"
 
-#include "data/code_wordings.h"
-#include "data/dictionary.h"
+#include "data/dictionary/code_wordings.h"
+#include "data/dictionary/dictionary.h"
 
 namespace kalvion {
 

@@ -1,8 +1,8 @@
 #include "obligations_document.h"
 
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/obligations.h"
+#include "data/dictionary/dictionary.h"
+#include "data/rules/obligations.h"
+#include "data/values/dates.h"
 #include "documents/engine/page_frame.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"

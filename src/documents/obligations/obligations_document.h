@@ -1,5 +1,5 @@
 // The printed "Pregled obveza" (IspisObveza): the overview of what is due or overdue
-// (data/obligations.h) as a list, by kind, overdue lines in red with their days past due.
+// (data/rules/obligations.h) as a list, by kind, overdue lines in red with their days past due.
 #pragma once
 
 #include "documents/engine/report.h"

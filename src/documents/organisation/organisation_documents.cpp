@@ -1,7 +1,7 @@
 #include "organisation_documents.h"
 
-#include "data/context.h"
-#include "data/text.h"
+#include "data/records/context.h"
+#include "data/values/text.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"
 

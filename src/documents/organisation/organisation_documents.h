@@ -4,7 +4,7 @@
 // (IspisUgovora), one page each. Each reads the organisation record named by IspisNazivPOD.
 #pragma once
 
-#include "data/record.h"
+#include "data/records/record.h"
 #include "documents/engine/report.h"
 
 #include <QString>

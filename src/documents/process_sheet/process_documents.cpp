@@ -2,7 +2,7 @@
 // key order (process number, ordinal) until the first step of another process.
 #include "process_sheet.h"
 
-#include "data/context.h"
+#include "data/records/context.h"
 #include "documents/runner/document.h"
 #include "documents/runner/registry.h"
 

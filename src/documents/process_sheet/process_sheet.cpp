@@ -2,7 +2,7 @@
 
 #include "layout_parts.h"
 
-#include "data/code_wordings.h"
+#include "data/dictionary/code_wordings.h"
 #include "documents/engine/page_frame.h"
 
 namespace kalvion::process_sheet {

@@ -1,6 +1,6 @@
 #include "request_form.h"
 
-#include "data/code_wordings.h"
+#include "data/dictionary/code_wordings.h"
 #include "documents/engine/page_frame.h"
 #include "documents/organisation/layout_helpers.h"
 #include "documents/runner/document.h"

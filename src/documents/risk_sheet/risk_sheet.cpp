@@ -1,8 +1,8 @@
 #include "risk_sheet.h"
 
-#include "data/context.h"
-#include "data/risk_matrix.h"
-#include "data/text.h"
+#include "data/records/context.h"
+#include "data/rules/risk_matrix.h"
+#include "data/values/text.h"
 #include "documents/engine/page_frame.h"
 #include "documents/organisation/layout_helpers.h"
 #include "documents/runner/document.h"

@@ -1,6 +1,6 @@
 // The risk sheet (PrintGGRIZ:IspisRizika): the assessment of the risk numbered IspisBrojRIZ,
 // with its process and collection, its two ratings as numbers and as a mark on the coloured
-// risk matrix (data/risk_matrix.h places the mark), its strategies and who compiled it.
+// risk matrix (data/rules/risk_matrix.h places the mark), its strategies and who compiled it.
 #pragma once
 
 #include "documents/engine/report.h"

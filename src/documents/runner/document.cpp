@@ -1,7 +1,7 @@
 #include "document.h"
 
-#include "data/dictionary.h"
-#include "data/text.h"
+#include "data/dictionary/dictionary.h"
+#include "data/values/text.h"
 
 namespace kalvion {
 

@@ -22,8 +22,8 @@
 // are also given to the report writer, so fields named after them print without more code.
 #pragma once
 
-#include "data/context.h"
-#include "data/types.h"
+#include "data/dictionary/types.h"
+#include "data/records/context.h"
 #include "documents/engine/report.h"
 #include "documents/engine/report_writer.h"
 

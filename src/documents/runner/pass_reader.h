@@ -3,8 +3,8 @@
 // key starts with a number, by record count otherwise.
 #pragma once
 
-#include "data/table_manager.h"
-#include "data/types.h"
+#include "data/dictionary/types.h"
+#include "data/records/table_manager.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "program_values.h"
 
-#include "data/globals.h"
+#include "data/program/globals.h"
 
 #include <atomic>
 #include <limits>

@@ -3,9 +3,9 @@
 #include "pass_reader.h"
 #include "program_values.h"
 
-#include "data/activity_log.h"
-#include "data/context.h"
-#include "data/log_categories.h"
+#include "data/activity/activity_log.h"
+#include "data/program/log_categories.h"
+#include "data/records/context.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>

@@ -20,7 +20,7 @@
 
 #include "document.h"
 
-#include "data/messages.h"
+#include "data/messages/messages.h"
 #include "data/store/location.h"
 #include "documents/engine/page_model.h"
 

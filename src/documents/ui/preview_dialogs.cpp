@@ -1,6 +1,6 @@
 #include "preview_dialogs.h"
 
-#include "data/messages.h"
+#include "data/messages/messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>

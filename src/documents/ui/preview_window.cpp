@@ -1,13 +1,13 @@
 #include "preview_window.h"
 
-#include "data/log_categories.h"
+#include "data/program/log_categories.h"
 
 #include "page_view.h"
 #include "preview_dialogs.h"
 #include "printing.h"
 
-#include "data/messages.h"
-#include "data/settings.h"
+#include "data/messages/messages.h"
+#include "data/settings/settings.h"
 #include "documents/engine/renderer.h"
 #include "platform/print_system.h"
 #include "windows/icons.h"

@@ -1,6 +1,6 @@
 #include "printer_choice.h"
 
-#include "data/settings.h"
+#include "data/settings/settings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "printing.h"
 
-#include "data/log_categories.h"
+#include "data/program/log_categories.h"
 #include "documents/engine/renderer.h"
 #include "platform/print_system.h"
 

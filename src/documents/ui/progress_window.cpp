@@ -2,9 +2,9 @@
 
 #include "documents/runner/program_values.h"
 
-#include "data/dates.h"
-#include "data/messages.h"
-#include "data/settings.h"
+#include "data/messages/messages.h"
+#include "data/settings/settings.h"
+#include "data/values/dates.h"
 #include "windows/dialog_units.h"
 #include "windows/window_fit.h"
 

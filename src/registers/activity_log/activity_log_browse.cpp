@@ -1,8 +1,8 @@
 #include "activity_log.h"
 
-#include "data/administrator_rule.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
+#include "data/dictionary/dictionary.h"
+#include "data/rules/administrator_rule.h"
+#include "data/values/dates.h"
 #include "windows/browse_window.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // The impact assessments register: BrowseGGProcjena and UpdateGGProcjena. Data protection impact
 // assessments (GDPR Art. 35-36) of the processes: the screening, the assessment's four contents,
 // the officer's advice, the data subjects' views, the decision, the prior consultation with AZOP
-// and the review. The rules are the data layer's (data/impact_assessment.h).
+// and the review. The rules are the data layer's (data/rules/impact_assessment.h).
 #pragma once
 
 #include "windows/declarations.h"

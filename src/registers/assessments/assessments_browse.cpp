@@ -1,7 +1,7 @@
 #include "assessments.h"
 
-#include "data/globals.h"
-#include "data/impact_assessment.h"
+#include "data/program/globals.h"
+#include "data/rules/impact_assessment.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 

@@ -2,13 +2,13 @@
 
 #include "residual_risks.h"
 
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/globals.h"
-#include "data/impact_assessment.h"
-#include "data/process_links.h"
-#include "data/table_manager.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
+#include "data/rules/impact_assessment.h"
+#include "data/rules/process_links.h"
+#include "data/values/dates.h"
 #include "windows/update_form.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "residual_risks.h"
 
-#include "data/context.h"
-#include "data/risk_matrix.h"
-#include "data/table_manager.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
+#include "data/rules/risk_matrix.h"
 #include "windows/update_form.h"
 
 #include <QGridLayout>

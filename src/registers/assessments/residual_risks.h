@@ -6,7 +6,7 @@
 // in its transaction.
 #pragma once
 
-#include "data/impact_assessment.h"
+#include "data/rules/impact_assessment.h"
 #include "windows/session.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "collections.h"
 
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
 #include "windows/update_form.h"
 
 namespace kalvion::collections {

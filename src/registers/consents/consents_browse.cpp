@@ -1,7 +1,7 @@
 #include "consents.h"
 
-#include "data/dates.h"
-#include "data/globals.h"
+#include "data/program/globals.h"
+#include "data/values/dates.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/coded_column.h"

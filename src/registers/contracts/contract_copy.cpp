@@ -1,9 +1,9 @@
 // "Kopiraj ugovor": a new contract from an existing one, numbered and stored in one transaction.
 #include "contracts.h"
 
-#include "data/context.h"
-#include "data/messages.h"
-#include "data/table_manager.h"
+#include "data/messages/messages.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
 
 namespace kalvion::contracts {
 

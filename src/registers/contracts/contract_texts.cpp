@@ -2,7 +2,7 @@
 // given to a contract without one, and the default clauses of a new contract.
 #include "contracts.h"
 
-#include "data/text.h"
+#include "data/values/text.h"
 #include "windows/coded_column.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // holds the variable clauses of the contract text; the contract document adds the fixed ones.
 #pragma once
 
-#include "data/numbered_copy.h"
+#include "data/records/numbered_copy.h"
 #include "windows/coded_column.h"
 #include "windows/declarations.h"
 

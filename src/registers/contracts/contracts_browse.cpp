@@ -1,8 +1,8 @@
 #include "contracts.h"
 
-#include "data/dates.h"
-#include "data/globals.h"
-#include "data/table_manager.h"
+#include "data/program/globals.h"
+#include "data/records/table_manager.h"
+#include "data/values/dates.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/record_copy.h"

@@ -1,8 +1,8 @@
 #include "contracts.h"
 
-#include "data/dates.h"
-#include "data/globals.h"
-#include "data/text.h"
+#include "data/program/globals.h"
+#include "data/values/dates.h"
+#include "data/values/text.h"
 #include "windows/update_form.h"
 
 namespace kalvion::contracts {

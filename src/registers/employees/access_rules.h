@@ -4,10 +4,10 @@
 // deletes an employee who has a user name or is an administrator; nobody raises their own
 // level. The employee form and the delete path both ask here. That a store never leaves the
 // program without an administrator who can log in is the data layer's rule
-// (data/administrator_rule.h), checked at every store whoever makes it.
+// (data/rules/administrator_rule.h), checked at every store whoever makes it.
 #pragma once
 
-#include "data/administrator_rule.h"
+#include "data/rules/administrator_rule.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -2,8 +2,8 @@
 
 #include "access_rules.h"
 
-#include "data/globals.h"
-#include "data/table_manager.h"
+#include "data/program/globals.h"
+#include "data/records/table_manager.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/coded_column.h"

@@ -3,15 +3,15 @@
 #include "access_rules.h"
 #include "password_rules.h"
 
-#include "data/code_wordings.h"
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/password.h"
-#include "data/server_passwords.h"
+#include "data/dictionary/code_wordings.h"
+#include "data/messages/messages.h"
+#include "data/program/globals.h"
+#include "data/records/table_manager.h"
+#include "data/rules/server_passwords.h"
 #include "data/store/pg_roles.h"
 #include "data/store/server_session.h"
-#include "data/table_manager.h"
-#include "data/text.h"
+#include "data/values/password.h"
+#include "data/values/text.h"
 #include "windows/update_form.h"
 
 #include <QRadioButton>

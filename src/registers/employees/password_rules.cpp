@@ -1,6 +1,6 @@
 #include "password_rules.h"
 
-#include "data/text.h"
+#include "data/values/text.h"
 
 namespace kalvion::employees {
 

@@ -3,7 +3,7 @@
 // upisana" clears it, anything else replaces it with the hash of the typed text.
 #pragma once
 
-#include "data/password.h"
+#include "data/values/password.h"
 
 #include <QString>
 

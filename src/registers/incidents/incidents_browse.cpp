@@ -1,6 +1,6 @@
 #include "incidents.h"
 
-#include "data/globals.h"
+#include "data/program/globals.h"
 #include "registers/obligations/deadline_columns.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"

@@ -1,8 +1,8 @@
 #include "incidents.h"
 
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/values/dates.h"
 #include "windows/update_form.h"
 
 namespace kalvion::incidents {

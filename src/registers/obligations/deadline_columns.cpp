@@ -1,7 +1,7 @@
 #include "deadline_columns.h"
 
-#include "data/dates.h"
-#include "data/deadlines.h"
+#include "data/rules/deadlines.h"
+#include "data/values/dates.h"
 
 namespace kalvion::obligations {
 

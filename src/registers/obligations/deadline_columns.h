@@ -1,6 +1,6 @@
 // The deadline columns the requests and incidents browses add after their own: the day the
 // answer or the report to AZOP is due and, for requests, the days left; a deadline that has
-// passed shows in red. The rules themselves are the data layer's (data/deadlines.h).
+// passed shows in red. The rules themselves are the data layer's (data/rules/deadlines.h).
 #pragma once
 
 #include "windows/declarations.h"

@@ -1,9 +1,9 @@
 #include "overview_window.h"
 
-#include "data/context.h"
-#include "data/dates.h"
-#include "data/dictionary.h"
-#include "data/plural.h"
+#include "data/dictionary/dictionary.h"
+#include "data/records/context.h"
+#include "data/values/dates.h"
+#include "data/values/plural.h"
 #include "registers/registry.h"
 #include "windows/browse_window.h"
 #include "windows/dialog_units.h"

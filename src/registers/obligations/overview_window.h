@@ -1,11 +1,11 @@
-// "Pregled obveza": what is due or overdue in the documentation (data/obligations.h), grouped by
+// "Pregled obveza": what is due or overdue in the documentation (data/rules/obligations.h), grouped by
 // kind, the most urgent first, overdue lines in red. Each line opens its record's form: the
 // register's browse opens on the record and its change form opens over it. The frame opens the
 // overview after login when a deadline is near or past, and from the menu "Podaci".
 #pragma once
 
-#include "data/messages.h"
-#include "data/obligations.h"
+#include "data/messages/messages.h"
+#include "data/rules/obligations.h"
 #include "data/store/location.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "organisation.h"
 
-#include "data/globals.h"
-#include "data/table_manager.h"
+#include "data/program/globals.h"
+#include "data/records/table_manager.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 #include "windows/record_list.h"

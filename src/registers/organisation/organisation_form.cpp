@@ -1,10 +1,10 @@
 #include "organisation.h"
 
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/oib.h"
-#include "data/organisation_values.h"
-#include "data/text.h"
+#include "data/messages/messages.h"
+#include "data/program/globals.h"
+#include "data/program/organisation_values.h"
+#include "data/values/oib.h"
+#include "data/values/text.h"
 #include "windows/update_form.h"
 
 namespace kalvion::organisation {

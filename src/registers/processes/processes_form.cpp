@@ -2,9 +2,9 @@
 
 #include "steps_tab.h"
 
-#include "data/dictionary.h"
-#include "data/globals.h"
-#include "data/text.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
+#include "data/values/text.h"
 #include "windows/update_form.h"
 
 namespace kalvion::processes {

@@ -1,7 +1,7 @@
 #include "processes.h"
 
-#include "data/code_wordings.h"
-#include "data/globals.h"
+#include "data/dictionary/code_wordings.h"
+#include "data/program/globals.h"
 #include "windows/update_form.h"
 
 namespace kalvion::processes {

@@ -1,7 +1,7 @@
 #include "step_order.h"
 
-#include "data/context.h"
-#include "data/table_manager.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
 
 namespace kalvion::processes {
 

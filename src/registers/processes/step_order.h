@@ -8,8 +8,8 @@
 // order first, so no temporary ordinals are needed and no process is too long for them.
 #pragma once
 
-#include "data/record.h"
-#include "data/types.h"
+#include "data/dictionary/types.h"
+#include "data/records/record.h"
 
 #include <QList>
 

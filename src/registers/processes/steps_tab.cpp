@@ -3,9 +3,9 @@
 #include "processes.h"
 #include "step_order.h"
 
-#include "data/context.h"
-#include "data/globals.h"
-#include "data/table_manager.h"
+#include "data/program/globals.h"
+#include "data/records/context.h"
+#include "data/records/table_manager.h"
 #include "windows/icons.h"
 #include "windows/record_list.h"
 #include "windows/update_form.h"

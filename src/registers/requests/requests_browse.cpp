@@ -1,8 +1,8 @@
 #include "requests.h"
 
-#include "data/code_wordings.h"
-#include "data/dates.h"
-#include "data/globals.h"
+#include "data/dictionary/code_wordings.h"
+#include "data/program/globals.h"
+#include "data/values/dates.h"
 #include "registers/obligations/deadline_columns.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"

@@ -1,6 +1,6 @@
 #include "risk_matrix_widget.h"
 
-#include "data/risk_matrix.h"
+#include "data/rules/risk_matrix.h"
 #include "windows/dialog_units.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 // The risk form's matrix: the coloured cells, their labels and the marker of the risk's two
 // ratings, painted in the form's dialog units at whatever size the screen gives them. Where the
-// marker goes is decided by data/risk_matrix.h; this widget only draws it.
+// marker goes is decided by data/rules/risk_matrix.h; this widget only draws it.
 #pragma once
 
 #include <QPoint>

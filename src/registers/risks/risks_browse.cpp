@@ -1,6 +1,6 @@
 #include "risks.h"
 
-#include "data/globals.h"
+#include "data/program/globals.h"
 #include "windows/browse_buttons.h"
 #include "windows/browse_window.h"
 

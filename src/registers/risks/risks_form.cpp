@@ -2,8 +2,8 @@
 
 #include "risk_matrix_widget.h"
 
-#include "data/dictionary.h"
-#include "data/globals.h"
+#include "data/dictionary/dictionary.h"
+#include "data/program/globals.h"
 #include "windows/icons.h"
 #include "windows/update_form.h"
 

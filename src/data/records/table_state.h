@@ -1,0 +1,72 @@
+// The state a table manager keeps between operations: its position and read-ahead, the anchors
+// of list windows and its prepared statements. Shared by the files that implement TableManager.
+#pragma once
+
+#include "../store/statements.h"
+#include "context.h"
+#include "record.h"
+#include "table_manager.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QVariant>
+
+namespace kalvion {
+
+// The distance between two points of a key's rank sample, in rows.
+inline constexpr qint64 RankSampleStep = 1000;
+
+struct TableManager::State
+{
+    enum class Mode { Start, End, Value, Row };
+    struct Position
+    {
+        Mode mode = Mode::Start;
+        int key = -1;           // -1: stored order
+        QList<QVariant> values; // Mode::Value: the key value positioned on
+    };
+    struct Anchor
+    {
+        QList<QVariant> values;
+        qint64 rowId = 0;
+    };
+
+    explicit State(TableId table) : lastRow(table) {}
+
+    Position position;
+    // Mode::Row: the record last read; the position is just after (or before) it.
+    Record lastRow;
+    // Records read ahead in the current direction, valid while nothing may have changed.
+    QList<Record> ahead;
+    bool aheadForward = true;
+    DataContext::ReadStamp aheadStamp;
+    QElapsedTimer aheadChecked;
+    int batch = 1;
+    // Known rows of list windows per key: offset -> the row at that offset.
+    QHash<int, QMap<qint64, Anchor>> anchors;
+    quint64 anchorStamp = 0;
+    // Per key, every RankSampleStep-th row of the key's order (row 0, RankSampleStep, twice that …),
+    // read at data stamp `stamp`: a row's rank is then a count of at most RankSampleStep rows from
+    // the sample point before it, and a window anywhere starts from a point near it.
+    struct Sample
+    {
+        quint64 stamp = 0;
+        bool built = false;
+        QList<Anchor> points;
+    };
+    QHash<int, Sample> samples;
+    // The table's row count at data stamp countStamp (-1: not counted).
+    qint64 counted = -1;
+    quint64 countStamp = 0;
+    store::Statements statements;
+
+    void resetReading()
+    {
+        ahead.clear();
+        batch = 1;
+    }
+};
+
+} // namespace kalvion
