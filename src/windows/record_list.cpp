@@ -6,10 +6,7 @@
 #include "data/dictionary/dictionary.h"
 #include "data/values/dates.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -17,7 +14,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <limits>
 
 namespace kalvion {
 
@@ -124,15 +120,6 @@ private:
     int m_offset = 0;
     int m_size = 1;
 };
-
-namespace {
-
-bool isNumberField(const TableManager& t, int field)
-{
-    return field >= 0 && field < t.def().fields.size() && !t.def().fields[field].isText();
-}
-
-} // namespace
 
 RecordList::RecordList(TableManager& table, QWidget* parent)
     : QTableView(parent), m_model(new RecordListModel(table, this)), m_table(table)
@@ -385,295 +372,6 @@ void RecordList::highlightRow(int row)
     emit highlightChanged();
 }
 
-void RecordList::locateRow(int row)
-{
-    // A row found by a locator comes to the top of the screen when it is off it.
-    row = qMin(row, rows() - 1);
-    if (row >= 0 && (row < m_offset || row >= m_offset + visibleRows()))
-        m_offset = qBound(0, row, qMax(0, rows() - visibleRows()));
-    highlightRow(row);
-}
-
-void RecordList::clearSearch()
-{
-    if (m_search.isEmpty())
-        return;
-    m_search.clear();
-    emit searchTextChanged(m_search);
-}
-
-void RecordList::locate(const QString& typed)
-{
-    if (typed.isEmpty())
-        return;
-    switch (m_locator.kind) {
-    case LocatorDecl::Kind::None:
-        return;
-    case LocatorDecl::Kind::Incremental: {
-        QString add = typed;
-        if (isNumberField(m_table, m_locator.field)) {
-            add.removeIf([](QChar c) { return !c.isDigit() || c.unicode() > 0x7f; });
-            if (m_search.size() + add.size() > 10)
-                add.truncate(qMax(0, 10 - int(m_search.size())));
-        }
-        if (add.isEmpty())
-            return;
-        m_search += add;
-        emit searchTextChanged(m_search);
-        locateIncremental();
-        return;
-    }
-    case LocatorDecl::Kind::DigitStep:
-        for (QChar c : typed)
-            if (c.isDigit() && c.unicode() < 0x80)
-                locateDigitStep(c.digitValue());
-        return;
-    case LocatorDecl::Kind::StartsWith:
-        for (QChar c : typed)
-            locateStartsWith(c);
-        return;
-    }
-}
-
-namespace {
-
-// A record holding the range and one located value; the other key components are empty.
-Record locatorRecord(const RecordListModel& m, TableId table, int field, const QVariant& value)
-{
-    Record r(table);
-    r.clear();
-    const KeyDef& k = keyDef(m.key());
-    for (int i = 0; i < m.range().size() && i < k.components.size(); ++i)
-        r.setNumber(k.components[i], m.range()[i]);
-    if (field >= 0)
-        r.setValue(field, value);
-    return r;
-}
-
-} // namespace
-
-void RecordList::locateIncremental()
-{
-    const QVariant v = isNumberField(m_table, m_locator.field) ? QVariant(m_search.isEmpty() ? 0 : m_search.toLongLong())
-                                                               : QVariant(m_search);
-    const Record r = locatorRecord(*m_model, m_table.id(), m_locator.field, v);
-    const int row = m_model->rowOf(r);
-    m_model->readFrom(row, r);
-    locateRow(row);
-}
-
-void RecordList::locateDigitStep(int digit)
-{
-    const Record r = locatorRecord(*m_model, m_table.id(), m_locator.field, qint64(digit));
-    const int row = m_model->rowOf(r);
-    m_model->readFrom(row, r);
-    locateRow(row);
-}
-
-void RecordList::locateStartsWith(QChar c)
-{
-    const int n = rows();
-    if (n == 0 || m_locator.field < 0)
-        return;
-    const int field = m_locator.field;
-    if (isNumberField(m_table, field)) {
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            return;
-        const qint64 d = c.digitValue();
-        const std::optional<Record> current = highlighted();
-        // The numbers that start with d lie in the ranges d, d0..d9, d00..d99, ...: take the
-        // first row above `after` in any of them.
-        auto findAfter = [&](qint64 after) -> int {
-            int best = -1;
-            qint64 p = 1;
-            for (int k = 0; k < 11; ++k, p *= 10) {
-                const qint64 lo = d * p;
-                const qint64 hi = (d + 1) * p - 1;
-                if (lo > std::numeric_limits<quint32>::max())
-                    break;
-                if (d == 0 && k > 0)
-                    break;
-                const qint64 start = qMax(lo, after + 1);
-                if (start > hi)
-                    continue;
-                const int row = m_model->rowOf(locatorRecord(*m_model, m_table.id(), field, start));
-                if (row >= n)
-                    continue;
-                const auto rec = m_model->recordAt(row);
-                if (rec && rec->number(field) <= hi && (best < 0 || row < best))
-                    best = row;
-            }
-            return best;
-        };
-        int row = findAfter(current ? current->number(field) : -1);
-        if (row < 0)
-            row = findAfter(-1);
-        if (row >= 0)
-            highlightRow(row);
-        return;
-    }
-    // Text: the next row starting with c, else the first one.
-    auto startsWith = [&](int row) {
-        const auto rec = m_model->recordAt(row);
-        return rec && rec->text(field).startsWith(c, Qt::CaseInsensitive);
-    };
-    const int cur = highlightedRow();
-    if (cur >= 0 && cur + 1 < n && startsWith(cur) && startsWith(cur + 1)) {
-        highlightRow(cur + 1);
-        return;
-    }
-    const int first = m_model->rowOf(locatorRecord(*m_model, m_table.id(), field, QString(c)));
-    if (first < n && startsWith(first) && first != cur)
-        highlightRow(first);
-    else if (first < n && startsWith(first) && cur + 1 < n && startsWith(cur + 1))
-        highlightRow(cur + 1);
-}
-
-void RecordList::request(ListAction a)
-{
-    if (m_available && !m_available(a))
-        return;
-    emit actionRequested(a);
-}
-
-QMenu* RecordList::buildMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent ? parent : this);
-    menu->setObjectName(QStringLiteral("listMenu"));
-    struct Entry
-    {
-        ListAction action;
-        const char* text;
-        const char* name;
-    };
-    const Entry entries[] = {{ListAction::Insert, "&Insert", "menuInsert"},
-                             {ListAction::Change, "&Change", "menuChange"},
-                             {ListAction::Delete, "&Delete", "menuDelete"},
-                             {ListAction::Select, "&Select", "menuSelect"}};
-    for (const Entry& e : entries) {
-        if (e.action == ListAction::Select && !m_selectMode)
-            continue;
-        QAction* act = menu->addAction(QString::fromLatin1(e.text));
-        act->setObjectName(QString::fromLatin1(e.name));
-        act->setEnabled(!m_available || m_available(e.action));
-        const ListAction a = e.action;
-        connect(act, &QAction::triggered, this, [this, a] { request(a); });
-    }
-    return menu;
-}
-
-void RecordList::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = buildMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
-}
-
-void RecordList::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const QModelIndex i = indexAt(event->position().toPoint());
-    if (!i.isValid() || listRow(i.row()) < 0) {
-        QTableView::mouseDoubleClickEvent(event);
-        return;
-    }
-    highlightRow(listRow(i.row()));
-    event->accept();
-    request(m_selectMode ? ListAction::Select : ListAction::Change);
-}
-
-void RecordList::keyPressEvent(QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Insert:
-        if (mods == Qt::NoModifier) {
-            event->accept();
-            request(ListAction::Insert);
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-        if (mods == Qt::NoModifier) {
-            event->accept();
-            request(ListAction::Delete);
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods == Qt::ControlModifier) {
-            event->accept();
-            request(ListAction::Change);
-            return;
-        }
-        if (mods == Qt::NoModifier && m_selectMode) {
-            event->accept();
-            request(ListAction::Select);
-            return;
-        }
-        event->ignore();
-        return;
-    case Qt::Key_Backspace:
-        event->accept();
-        if (m_locator.kind == LocatorDecl::Kind::Incremental && !m_search.isEmpty()) {
-            m_search.chop(1);
-            emit searchTextChanged(m_search);
-            locateIncremental();
-        }
-        return;
-    case Qt::Key_Escape:
-        event->ignore();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (mods == Qt::NoModifier || mods == Qt::ControlModifier) {
-            const int n = rows();
-            if (n > 0) {
-                const int page = qMax(1, visibleRows() - 1);
-                int row = highlightedRow() < 0 ? 0 : highlightedRow();
-                switch (event->key()) {
-                case Qt::Key_Up:
-                    row -= 1;
-                    break;
-                case Qt::Key_Down:
-                    row += 1;
-                    break;
-                case Qt::Key_PageUp:
-                    row -= page;
-                    break;
-                case Qt::Key_PageDown:
-                    row += page;
-                    break;
-                case Qt::Key_Home:
-                    row = 0;
-                    break;
-                default:
-                    row = n - 1;
-                    break;
-                }
-                highlightRow(qBound(0, row, n - 1));
-            }
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        locate(text);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
 void RecordList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
@@ -691,11 +389,6 @@ void RecordList::currentChanged(const QModelIndex& current, const QModelIndex& p
         m_current = row;
         emit highlightChanged();
     }
-}
-
-void RecordList::keyboardSearch(const QString&)
-{
-    // Typing goes to the register's locators only.
 }
 
 } // namespace kalvion
