@@ -14,6 +14,7 @@
 #include "data/activity/activity_acts.h"
 #include "data/activity/activity_log.h"
 #include "data/program/globals.h"
+#include "data/rules/numbering.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -387,16 +388,15 @@ void BrowseWindow::pressInsert()
 {
     if (!usable(m_insert) || !m_decl.form)
         return;
-    if (m_decl.numbering) {
-        const NumberingDecl& n = *m_decl.numbering;
+    if (const std::optional<Numbering> n = numberingOf(m_decl.table); m_decl.numbering && n) {
         context().setLastError({});
-        const quint32 last = table().highestBelow(n.key, n.ceiling);
+        const quint32 last = table().highestBelow(n->key, n->ceiling);
         // A number that could not be read (the user has been told) would be a guess that
         // collides with a stored record: the form does not open.
         if (context().lastError().failed())
             return;
-        if (n.lastNumber)
-            n.lastNumber->store(last);
+        if (m_decl.numbering->lastNumber)
+            m_decl.numbering->lastNumber->store(last);
     }
     openForm(RequestMode::Insert);
 }

@@ -123,12 +123,11 @@ struct ButtonDecl
     bool needsRow = false; // disabled while the list is empty
 };
 
-// Numbering of new records: on insert, before the form, the browse stores the highest number
-// below the ceiling (0 when there is none) in the last-number variable.
+// Numbering of new records (data/rules/numbering.h): on insert, before the form, the browse stores
+// the highest number below the register's ceiling (0 when there is none) in the last-number
+// variable.
 struct NumberingDecl
 {
-    KeyRef key;      // the number key
-    quint32 ceiling = 99999;
     std::atomic<quint32>* lastNumber = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // process lookups, the print buttons and the help text.
 #include "register_fixture.h"
 
+#include "data/rules/numbering.h"
 #include "data/values/dates.h"
 #include "documents/test_organisation_fixture.h"
 #include "registers/consents/consents.h"
@@ -299,7 +300,7 @@ void TestConsents::copyThatCannotBeStoredStoresNothing()
     click(b, QStringLiteral("copy"));
     QCOMPARE(m_messages.numbers(), QList<int>{15});
     QCOMPARE(b->rowCount(), 2);
-    QCOMPARE(registers::browseDeclaration(Browse)->numbering->ceiling, 99999u);
+    QCOMPARE(numberingOf(TableId::GGPrivola)->ceiling, 99999u);
 }
 
 void TestConsents::copyOfADeletedConsent()

@@ -370,10 +370,8 @@ void TestBrowse::numberAboveTheCeilingIsIgnored()
     WindowFixture f;
     QVERIFY(f.addRisk(1, QStringLiteral("a")));
     QVERIFY(f.addRisk(2, QStringLiteral("b")));
-    QVERIFY(f.addRisk(300, QStringLiteral("c")));
-    BrowseDecl d = riskBrowse();
-    d.numbering->ceiling = 250;
-    BrowseWindow* b = BrowseWindow::open(d, f.env());
+    QVERIFY(f.addRisk(100000, QStringLiteral("c")));
+    BrowseWindow* b = BrowseWindow::open(riskBrowse(), f.env());
     QVERIFY(b);
     b->pressInsert();
     UpdateForm* form = openForm();

@@ -84,7 +84,7 @@ inline BrowseDecl riskBrowse()
             IspisBrojRIZ.store(r->get(GGR::BROJRIZ));
     };
     d.buttons = {print};
-    d.numbering = NumberingDecl{GGR::KBROJRIZ, 99999, &ZadnjiBrojRIZ};
+    d.numbering = NumberingDecl{&ZadnjiBrojRIZ};
     d.form = riskForm;
     return d;
 }
@@ -99,7 +99,7 @@ inline BrowseDecl collectionBrowse()
     d.columns = {ColumnBinding::of(GGZB::BROJZB), ColumnBinding::of(GGZB::NAZIV)};
     d.tabs = {TabDecl{QStringLiteral("sortirano po broju zbirke"), GGZB::KBROJZB,
                       LocatorDecl::digitStep(GGZB::BROJZB.index), {}, {}}};
-    d.numbering = NumberingDecl{GGZB::KBROJZB, 99999, &ZadnjiBrojZB};
+    d.numbering = NumberingDecl{&ZadnjiBrojZB};
     FormDecl f;
     f.procedure = QStringLiteral("UpdateGGZbirka");
     f.table = TableId::GGZbirka;

@@ -76,7 +76,7 @@ BrowseDecl browseGGProcjena()
                     ListDocument),
     };
 
-    d.numbering = NumberingDecl{GGPU::KBROJPU, 99999, &ZadnjiBrojPU};
+    d.numbering = NumberingDecl{&ZadnjiBrojPU};
     d.form = &updateGGProcjena;
     d.designedSize = QSize(520, 260);
     return d;

@@ -85,7 +85,7 @@ BrowseDecl browseGGZbirka()
                     QStringLiteral("PrintGGZB:Kbrojzb")),
     };
 
-    d.numbering = NumberingDecl{GGZB::KBROJZB, 99999, &ZadnjiBrojZB};
+    d.numbering = NumberingDecl{&ZadnjiBrojZB};
     d.form = &updateGGZbirka;
     d.designedSize = QSize(560, 260);
     return d;

@@ -114,7 +114,7 @@ BrowseDecl browseGGPrivola()
     d.buttons = {consent, period, blank,
                  copyButton(QStringLiteral("Kopiraj privolu"), QStringLiteral("copy"), &copyDecl)};
 
-    d.numbering = NumberingDecl{GGPRI::KBROJPRI, 99999, &ZadnjiBrojPRI};
+    d.numbering = NumberingDecl{&ZadnjiBrojPRI};
     d.form = &updateGGPrivola;
     d.designedSize = QSize(560, 260);
     return d;

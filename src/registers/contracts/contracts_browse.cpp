@@ -87,7 +87,7 @@ BrowseDecl browseGGUgovor()
     d.buttons = {print,
                  copyButton(QStringLiteral("Kopiraj ugovor"), QStringLiteral("copyContract"), &copyDecl)};
 
-    d.numbering = NumberingDecl{GGUGO::KBROJUGO, 99999, &ZadnjiBrojUGO};
+    d.numbering = NumberingDecl{&ZadnjiBrojUGO};
     d.form = &updateGGUgovor;
     d.designedSize = QSize(520, 260);
     return d;

@@ -94,7 +94,7 @@ BrowseDecl browseGGRadnik()
                          QStringLiteral("IspisUvjerenja"), GGRAD::SRADNIK, IspisBrojRAD),
     };
 
-    d.numbering = NumberingDecl{GGRAD::KSRADNIK, 250, &ZadnjiBrojRAD};
+    d.numbering = NumberingDecl{&ZadnjiBrojRAD};
     d.form = &updateGGRadnik;
     d.designedSize = QSize(420, 240);
     return d;

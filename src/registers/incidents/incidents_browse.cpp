@@ -65,7 +65,7 @@ BrowseDecl browseGGIncident()
                  printButton(QStringLiteral("Ispis liste incidenata"), QStringLiteral("printIncidentList"),
                              QStringLiteral("PrintGGINC:Kbrojinc"))};
 
-    d.numbering = NumberingDecl{GGINC::KBROJINC, 99999, &ZadnjiBrojINC};
+    d.numbering = NumberingDecl{&ZadnjiBrojINC};
     d.form = &updateGGIncident;
     d.designedSize = QSize(520, 260);
     return d;

@@ -7,9 +7,6 @@
 
 namespace kalvion::processes {
 
-// The highest number the register proposes for a new process.
-inline constexpr quint32 ProcessNumberCeiling = 99999;
-
 BrowseDecl browseGGProces();
 FormDecl updateGGProces();
 // The step form for a step of the process numbered `process` (a new step belongs to it).

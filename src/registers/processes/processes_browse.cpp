@@ -69,7 +69,7 @@ BrowseDecl browseGGProces()
                          QStringLiteral("PrintGGPR:IspisProceduraProcesa"), GGPR::BROJPR, IspisBrojPR),
     };
 
-    d.numbering = NumberingDecl{GGPR::KBROJPR, ProcessNumberCeiling, &ZadnjiBrojPR};
+    d.numbering = NumberingDecl{&ZadnjiBrojPR};
     d.form = &updateGGProces;
     d.designedSize = QSize(560, 260);
     return d;

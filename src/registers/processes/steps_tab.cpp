@@ -4,6 +4,7 @@
 #include "step_order.h"
 
 #include "data/program/globals.h"
+#include "data/rules/numbering.h"
 #include "data/records/context.h"
 #include "data/records/table_manager.h"
 #include "windows/icons.h"
@@ -167,7 +168,7 @@ quint32 StepsTab::freeNumber(quint32 from)
 {
     if (!m_open)
         return from;
-    return firstNumberWithoutSteps(steps(), from, ProcessNumberCeiling);
+    return firstNumberWithoutSteps(steps(), from, numberingOf(TableId::GGProces)->ceiling);
 }
 
 void StepsTab::dropAddedSteps()

@@ -189,7 +189,7 @@ BrowseDecl browseGGZahtjev()
         copyButton(QStringLiteral("Kopiraj zahtjev"), QStringLiteral("copy"), &copyDecl),
     };
 
-    d.numbering = NumberingDecl{GGZAH::KBROJZAH, 99999, &ZadnjiBrojZAH};
+    d.numbering = NumberingDecl{&ZadnjiBrojZAH};
     d.form = &updateGGZahtjev;
     // Wide enough for every column, the deadlines after "Status" included: at 1366 x 768 the
     // window opens showing "Rok odgovora" and "Preostalo dana" without scrolling sideways.

@@ -68,7 +68,7 @@ BrowseDecl browseGGRizik()
                     QStringLiteral("PrintGGRIZ:Kbrojriz")),
     };
 
-    d.numbering = NumberingDecl{GGR::KBROJRIZ, 99999, &ZadnjiBrojRIZ};
+    d.numbering = NumberingDecl{&ZadnjiBrojRIZ};
     d.form = &updateGGRizik;
     d.designedSize = QSize(500, 260);
     return d;
