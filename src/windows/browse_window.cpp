@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kalvion {
@@ -273,6 +274,18 @@ void BrowseWindow::start()
         m_decl.opened(*this);
     tabChanged(m_tabs->currentIndex());
     m_list->setFocus();
+    // What another copy of the program (or a tool) stores shows in an open list within a few
+    // seconds, without the user having to act. Asking whether anything changed is cheap on both
+    // back-ends; a broken server connection answers "nothing" until the user's next action
+    // connects again and reports.
+    m_seenStamp = context().dataStamp();
+    auto* watch = new QTimer(this);
+    watch->setInterval(ChangeWatchMs);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (isVisible() && !m_finished && context().dataStamp() != m_seenStamp)
+            refresh();
+    });
+    watch->start();
 }
 
 QList<qint64> BrowseWindow::rangeOf(int tab)
@@ -340,6 +353,7 @@ void BrowseWindow::refresh()
         m_list->setOrder(m_decl.tabs[tab].key, m_decl.tabs[tab].locator, range);
     else
         m_list->reread();
+    m_seenStamp = context().dataStamp();
     updateButtons();
 }
 
@@ -348,6 +362,7 @@ void BrowseWindow::refreshAt(const Record& record)
     if (!m_list)
         return;
     m_list->rereadAt(record);
+    m_seenStamp = context().dataStamp();
     updateButtons();
 }
 

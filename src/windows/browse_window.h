@@ -114,12 +114,16 @@ private:
     void pressButton(int index);
     QList<qint64> rangeOf(int tab);
 
+    // How often an open list asks whether the data changed elsewhere.
+    static constexpr int ChangeWatchMs = 2000;
+
     BrowseDecl m_decl;
     WindowEnvironment m_env;
     SessionPtr m_session;
     bool m_select = false;
     bool m_tableOpen = false;
     bool m_finished = false;
+    quint64 m_seenStamp = 0; // the data stamp the list was last read at
     Response m_response = Response::Cancelled;
     SelectDone m_done;
 

@@ -30,6 +30,7 @@ public:
     void setColumns(const QList<ColumnFormat>& formats, const QList<ColumnBinding>& bindings,
                     const QList<QIcon>& icons, const DialogUnits& units);
     const QList<ColumnFormat>& columnFormats() const { return m_formats; }
+    const QList<ColumnBinding>& columnBindings() const { return m_bindings; }
 
     // The order (and range) of the rows; the list is read anew.
     void setOrder(KeyRef key, const QList<qint64>& range = {});

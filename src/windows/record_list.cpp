@@ -4,6 +4,7 @@
 #include "icons.h"
 
 #include "data/dictionary/dictionary.h"
+#include "data/rules/numbering.h"
 #include "data/values/dates.h"
 
 #include <QHeaderView>
@@ -260,7 +261,8 @@ void RecordList::applyColumnWidths()
     h->setMinimumSectionSize(4);
     for (int i = 0; i < formats.size(); ++i) {
         h->setSectionResizeMode(i, formats[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        h->resizeSection(i, std::max({4, du.x(formats[i].width), fullDateWidth(formats[i]), headerWidth(i)}));
+        h->resizeSection(i, std::max({4, du.x(formats[i].width), fullDateWidth(formats[i]), fullNumberWidth(i),
+                                      headerWidth(i)}));
     }
 }
 
@@ -283,6 +285,22 @@ int RecordList::fullDateWidth(const ColumnFormat& format) const
     if (!format.picture.startsWith(QLatin1Char('d')))
         return 0;
     const int text = fontMetrics().horizontalAdvance(dates::formatDate(dates::fromDate(QDate(2000, 10, 28))));
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 4;
+    return text + DialogUnits::of(this).x(format.indent) + margins;
+}
+
+// A number column is never narrower than its widest number with its indent, so that no digit is
+// lost at the left of a right-aligned number: a record number stops at its register's ceiling;
+// other numbers (the activity log's) are given seven digits.
+int RecordList::fullNumberWidth(int column) const
+{
+    const ColumnFormat& format = m_model->columnFormats().at(column);
+    const int field = m_model->columnBindings().value(column).field;
+    if (!format.picture.startsWith(QLatin1Char('n')) || field < 0)
+        return 0;
+    const quint32 highest = highestNumberIn(m_table.id(), field);
+    const QString widest = highest > 0 ? QString::number(highest) : QStringLiteral("9999999");
+    const int text = fontMetrics().horizontalAdvance(QString(widest.size(), QLatin1Char('0')));
     const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 4;
     return text + DialogUnits::of(this).x(format.indent) + margins;
 }

@@ -101,6 +101,7 @@ private:
     void applyColumnWidths();
     int headerWidth(int column) const;
     int fullDateWidth(const ColumnFormat& format) const;
+    int fullNumberWidth(int column) const;
     void setOffset(int offset);
     void syncWindow();
     void updateScrollBar();

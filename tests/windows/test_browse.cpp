@@ -2,9 +2,11 @@
 // keys, mouse and menu, re-reading after a form, select mode, print buttons, window relations.
 #include "window_fixture.h"
 
+#include "windows/dialog_units.h"
 #include "windows/document_launcher.h"
 #include "windows/window_relations.h"
 
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -57,6 +59,8 @@ private slots:
     void emptyTableDisablesChangeDeleteSelect();
     void insertKeyNumbersLikeTheButton();
     void numberAboveTheCeilingIsIgnored();
+    void changesStoredElsewhereShowWithoutAction();
+    void numberColumnHoldsTheHighestNumber();
     void keysMouseAndMenuGoThroughTheButtons();
     void rereadsAndHighlightsAfterTheForm();
     void selectModeHandsOverTheRecord();
@@ -378,6 +382,51 @@ void TestBrowse::numberAboveTheCeilingIsIgnored()
     QVERIFY(form);
     QCOMPARE(ZadnjiBrojRIZ.load(), 2u);
     QCOMPARE(form->text(QStringLiteral("GGR:BROJRIZ")), QStringLiteral("3"));
+}
+
+void TestBrowse::changesStoredElsewhereShowWithoutAction()
+{
+    // The fixture's own connection stands for another copy of the program: the open list must
+    // follow its stores without the user scrolling or clicking, also when it opened empty.
+    WindowFixture f;
+    BrowseWindow* b = BrowseWindow::open(riskBrowse(), f.env());
+    QVERIFY(b);
+    b->show();
+    QCOMPARE(b->rowCount(), 0);
+    QVERIFY(f.addRisk(2, QStringLiteral("b")));
+    QTRY_COMPARE_WITH_TIMEOUT(b->rowCount(), 1, 10000);
+    QCOMPARE(highlightedNumber(b), 2u);
+
+    QVERIFY(f.addRisk(1, QStringLiteral("a")));
+    QTRY_COMPARE_WITH_TIMEOUT(b->rowCount(), 2, 10000);
+    QCOMPARE(highlightedNumber(b), 2u); // the highlighted record stays highlighted
+
+    TableManager& t = f.seed.table(TableId::GGRizik);
+    t.record().set(GGR::BROJRIZ, 2u);
+    QVERIFY(ok(t.fetch(GGR::KBROJRIZ)));
+    t.record().set(GGR::NAZIV, QStringLiteral("b promijenjen"));
+    QVERIFY(ok(t.change()));
+    QTRY_COMPARE_WITH_TIMEOUT(highlightedName(b), QStringLiteral("b promijenjen"), 10000);
+
+    QVERIFY(ok(t.remove()));
+    QTRY_COMPARE_WITH_TIMEOUT(b->rowCount(), 1, 10000);
+    QCOMPARE(highlightedNumber(b), 1u);
+}
+
+void TestBrowse::numberColumnHoldsTheHighestNumber()
+{
+    // The designed width of the number column was made for a smaller font: a right-aligned
+    // 99999 must not lose its first digits.
+    WindowFixture f;
+    QVERIFY(f.addRisk(99999, QStringLiteral("a")));
+    BrowseWindow* b = BrowseWindow::open(riskBrowse(), f.env());
+    QVERIFY(b);
+    RecordList* list = b->list();
+    const int text = list->fontMetrics().horizontalAdvance(list->listModel()->cellText(0, 0));
+    QCOMPARE(list->listModel()->cellText(0, 0), QStringLiteral("99999"));
+    const int indent = DialogUnits::of(list).x(list->listModel()->columnFormats().at(0).indent);
+    const int room = list->horizontalHeader()->sectionSize(0) - indent;
+    QVERIFY2(room > text, qPrintable(QStringLiteral("%1 px for %2 px of text").arg(room).arg(text)));
 }
 
 void TestBrowse::keysMouseAndMenuGoThroughTheButtons()

@@ -35,4 +35,18 @@ int numberField(const Numbering& n)
     return keyDef(n.key).components.first();
 }
 
+quint32 highestNumberIn(TableId table, int field)
+{
+    if (const std::optional<Numbering> own = numberingOf(table); own && numberField(*own) == field)
+        return own->ceiling;
+    for (const RelationDef& r : relations()) {
+        if (r.child != table || r.childField != field)
+            continue;
+        if (const std::optional<Numbering> named = numberingOf(r.parent);
+            named && numberField(*named) == r.parentField)
+            return named->ceiling;
+    }
+    return 0;
+}
+
 } // namespace kalvion

@@ -22,4 +22,8 @@ std::optional<Numbering> numberingOf(TableId table);
 // The number field of the numbering's key.
 int numberField(const Numbering& n);
 
+// The highest value a field of `table` holds when it is a record number: its own register's
+// number, or a link naming another register's record. 0 where the field is no such number.
+quint32 highestNumberIn(TableId table, int field);
+
 } // namespace kalvion
