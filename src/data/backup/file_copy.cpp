@@ -22,11 +22,11 @@ QString failure(int error)
 const QString EndedEarly = QStringLiteral("datoteka s podacima je kraća nego što njezine stranice kažu");
 
 // The answers by which the kernel or the file system refuses the copy itself, not the files:
-// the same copy can then go with reads and writes.
+// files on two file systems (older kernels), a kernel without the call, a file system without it
+// (some answer EINVAL). The same copy can then go with reads and writes.
 bool refused(int error)
 {
-    return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
-           error == ETXTBSY;
+    return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
 }
 
 // Copies in the kernel from `done` on. False when the kernel refused before the end (`error`
