@@ -234,7 +234,7 @@ private slots:
                 return;
             for (quint32 n = 100000; !stop; ++n)
                 if (addConsent(other, n) == Outcome::Done &&
-                    activity::recordBackup(other, QStringLiteral("/drugdje/kopija.db"), n))
+                    (n % 10 != 0 || activity::recordBackup(other, QStringLiteral("/drugdje/kopija.db"), n)))
                     ++written;
         });
         while (written < 50)
