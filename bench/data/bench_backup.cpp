@@ -3,8 +3,8 @@
 // it on the disk (fdatasync) before it names it, as a copy must be; "Backup" is takeBackup() as
 // the menu runs it (the copy of the data file's bytes, its sync with the check meanwhile, the
 // rename); "CheckCopy" is that check alone (the quick check of each table and the figures) and
-// "FullCheck" the integrity check a restore runs. The data is generated once per run; at the end the backup
-// is set against the file copy.
+// "FullCheck" the integrity check a restore runs. The data is generated once per run; at the
+// end the backup is set against the file copy.
 #include "generator.h"
 #include "support/bench_support.h"
 
