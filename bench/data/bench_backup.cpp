@@ -1,9 +1,10 @@
 // A backup of a store with 100,000 consents against copying the file: "FileCopy" copies the
 // checkpointed kalvion.db with QFile::copy, which writes it in the kernel (sendfile) and puts
 // it on the disk (fdatasync) before it names it, as a copy must be; "Backup" is takeBackup() as
-// the menu runs it (the online copy, its sync with the check meanwhile, the rename); "CheckCopy"
-// is that check alone (quick check and figures) and "FullCheck" the integrity check a restore
-// runs. The data is generated once per run; at the end the backup is set against the file copy.
+// the menu runs it (the copy of the data file's bytes, its sync with the check meanwhile, the
+// rename); "CheckCopy" is that check alone (the quick check of each table and the figures) and
+// "FullCheck" the integrity check a restore runs. The data is generated once per run; at the
+// end the backup is set against the file copy.
 #include "generator.h"
 #include "support/bench_support.h"
 
@@ -59,11 +60,15 @@ void onlineBackup(benchmark::State& state)
     }
 }
 
+// Quick: the check the backup runs on the copy it wrote; Full: the one a restore runs.
 void checkCopy(benchmark::State& state, backup::CheckDepth depth)
 {
     const backup::BackupResult r = backup::takeBackup(*g_context, nextTarget());
+    const backup::CopyFigures figures = backup::checkCopy(r.file, depth).figures;
     for (auto _ : state)
-        if (!backup::checkCopy(r.file, depth).sound)
+        if (!(depth == backup::CheckDepth::Quick ? backup::checkFreshCopy(r.file, figures)
+                                                 : backup::checkCopy(r.file, depth))
+                 .sound)
             state.SkipWithError("check failed");
     QFile::remove(r.file);
 }
@@ -122,8 +127,8 @@ int main(int argc, char** argv)
     const double backupTime = time("Backup");
     const double copyTime = time("FileCopy");
     if (backupTime > 0 && copyTime > 0)
-        std::fprintf(stderr, "Backup %.0f ms against FileCopy %.0f ms: %.2f× (limit 2×, %s)\n", backupTime,
-                     copyTime, backupTime / copyTime, backupTime <= 2 * copyTime ? "met" : "missed");
+        std::fprintf(stderr, "Backup %.0f ms against FileCopy %.0f ms: %.2f× (limit 1.5×, %s)\n", backupTime,
+                     copyTime, backupTime / copyTime, backupTime <= 1.5 * copyTime ? "met" : "missed");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Backups: a consistent, verified, private copy while others write; the rotation over a year;
 // restore refuses damaged and foreign files and a file that is open, and keeps the current one.
+#include "data/activity/activity_acts.h"
 #include "data/backup/backup.h"
+#include "data/backup/file_copy.h"
 #include "data/backup/restore.h"
 #include "data/store/collation.h"
 #include "store_fixture.h"
@@ -16,7 +18,10 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kalvion;
 using namespace kalvion::backup;
@@ -109,6 +114,43 @@ bool reorderIndex(const QString& file)
     return ok;
 }
 
+// The last record of the activity log in a file (its number and chain value), read with a plain
+// connection.
+QPair<qint64, QString> logHeadOf(const QString& file)
+{
+    QPair<qint64, QString> head{-1, {}};
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1", -1, &s,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        head = {sqlite3_column_int64(s, 0),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)))};
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return head;
+}
+
+// A copy holds the log's head it names in its stamp.
+void verifyStampedHead(const QString& copy)
+{
+    const std::optional<CopyStamp> stamp = checkCopy(copy, CheckDepth::Quick).stamp;
+    QVERIFY(stamp);
+    QVERIFY(stamp->logNumber);
+    const QPair<qint64, QString> head = logHeadOf(copy);
+    QCOMPARE(*stamp->logNumber, head.first);
+    QCOMPARE(stamp->logChain, head.second);
+}
+
+// While it lives, the backup copies as on a file system that refuses the kernel's copy.
+struct KernelCopyRefused
+{
+    explicit KernelCopyRefused(bool refused) { refuseKernelCopy(refused); }
+    ~KernelCopyRefused() { refuseKernelCopy(false); }
+};
+
 QDateTime at(int y, int m, int d, int h = 9)
 {
     return QDateTime(QDate(y, m, d), QTime(h, 0));
@@ -164,10 +206,19 @@ private slots:
         QVERIFY(over.problem.contains(QStringLiteral("već postoji")));
     }
 
-    // Another connection commits all the time, and holds an uncommitted change: the copy is
-    // one moment of the data, its row counts match that moment, and nothing uncommitted is in it.
+    // Another connection commits all the time (records and the activity log), and holds an
+    // uncommitted change: the copy is one moment of the data, its row counts and its stamp's log
+    // head match that moment, and nothing uncommitted is in it. Whichever way the bytes go.
+    void copyWhileAnotherConnectionWrites_data()
+    {
+        QTest::addColumn<bool>("kernelRefused");
+        QTest::newRow("copied in the kernel") << false;
+        QTest::newRow("kernel refuses: reads and writes") << true;
+    }
     void copyWhileAnotherConnectionWrites()
     {
+        QFETCH(bool, kernelRefused);
+        const KernelCopyRefused refused(kernelRefused);
         StoreFixture f;
         f.openAll();
         for (quint32 i = 1; i <= 2000; ++i)
@@ -182,7 +233,8 @@ private slots:
             if (other.table(TableId::GGPrivola).open() != Outcome::Done)
                 return;
             for (quint32 n = 100000; !stop; ++n)
-                if (addConsent(other, n) == Outcome::Done)
+                if (addConsent(other, n) == Outcome::Done &&
+                    (n % 10 != 0 || activity::recordBackup(other, QStringLiteral("/drugdje/kopija.db"), n)))
                     ++written;
         });
         while (written < 50)
@@ -196,6 +248,8 @@ private slots:
             QVERIFY2(r.ok, qPrintable(r.problem));
             QCOMPARE(consentsIn(r.file), rowsOf(r.rows, QStringLiteral("GGPRIVOL")));
             QVERIFY(rowsOf(r.rows, QStringLiteral("GGPRIVOL")) >= 2050);
+            verifyStampedHead(r.file);
+            QVERIFY(checkCopy(r.file, CheckDepth::Full).sound);
         }
         QVERIFY(written > 50);
 
@@ -213,6 +267,95 @@ private slots:
             QCOMPARE(consentsIn(r.file), before);
             QVERIFY(t.commit());
         }
+    }
+
+    // Commits still in the write-ahead log when the copy starts are in it, also when a reader of
+    // an older moment keeps them out of the data file (the pages are then copied instead), and
+    // whatever the file system lets the kernel do. The copy is a file on its own either way.
+    void copyHoldsCommitsOfTheLog_data()
+    {
+        QTest::addColumn<bool>("kernelRefused");
+        QTest::addColumn<bool>("olderReader");
+        QTest::newRow("copied in the kernel") << false << false;
+        QTest::newRow("kernel refuses: reads and writes") << true << false;
+        QTest::newRow("an older reader holds the log") << false << true;
+    }
+    void copyHoldsCommitsOfTheLog()
+    {
+        QFETCH(bool, kernelRefused);
+        QFETCH(bool, olderReader);
+        const KernelCopyRefused refused(kernelRefused);
+        StoreFixture f;
+        f.openAll();
+        // Room in the data file for what the log will hold, so the file does not grow by it: the
+        // file's bytes alone would be a copy of the older moment.
+        for (quint32 i = 1; i <= 500; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+        QVERIFY(sql(f.context, QStringLiteral("DELETE FROM GGPRIVOL WHERE BROJPRI > 100")));
+        QVERIFY(activity::recordBackup(f.context, QStringLiteral("/drugdje/prva.db"), 100));
+        sqlite3* data = f.context.handle();
+        QCOMPARE(sqlite3_wal_checkpoint_v2(data, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_wal_autocheckpoint(data, 0);
+        const QString file = f.context.databaseFile();
+        sqlite3* reader = nullptr;
+        if (olderReader) {
+            QCOMPARE(
+                sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM GGLOG", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+        for (quint32 i = 101; i <= 250; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+        QVERIFY(activity::recordBackup(f.context, QStringLiteral("/drugdje/druga.db"), 250));
+        QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+        const QPair<qint64, QString> head = logHeadOf(file);
+
+        const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("kopija.db")));
+        sqlite3_close(reader);
+        QVERIFY2(r.ok, qPrintable(r.problem));
+        QCOMPARE(rowsOf(r.rows, QStringLiteral("GGPRIVOL")), 250);
+        QCOMPARE(consentsIn(r.file), 250);
+        QCOMPARE(logHeadOf(r.file), head);
+        verifyStampedHead(r.file);
+        QVERIFY(checkCopy(r.file, CheckDepth::Full).sound);
+        QFile written(r.file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(20).mid(18), QByteArray("\x01\x01", 2));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("kopija.db*")}, QDir::Files),
+                 QStringList{QStringLiteral("kopija.db")});
+    }
+
+    // Copying the data file's bytes leaves the locks SQLite holds on it in place: another copy of
+    // the program still sees the file in use (it would otherwise remove the log from under it).
+    void copyKeepsTheLocksOfTheData()
+    {
+        StoreFixture f;
+        f.openAll();
+        QCOMPARE(addConsent(f.context, 1), Outcome::Done);
+        const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("kopija.db")));
+        QVERIFY2(r.ok, qPrintable(r.problem));
+        // Another process asks whether any lock stands where SQLite's readers hold theirs.
+        const QByteArray file = QFile::encodeName(f.context.databaseFile());
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const int fd = ::open(file.constData(), O_RDWR);
+            struct flock probe
+            {
+            };
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            probe.l_start = 0x40000000 + 2; // SQLite's shared lock bytes
+            probe.l_len = 510;
+            const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+            ::_exit(held ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     // A copy is checked against the moment it was taken from: any figure that differs fails it.

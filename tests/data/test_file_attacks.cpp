@@ -3,6 +3,7 @@
 // name, a copy carrying a trigger and a view of its own, leftovers of killed runs. After each,
 // the data, the copies and every other file are checked: contents and modes.
 #include "data/backup/backup.h"
+#include "data/backup/file_copy.h"
 #include "data/backup/restore.h"
 #include "data/export/register_export.h"
 #include "store_fixture.h"
@@ -343,10 +344,17 @@ private slots:
             QVERIFY(contents(file).endsWith("\r\n"));
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.nepotpuna")}, QDir::Files), QStringList());
 
-        const BackupResult copy = takeBackup(f.context, f.dir.file(QStringLiteral("disk/kopija.db")));
-        QVERIFY(!copy.ok);
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("disk/kopija.db"))));
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("disk/kopija.db.nepotpuna"))));
+        // The copy says so, whichever way its bytes go.
+        for (const bool kernelRefused : {false, true}) {
+            refuseKernelCopy(kernelRefused);
+            const BackupResult copy = takeBackup(f.context, f.dir.file(QStringLiteral("disk/kopija.db")));
+            refuseKernelCopy(false);
+            QVERIFY(!copy.ok);
+            QVERIFY2(copy.problem.contains(QStringLiteral("na disku nema mjesta")), qPrintable(copy.problem));
+            QCOMPARE(
+                QDir(f.dir.file(QStringLiteral("disk"))).entryList({QStringLiteral("kopija*")}, QDir::Files),
+                QStringList());
+        }
     }
 };
 

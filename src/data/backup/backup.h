@@ -2,9 +2,9 @@
 // written, kept in the folder `kopije/` beside the data and thinned out by the rotation.
 //
 // The entry point takes a data context and knows nothing of windows. Each back-end copies its
-// own way: the SQLite file with SQLite's online backup on the context's connection (a snapshot:
-// writers go on meanwhile); a shared server store is to write its server's dump here instead.
-// Every file made here is private (0600, the folder 0700).
+// own way: the SQLite file as one snapshot of the context's connection, its bytes copied in the
+// kernel or its pages through SQLite's online backup (writers go on meanwhile); a shared server store is to
+// write its server's dump here instead. Every file made here is private (0600, the folder 0700).
 #pragma once
 
 #include "copy_check.h"

@@ -7,8 +7,14 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 namespace kalvion::backup {
 
@@ -26,13 +32,12 @@ QSet<QString> columnsOf(sqlite3* db, const QString& table)
     return columns;
 }
 
-// SQLite's own check of the pages, to `depth`. A file SQLite cannot read as a database at all
-// is the check's finding, not an error of the check.
-std::optional<QString> pageProblem(sqlite3* db, CheckDepth depth)
+// One of SQLite's own checks of the pages. A file SQLite cannot read as a database at all is the
+// check's finding, not an error of the check.
+std::optional<QString> pageProblem(sqlite3* db, const QByteArray& pragma)
 {
-    const char* pragma = depth == CheckDepth::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, pragma.constData(), -1, &s, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(s);
     std::optional<QString> problem;
@@ -47,10 +52,82 @@ std::optional<QString> pageProblem(sqlite3* db, CheckDepth depth)
     return problem;
 }
 
-} // namespace
+// A fresh copy of this program's is read through a mapping of the whole file, so no page is
+// copied into a connection's cache. Only for a file nobody else writes: a file cut short under
+// its mapping would stop the program.
+void mapIntoMemory(SqliteFile& file, qint64 size)
+{
+    file.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(size).toUtf8().constData());
+}
 
-CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected,
-                    Links links)
+// The tables of the file that have pages, with sqlite_schema (whose pages name the rest), those
+// with the most rows in `rows` first.
+QStringList tablesOf(sqlite3* db, const RowCounts& rows)
+{
+    QList<QPair<qint64, QString>> found{{0, QStringLiteral("sqlite_schema")}};
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND rootpage > 0", -1, &s,
+                           nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            const auto it =
+                std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; });
+            found.append({it == rows.end() ? 0 : it->second, name});
+        }
+    sqlite3_finalize(s);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList names;
+    for (const auto& [n, name] : found)
+        names.append(name);
+    return names;
+}
+
+// The quick check of `tables` one at a time (each with its indexes), on a few connections of
+// their own at once. The first finding stops them all.
+std::optional<QString> tableProblem(const QString& file, qint64 size, const QStringList& tables,
+                                    bool followLinks)
+{
+    std::atomic<qsizetype> next{0};
+    std::mutex guard;
+    std::optional<QString> problem;
+    const auto found = [&](const QString& why) {
+        const std::lock_guard lock(guard);
+        if (!problem)
+            problem = why;
+        next = tables.size();
+    };
+    const auto work = [&] {
+        SqliteFile copy;
+        if (!copy.openForReading(file, followLinks)) {
+            found(copy.error());
+            return;
+        }
+        mapIntoMemory(copy, size);
+        store::registerCollation(copy.handle());
+        for (qsizetype i = next++; i < tables.size(); i = next++) {
+            QString quoted = tables[i];
+            quoted.replace(QStringLiteral("'"), QStringLiteral("''"));
+            if (const std::optional<QString> why = pageProblem(
+                    copy.handle(), QStringLiteral("PRAGMA quick_check('%1')").arg(quoted).toUtf8())) {
+                found(*why);
+                return;
+            }
+        }
+    };
+    const qsizetype workers =
+        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 4), tables.size());
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return problem;
+}
+
+CopyCheck check(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected,
+                Links links, bool fresh)
 {
     CopyCheck r;
     const QFileInfo info(file);
@@ -73,7 +150,15 @@ CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<C
     }
     // The collation of the case-insensitive keys is needed to check their indexes.
     store::registerCollation(copy.handle());
-    if (const std::optional<QString> why = pageProblem(copy.handle(), depth)) {
+    if (fresh)
+        mapIntoMemory(copy, info.size());
+    const std::optional<QString> why =
+        fresh ? tableProblem(file, info.size(),
+                             tablesOf(copy.handle(), expected ? expected->rows : RowCounts{}),
+                             links == Links::Follow)
+              : pageProblem(copy.handle(), depth == CheckDepth::Full ? "PRAGMA integrity_check(1)"
+                                                                     : "PRAGMA quick_check(1)");
+    if (why) {
         r.problem =
             QStringLiteral("Datoteka %1 nije ispravna baza podataka programa Kalvion (%2).").arg(file, *why);
         return r;
@@ -130,6 +215,19 @@ CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<C
     }
     r.sound = true;
     return r;
+}
+
+} // namespace
+
+CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected,
+                    Links links)
+{
+    return check(file, depth, expected, links, false);
+}
+
+CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected)
+{
+    return check(file, CheckDepth::Quick, expected, Links::Refuse, true);
 }
 
 } // namespace kalvion::backup

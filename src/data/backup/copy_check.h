@@ -46,4 +46,11 @@ enum class Links { Follow, Refuse };
 CopyCheck checkCopy(const QString& file, CheckDepth depth,
                     const std::optional<CopyFigures>& expected = std::nullopt, Links links = Links::Follow);
 
+// The quick check of a copy this program has just written under a private temporary name that
+// nobody else writes, against the figures of the moment it copied: the file is read through a
+// mapping into memory, table by table (each with its indexes) on a few connections at once, the
+// largest tables first. What that leaves out is the file's bookkeeping of pages that no table
+// uses (its free list), which a restore's full check reads.
+CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected);
+
 } // namespace kalvion::backup

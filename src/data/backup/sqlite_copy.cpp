@@ -4,13 +4,22 @@
 #include "../files/private_files.h"
 #include "../records/context.h"
 #include "durable.h"
+#include "file_copy.h"
 #include "sqlite_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace kalvion::backup {
 
@@ -54,11 +63,70 @@ void removeCopy(const QString& file)
         QFile::remove(file + suffix);
 }
 
-// Copies every page of `source` into `dest` in one step, so the copy is one snapshot of the
-// source, and takes the source's figures and the copy's stamp in that same snapshot. The one
-// step that writes the copy's pages.
-bool copyPages(sqlite3* source, SqliteFile& dest, const QDateTime& moment, CopyFigures& figures,
-               CopyStamp& stamp, QString& error)
+// A descriptor for reading the bytes of the data file, kept open while the program runs, one
+// for each file: SQLite's locks on the file are the process's, and closing any descriptor of it
+// would drop them all (POSIX record locks), locks that other copies of the program rely on
+// while this one has the file open.
+int dataFileHandle(const QByteArray& path, QString& error)
+{
+    static std::mutex guard;
+    static std::vector<int> handles;
+    const std::lock_guard lock(guard);
+    struct stat named
+    {
+    };
+    if (::stat(path.constData(), &named) == 0)
+        for (const int fd : handles) {
+            struct stat held
+            {
+            };
+            if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return fd;
+        }
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    handles.push_back(fd);
+    return fd;
+}
+
+// Whether the data file holds every page of the snapshot the source connection reads now: a
+// file in rollback-journal mode always does (nobody writes it while the snapshot is read); in
+// write-ahead-log mode a checkpoint moves the log's frames into the file as far as no reader
+// still needs older pages, never past this snapshot, and the file is the snapshot only when it
+// moved every frame of the log. The checkpoint runs on a connection of its own: the source's
+// cannot checkpoint inside its transaction.
+bool fileHoldsSnapshot(sqlite3* source, const char* path)
+{
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(source, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal") == 0;
+    sqlite3_finalize(s);
+    if (!wal)
+        return true;
+    sqlite3* db = nullptr;
+    int log = -1;
+    int moved = -1;
+    // The connection opens the log with its first read; before it, a checkpoint has nothing to do.
+    const bool checkpointed =
+        sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &moved) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return checkpointed && log >= 0 && moved == log;
+}
+
+// Copies every page of `source` into the new file `part` (open as `partHandle`), so the copy is
+// one snapshot of the source, and takes the source's figures and the copy's stamp in that same
+// snapshot. Where the data file holds the whole snapshot its bytes are copied, and the figures
+// are read meanwhile; otherwise, and inside the caller's transaction (which may hold changes of
+// its own), the pages. The one step that writes the copy's pages.
+bool copyPages(sqlite3* source, const QString& part, int partHandle, SqliteFile& dest,
+               const QDateTime& moment, CopyFigures& figures, CopyStamp& stamp, QString& error)
 {
     // A read transaction of our own holds the snapshot; inside the caller's transaction the
     // caller's snapshot is copied.
@@ -67,18 +135,49 @@ bool copyPages(sqlite3* source, SqliteFile& dest, const QDateTime& moment, CopyF
         error = QString::fromUtf8(sqlite3_errmsg(source));
         return false;
     }
+    const QByteArray path = sqlite3_db_filename(source, "main");
+    // The first read begins the snapshot.
+    const std::optional<qint64> pages = numberOf(source, "PRAGMA page_count");
+    const std::optional<qint64> pageSize = numberOf(source, "PRAGMA page_size");
+    const int from =
+        own && pages && pageSize && !path.isEmpty() && fileHoldsSnapshot(source, path.constData())
+            ? dataFileHandle(path, error)
+            : -1;
+    struct stat held
+    {
+    };
+    const bool bytes = from >= 0 && ::fstat(from, &held) == 0 && held.st_size >= *pages * *pageSize;
     bool done = false;
-    if (const std::optional<CopyFigures> taken = figuresOf(source)) {
+    bool copied = false;
+    QString copyError;
+    std::thread copying;
+    if (bytes)
+        copying =
+            std::thread([&] { copied = copyFileBytes(from, partHandle, *pages * *pageSize, copyError); });
+    if (const std::optional<CopyFigures> taken = pages ? figuresOf(source) : std::nullopt) {
         figures = *taken;
         stamp = stampOf(source, moment);
-        done = dest.copyFrom(source);
-        if (!done)
-            error = dest.error();
+        done = true;
     } else {
         error = QString::fromUtf8(sqlite3_errmsg(source));
     }
+    if (bytes) {
+        copying.join();
+        done = done && copied;
+        if (!copied)
+            error = copyError;
+    } else if (done) {
+        done = dest.openForWriting(part) && dest.copyFrom(source);
+        if (!done)
+            error = dest.error();
+    }
     if (own)
         sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    if (done && bytes) {
+        done = dest.openForWriting(part) && dest.writeUnguarded() && dest.leaveSourceLog();
+        if (!done)
+            error = dest.error();
+    }
     return done;
 }
 
@@ -144,7 +243,7 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
     CopyStamp stamp;
     {
         SqliteFile dest;
-        if (!dest.openForWriting(part) || !copyPages(context.handle(), dest, moment, figures, stamp, error) ||
+        if (!copyPages(context.handle(), part, writer.descriptor(), dest, moment, figures, stamp, error) ||
             !stampCopy(dest, stamp, figures, error)) {
             if (error.isEmpty())
                 error = dest.error();
@@ -157,8 +256,7 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
     // The pages are the source's, checked when it was opened: the quick check of the copy finds
     // what has gone wrong since, the figures that it is the moment copied (docs/schema.md,
     // "Backups"). It runs while the copy goes to the disk.
-    const CopyCheck check =
-        syncWhileChecking(part, [&] { return checkCopy(part, CheckDepth::Quick, figures); });
+    const CopyCheck check = syncWhileChecking(part, [&] { return checkFreshCopy(part, figures); });
     if (!check.sound) {
         removeCopy(part);
         r.problem = QStringLiteral("Kopija nije prošla provjeru i uklonjena je: %1").arg(check.problem);

@@ -1,4 +1,5 @@
-// The SQLite back-end of the backup: SQLite's online backup API on the store's own connection.
+// The SQLite back-end of the backup: the data file's bytes (or its pages, through SQLite's online
+// backup API) in one read transaction on the store's own connection.
 #pragma once
 
 #include "backup.h"

@@ -39,10 +39,15 @@ bool SqliteFile::openForWriting(const QString& file)
     return open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
 }
 
-bool SqliteFile::copyFrom(sqlite3* source)
+bool SqliteFile::writeUnguarded()
 {
     m_error.clear();
-    if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF"))
+    return exec("PRAGMA synchronous=OFF") && exec("PRAGMA journal_mode=OFF");
+}
+
+bool SqliteFile::copyFrom(sqlite3* source)
+{
+    if (!writeUnguarded())
         return false;
     // The new file takes the source's page size with its first page.
     sqlite3_backup* b = sqlite3_backup_init(m_db, "main", source, "main");
@@ -56,6 +61,11 @@ bool SqliteFile::copyFrom(sqlite3* source)
         m_error = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
         return false;
     }
+    return leaveSourceLog();
+}
+
+bool SqliteFile::leaveSourceLog()
+{
     // The first page came with the source's mark of the write-ahead log; this turns it back.
     // The pragma answers with the mode it left the file in, which is not always the one asked.
     sqlite3_stmt* s = nullptr;

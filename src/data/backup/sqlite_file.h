@@ -35,6 +35,10 @@ public:
     // and without syncs, which is safe only for a new file under a temporary name that is
     // checked and synced before it takes its name (durable.h); half written, it is removed.
     bool copyFrom(sqlite3* source);
+    // The same for pages already in the file (copied as bytes): written from now on without a
+    // journal and without syncs, and out of the source's write-ahead log.
+    bool writeUnguarded();
+    bool leaveSourceLog();
 
     bool exec(const char* sql);
     // The first column of the first row, or nothing when the statement fails.

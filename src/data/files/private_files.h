@@ -58,6 +58,9 @@ public:
     // For a file another library writes by name (SQLite): the device is closed, the file stays.
     void closeDevice();
     QString temporaryFile() const { return m_temp; }
+    // The temporary file's descriptor, for bytes the system writes itself (a copy in the
+    // kernel); -1 when it is not open.
+    int descriptor() const { return m_fd >= 0 ? m_fd : -1; }
     QString finalPath() const { return m_final; }
     bool leftoverRemoved() const { return m_leftover; }
 
