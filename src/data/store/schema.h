@@ -49,10 +49,12 @@ QString updateSql(const TableDef& table, const QList<int>& omitted = {});
 QString deleteSql(const TableDef& table);
 
 // Key fragments. Text components of a case-insensitive key compare with the collation; the
-// collation is put on the bound value so that the key's index serves the comparison.
-QString keyColumns(const TableDef& table, int key, bool withId);    // "(NAZIV, BROJZB, KV_ID)"
-QString keyParameters(const TableDef& table, int key, bool withId); // "(? COLLATE KV_HR_CI, ?, ?)"
-QString keyOrder(const TableDef& table, int key, bool descending);  // "NAZIV COLLATE KV_HR_CI, BROJZB, KV_ID"
-QString keyEquals(const TableDef& table, int key, int components);  // "NAZIV = ? COLLATE KV_HR_CI AND ..."
+// collation is put on the bound value so that the key's index serves the comparison. Columns and
+// parameters start at component `from` (the components before it are compared on their own).
+QString keyColumns(const TableDef& table, int key, bool withId, int from = 0); // "(NAZIV, BROJZB, KV_ID)"
+QString keyParameters(const TableDef& table, int key, bool withId,
+                      int from = 0);                               // "(? COLLATE KV_HR_CI, ?, ?)"
+QString keyOrder(const TableDef& table, int key, bool descending); // "NAZIV COLLATE KV_HR_CI, BROJZB, KV_ID"
+QString keyEquals(const TableDef& table, int key, int components); // "NAZIV = ? COLLATE KV_HR_CI AND ..."
 
 } // namespace kalvion::store
