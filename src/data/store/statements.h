@@ -95,11 +95,11 @@ QString highestSql(const TableDef& t, int key); // earlier components, ceiling
 // Windowed reading. A range is the rows whose first `prefix` key components equal bound values:
 // those values are bound first, the rest in the order the functions name them (with only the
 // components after the prefix). Key -1 (the stored order) has no range.
-QString countSql(const TableDef& t, int key = -1, int prefix = 0); // [prefix]
-QString pageSql(const TableDef& t, int key, bool anchored,
-                int prefix = 0); // [components, KV_ID,] LIMIT, OFFSET
-// Needs a component after the prefix.
-QString beforeSql(const TableDef& t, int key, int prefix = 0); // components
+QString countSql(const TableDef& t, int key = -1, int prefix = 0);
+// [components, KV_ID,] LIMIT, OFFSET
+QString pageSql(const TableDef& t, int key, bool anchored, int prefix = 0);
+// Components; needs a component after the prefix.
+QString beforeSql(const TableDef& t, int key, int prefix = 0);
 // The key's components (all of them) and KV_ID of one row: the first (not anchored), or the row
 // `OFFSET` rows after the anchor row. Anchored: components, KV_ID, OFFSET.
 QString sampleSql(const TableDef& t, int key, bool anchored, int prefix = 0);
