@@ -136,6 +136,21 @@ void TestListModel::rangeOfLeadingKeyComponents()
     m.setOrder(GGR::KBROJZB, {3});
     QCOMPARE(m.rowCount(), 10);
     QCOMPARE(m.recordAt(0)->get(GGR::BROJZB), 3u);
+
+    // More ranges than the table manager keeps counts and anchors for, each visited twice: the
+    // range's own rows every time.
+    for (quint32 n = 13; n <= 20; ++n)
+        QVERIFY(f.addCollection(n, QStringLiteral("Zbirka %1").arg(n)));
+    for (quint32 n = 31; n <= 90; ++n)
+        QVERIFY(f.addRisk(n, QStringLiteral("R%1").arg(n), n % 20 + 1));
+    for (int round = 0; round < 2; ++round) {
+        for (quint32 z = 1; z <= 20; ++z) {
+            m.setOrder(GGR::KBROJZB, {qint64(z)});
+            QCOMPARE(m.rowCount(), (z <= 3 ? 10 : 0) + 3);
+            for (const int row : {0, m.rowCount() - 1})
+                QCOMPARE(m.recordAt(row)->get(GGR::BROJZB), z);
+        }
+    }
 }
 
 namespace {

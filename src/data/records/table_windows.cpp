@@ -35,10 +35,6 @@ template <class Anchors> void thinOut(Anchors& anchors)
 // A window this many rows past the nearest anchor is read from the rank sample, made for it.
 constexpr qint64 FarWindow = 8 * RankSampleStep;
 
-} // namespace
-
-namespace {
-
 // How many of the key's leading components the range fixes.
 int prefixOf(const TableDef& t, const KeyRange& range)
 {
@@ -61,10 +57,11 @@ int bindRest(store::Query* q, int bind, const QList<QVariant>& values, int prefi
     return bind;
 }
 
-// What a table manager keeps for one range, forgotten with everything else of its kind when
-// more ranges than this have been read at the same data stamp (a list of many tabs or a child
-// list visited parent by parent keeps no more than this).
+// The anchors, samples and counts of at most this many ranges are kept: a further range starts
+// the kind afresh, so that a child list visited parent by parent holds no more than these.
 constexpr qsizetype KeptRanges = 16;
+
+// What is kept for this key and range, made empty when missing.
 
 template <class Kept> typename Kept::mapped_type& keptFor(Kept& kept, const typename Kept::key_type& window)
 {
