@@ -30,11 +30,11 @@ private:
     Record m_saved;
 };
 
-qint64 rowsBeforeValues(TableManager& table, KeyRef key, const Record& values)
+qint64 rowsBeforeValues(TableManager& table, const KeyRange& range, const Record& values)
 {
     BufferGuard guard(table);
     table.record() = values;
-    return table.rowsBefore(key);
+    return table.rowsBefore(range);
 }
 
 QString oneLine(QString s)
@@ -73,7 +73,6 @@ void RecordListModel::setOrder(KeyRef key, const QList<qint64>& range)
     m_range = range;
     m_pages.clear();
     m_count = -1;
-    m_start = -1;
     endResetModel();
 }
 
@@ -82,58 +81,29 @@ void RecordListModel::reread()
     beginResetModel();
     m_pages.clear();
     m_count = -1;
-    m_start = -1;
     endResetModel();
 }
 
-void RecordListModel::fillRangeKey(Record& r, bool end) const
+KeyRange RecordListModel::keyRange() const
 {
-    r.clear();
+    return KeyRange{m_key, m_range};
+}
+
+bool RecordListModel::inRange(const Record& record) const
+{
     const KeyDef& k = keyDef(m_key);
-    for (int i = 0; i < m_range.size() && i < k.components.size(); ++i) {
-        qint64 v = m_range[i];
-        if (end && i == m_range.size() - 1)
-            ++v;
-        r.setNumber(k.components[i], v);
-    }
-}
-
-qint64 RecordListModel::rangeStart() const
-{
-    if (m_start >= 0)
-        return m_start;
-    if (m_range.isEmpty()) {
-        m_start = 0;
-    } else {
-        Record r(m_table.id());
-        fillRangeKey(r, false);
-        m_start = rowsBeforeValues(m_table, m_key, r);
-    }
-    return m_start;
-}
-
-qint64 RecordListModel::rangeEnd() const
-{
-    return rangeStart() + (m_count < 0 ? 0 : m_count);
+    for (int i = 0; i < m_range.size() && i < k.components.size(); ++i)
+        if (record.number(k.components[i]) != m_range[i])
+            return false;
+    return true;
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    if (m_count < 0) {
-        if (!m_table.isOpen()) {
-            m_count = 0;
-        } else if (m_range.isEmpty()) {
-            m_start = 0;
-            m_count = qMax<qint64>(0, m_table.count());
-        } else {
-            Record r(m_table.id());
-            fillRangeKey(r, true);
-            const qint64 end = rowsBeforeValues(m_table, m_key, r);
-            m_count = qMax<qint64>(0, end - rangeStart());
-        }
-    }
+    if (m_count < 0)
+        m_count = m_table.isOpen() ? qMax<qint64>(0, m_table.count(keyRange())) : 0;
     return int(qMin<qint64>(m_count, std::numeric_limits<int>::max()));
 }
 
@@ -167,7 +137,7 @@ const RecordListModel::Page* RecordListModel::page(int row) const
     }
     Page p;
     p.first = (row / PageSize) * PageSize;
-    p.rows = m_table.readPage(m_key, rangeStart() + p.first, PageSize);
+    p.rows = m_table.readPage(keyRange(), p.first, PageSize);
     m_fetched += p.rows.size();
     keepPage(std::move(p));
     const Page& added = m_pages.last();
@@ -189,8 +159,10 @@ void RecordListModel::readFrom(int row, const Record& keyValues) const
         m_table.record() = keyValues;
         m_table.setPosition(m_key);
         const int n = qMin(PageSize, rowCount() - row);
+        // The count may be older than the rows (another copy removed some): the rows end with
+        // the range, not with the count.
         for (int i = 0; i < n; ++i) {
-            if (m_table.next() != Outcome::Done)
+            if (m_table.next() != Outcome::Done || !inRange(m_table.record()))
                 break;
             p.rows.append(m_table.record());
         }
@@ -220,7 +192,7 @@ std::optional<Record> RecordListModel::freshRecordAt(int row)
 {
     if (row < 0 || row >= rowCount())
         return std::nullopt;
-    const QList<Record> one = m_table.readPage(m_key, rangeStart() + row, 1);
+    const QList<Record> one = m_table.readPage(keyRange(), row, 1);
     ++m_fetched;
     if (one.isEmpty())
         return std::nullopt;
@@ -312,7 +284,7 @@ int RecordListModel::rowOf(const Record& keyValues) const
     const int n = rowCount();
     if (!m_table.isOpen())
         return 0;
-    const qint64 before = rowsBeforeValues(m_table, m_key, keyValues) - rangeStart();
+    const qint64 before = rowsBeforeValues(m_table, keyRange(), keyValues);
     return int(qBound<qint64>(0, before, qint64(n)));
 }
 
@@ -323,11 +295,10 @@ int RecordListModel::rowOfRecord(const Record& record) const
     const int n = rowCount();
     if (n == 0)
         return -1;
-    const KeyDef& k = keyDef(m_key);
     // A record outside the range is not listed: seeking its key would read rows of another range.
-    for (int i = 0; i < m_range.size() && i < k.components.size(); ++i)
-        if (record.number(k.components[i]) != m_range[i])
-            return -1;
+    if (!inRange(record))
+        return -1;
+    const KeyDef& k = keyDef(m_key);
     auto sameKey = [&](const Record& a) {
         for (int c : k.components) {
             const FieldDef& fd = m_table.def().fields[c];

@@ -1,6 +1,7 @@
 // The rows of one table in the order of one key, read a page at a time through the table
 // manager (count, readPage, rowsBefore) and never as a whole table. A tab may narrow the rows
-// to those whose leading key components equal given numbers.
+// to those whose leading key components equal given numbers (a range): rows are then counted
+// and addressed within the range.
 #pragma once
 
 #include "column_format.h"
@@ -75,9 +76,8 @@ private:
     };
     const Page* page(int row) const;
     void keepPage(Page p) const;
-    qint64 rangeStart() const;
-    qint64 rangeEnd() const;
-    void fillRangeKey(Record& r, bool end) const;
+    KeyRange keyRange() const;
+    bool inRange(const Record& record) const;
 
     TableManager& m_table;
     KeyRef m_key{};
@@ -87,7 +87,6 @@ private:
     QList<QIcon> m_icons;
     QList<int> m_indents; // pixels
     mutable qint64 m_count = -1;
-    mutable qint64 m_start = -1;
     mutable QList<Page> m_pages;
     mutable quint64 m_clock = 0;
     mutable qint64 m_fetched = 0;

@@ -31,6 +31,7 @@ private slots:
     void rowsBeforeForLocators();
     void rowsBeforeOnTheFirstComponent();
     void ranksAndWindowsOfALargeTable();
+    void ranksAndWindowsWithinARange();
 };
 
 void TestReading::highestBelow()
@@ -403,5 +404,85 @@ void TestReading::ranksAndWindowsOfALargeTable()
         rad.setPositionToStart(GGRAD::KPREZIMEIME);
         QCOMPARE(rad.next(), Outcome::Done);
         all.prepend(rad.record());
+    }
+}
+
+// A range of a key (its leading components fixed, as a list's tab narrows it) past a thousand
+// rows, between rows of lower and higher values: counts, windows and ranks are those of the range
+// alone, a value outside the range ranks before or after all of it, and a change before the range
+// or inside it is followed.
+void TestReading::ranksAndWindowsWithinARange()
+{
+    StoreFixture f;
+    TableManager& zah = f.table(TableId::GGZahtjev);
+    QCOMPARE(zah.open(), Outcome::Done);
+    auto addRequest = [](DataContext& c, quint32 number, int kind) {
+        return add(c, TableId::GGZahtjev, [&](Record& r) {
+            r.set(GGZAH::BROJZAH, number);
+            r.set(GGZAH::VRSTA, kind);
+            r.set(GGZAH::UPISAO, 1);
+        });
+    };
+    // Kinds 10 and 30 around kind 20, the numbers of the three interleaved (number 1 is left
+    // for a request that comes first in kind 20).
+    constexpr quint32 Rows = 3600;
+    QList<quint32> inRange;
+    {
+        Transaction tx(f.context);
+        for (quint32 n = 2; n <= Rows + 1; ++n) {
+            const int kind = n % 5 == 0 ? 10 : n % 5 == 1 ? 30 : 20;
+            QCOMPARE(addRequest(f.context, n, kind), Outcome::Done);
+            if (kind == 20)
+                inRange << n;
+        }
+        QVERIFY(tx.commit());
+    }
+    const KeyRange range{GGZAH::KVRSTABROJZAH, {20}};
+    auto numbers = [](const QList<Record>& rows) {
+        QList<quint32> out;
+        for (const Record& r : rows)
+            out << r.get(GGZAH::BROJZAH);
+        return out;
+    };
+    auto rankOf = [&](int kind, quint32 number) {
+        zah.prime();
+        zah.record().set(GGZAH::VRSTA, kind);
+        zah.record().set(GGZAH::BROJZAH, number);
+        return zah.rowsBefore(range);
+    };
+    DataContext other(f.messages, store::chosenLocation());
+    QCOMPARE(other.table(TableId::GGZahtjev).open(), Outcome::Done);
+    for (int round = 0; round < 2; ++round) {
+        const qint64 size = inRange.size();
+        QCOMPARE(zah.count(range), size);
+        QCOMPARE(zah.count(), qint64(Rows) + round);
+        QCOMPARE(zah.count(KeyRange{GGZAH::KVRSTABROJZAH, {40}}), qint64(0));
+        for (qint64 i : {qint64(0), qint64(1), qint64(998), qint64(999), qint64(1000), qint64(1001),
+                         qint64(1999), qint64(2000), size - 1})
+            QCOMPARE(rankOf(20, inRange.at(i)), i);
+        QCOMPARE(rankOf(10, Rows), qint64(0));
+        QCOMPARE(rankOf(30, 1), size);
+        QCOMPARE(rankOf(20, 1), qint64(0));
+        QCOMPARE(rankOf(20, Rows + 10), size);
+        // Windows after the ranks (from their anchors), then around the sample's points and at
+        // the range's end.
+        for (qint64 offset : {size - 10, qint64(1990), qint64(995), qint64(1000), qint64(0), size - 1})
+            QCOMPARE(numbers(zah.readPage(range, offset, 20)), inRange.mid(offset, 20));
+        QVERIFY(zah.readPage(range, size, 20).isEmpty());
+
+        // Another copy adds a request before the range (which moves nothing in it) and one that
+        // comes first in it.
+        QCOMPARE(addRequest(other, Rows + 2 + round, 10), Outcome::Done);
+        QCOMPARE(numbers(zah.readPage(range, 1000, 2)), inRange.mid(1000, 2));
+        QCOMPARE(addRequest(other, 1, 20), Outcome::Done);
+        QCOMPARE(zah.count(range), size + 1);
+        QCOMPARE(numbers(zah.readPage(range, 0, 2)), (QList<quint32>{1, inRange.first()}));
+        QCOMPARE(numbers(zah.readPage(range, 1001, 2)), inRange.mid(1000, 2));
+        QCOMPARE(rankOf(20, inRange.last()), size);
+        // The one added first goes again, so that each round starts from the same range.
+        zah.prime();
+        zah.record().set(GGZAH::BROJZAH, 1);
+        QCOMPARE(zah.fetch(GGZAH::KBROJZAH), Outcome::Done);
+        QCOMPARE(zah.remove(), Outcome::Done);
     }
 }

@@ -95,6 +95,7 @@ private slots:
     void listTexts_data();
     void listTexts();
     void kindTab();
+    void kindTabScrollsAndLocatesWithinTheKind();
     void copyKeepsAndResets();
     void documentsPrintTheHighlightedRequest();
     void helpText();
@@ -276,6 +277,48 @@ void TestRequests::kindTab()
     BrowseWindow* second = openRegister(Browse, m_messages);
     second->setCurrentTab(1);
     QCOMPARE(second->rowCount(), 0);
+}
+
+// Kind 30 holds half of 240 requests, its numbers between those of kinds 10 and 40: the scroll
+// bar, the last rows, the locator and another copy's new request are those of the kind alone;
+// a kind with no request shows an empty list.
+void TestRequests::kindTabScrollsAndLocatesWithinTheKind()
+{
+    for (quint32 n = 1; n <= 240; ++n)
+        QVERIFY(storeRequest(m_messages, {n, n % 4 == 0 ? 10 : n % 4 == 1 ? 40 : 30}));
+    BrowseWindow* b = openRegister(Browse, m_messages);
+    RecordList* list = b->list();
+    QScrollBar* bar = list->rowScrollBar();
+    b->setCurrentTab(1);
+    b->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=30"))->click();
+    QCOMPARE(b->rowCount(), 120);
+    const int page = list->visibleRows();
+    QCOMPARE(bar->maximum(), 120 - page);
+    bar->setValue(bar->maximum());
+    QCOMPARE(list->firstVisibleRow(), 120 - page);
+    QCOMPARE(list->model()->index(page - 1, 0).data().toUInt(), 239u);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(b->highlighted()->get(GGZAH::BROJZAH), 239u);
+    // The first number starting with 7, then the next one.
+    list->locate(QStringLiteral("7"));
+    QCOMPARE(b->highlighted()->get(GGZAH::BROJZAH), 7u);
+    list->locate(QStringLiteral("7"));
+    QCOMPARE(b->highlighted()->get(GGZAH::BROJZAH), 70u);
+
+    QVERIFY(storeRequest(m_messages, {241, 30}));
+    QVERIFY(storeRequest(m_messages, {242, 10}));
+    b->refresh();
+    QCOMPARE(b->rowCount(), 121);
+    QCOMPARE(b->highlighted()->get(GGZAH::BROJZAH), 70u);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(b->highlighted()->get(GGZAH::BROJZAH), 241u);
+
+    b->findChild<QRadioButton*>(QStringLiteral("ZAVRSTU=20"))->click();
+    QCOMPARE(b->rowCount(), 0);
+    QCOMPARE(bar->maximum(), 0);
+    QVERIFY(!bar->isEnabled());
+    list->locate(QStringLiteral("7"));
+    QVERIFY(!b->highlighted());
 }
 
 void TestRequests::copyKeepsAndResets()

@@ -17,6 +17,8 @@ private slots:
     void readsPagesNotTheTable();
     void cellsThroughPictures();
     void rangeOfLeadingKeyComponents();
+    void rangeFollowsAnotherCopy_data();
+    void rangeFollowsAnotherCopy();
     void rowOfLeavesTheBufferAlone();
     void dialogUnitsFollowTheFont();
 };
@@ -134,6 +136,126 @@ void TestListModel::rangeOfLeadingKeyComponents()
     m.setOrder(GGR::KBROJZB, {3});
     QCOMPARE(m.rowCount(), 10);
     QCOMPARE(m.recordAt(0)->get(GGR::BROJZB), 3u);
+
+    // More ranges than the table manager keeps counts and anchors for, each visited twice: the
+    // range's own rows every time.
+    for (quint32 n = 13; n <= 20; ++n)
+        QVERIFY(f.addCollection(n, QStringLiteral("Zbirka %1").arg(n)));
+    for (quint32 n = 31; n <= 90; ++n)
+        QVERIFY(f.addRisk(n, QStringLiteral("R%1").arg(n), n % 20 + 1));
+    for (int round = 0; round < 2; ++round) {
+        for (quint32 z = 1; z <= 20; ++z) {
+            m.setOrder(GGR::KBROJZB, {qint64(z)});
+            QCOMPARE(m.rowCount(), (z <= 3 ? 10 : 0) + 3);
+            for (const int row : {0, m.rowCount() - 1})
+                QCOMPARE(m.recordAt(row)->get(GGR::BROJZB), z);
+        }
+    }
+}
+
+namespace {
+
+bool addRequest(DataContext& c, quint32 number, int kind)
+{
+    TableManager& t = c.table(TableId::GGZahtjev);
+    if (!t.isOpen() && !ok(t.open()))
+        return false;
+    t.prime();
+    makeValid(t.record());
+    t.record().set(GGZAH::BROJZAH, number);
+    t.record().set(GGZAH::VRSTA, kind);
+    t.record().set(GGZAH::UPISAO, 1);
+    return ok(t.insert());
+}
+
+bool removeRequest(DataContext& c, quint32 number)
+{
+    TableManager& t = c.table(TableId::GGZahtjev);
+    t.record().clear();
+    t.record().set(GGZAH::BROJZAH, number);
+    return ok(t.fetch(GGZAH::KBROJZAH)) && ok(t.remove());
+}
+
+Record requestKey(int kind, quint32 number)
+{
+    Record r(TableId::GGZahtjev);
+    r.clear();
+    r.set(GGZAH::VRSTA, kind);
+    r.set(GGZAH::BROJZAH, number);
+    return r;
+}
+
+} // namespace
+
+// Requests 11-15 of kind 10, 16-140 of kind 20 (the range: 125 rows, two pages), 141-145 of kind
+// 30. Another copy changes the requests while the range is shown: the rows read after it are the
+// range's own (none of another kind, none moved by a change outside the range), and after
+// reread() the count, the last row and the locator follow the change.
+void TestListModel::rangeFollowsAnotherCopy_data()
+{
+    QTest::addColumn<int>("kind");       // of the request added, 0: one is removed
+    QTest::addColumn<quint32>("number"); // added or removed
+    QTest::addColumn<quint32>("row100"); // the number on row 100 after the change
+    QTest::addColumn<int>("rows");       // after reread()
+    QTest::addColumn<quint32>("last");   // the number on the last row after reread()
+    QTest::newRow("added before the range") << 10 << 200u << 116u << 125 << 140u;
+    QTest::newRow("removed before the range") << 0 << 11u << 116u << 125 << 140u;
+    QTest::newRow("added first in the range") << 20 << 1u << 115u << 126 << 140u;
+    QTest::newRow("added last in the range") << 20 << 300u << 116u << 126 << 300u;
+    QTest::newRow("removed from the range") << 0 << 16u << 117u << 124 << 140u;
+    QTest::newRow("added after the range") << 30 << 2u << 116u << 125 << 140u;
+}
+
+void TestListModel::rangeFollowsAnotherCopy()
+{
+    QFETCH(int, kind);
+    QFETCH(quint32, number);
+    QFETCH(quint32, row100);
+    QFETCH(int, rows);
+    QFETCH(quint32, last);
+    WindowFixture f;
+    QVERIFY(ok(f.seed.table(TableId::GGZahtjev).open()));
+    {
+        Transaction tx(f.seed);
+        for (quint32 n = 11; n <= 145; ++n)
+            QVERIFY(addRequest(f.seed, n, n <= 15 ? 10 : n <= 140 ? 20 : 30));
+        QVERIFY(tx.commit());
+    }
+    DataContext c(f.messages, store::chosenLocation());
+    TableManager& t = c.table(TableId::GGZahtjev);
+    QVERIFY(ok(t.open()));
+    RecordListModel m(t);
+    m.setOrder(GGZAH::KVRSTABROJZAH, {20});
+    QCOMPARE(m.rowCount(), 125);
+    QCOMPARE(m.recordAt(0)->get(GGZAH::BROJZAH), 16u);
+    // The locator within the range, and values below and above it.
+    QCOMPARE(m.rowOf(requestKey(20, 70)), 54);
+    QCOMPARE(m.rowOf(requestKey(10, 200)), 0);
+    QCOMPARE(m.rowOf(requestKey(30, 0)), 125);
+    QCOMPARE(m.rowOf(requestKey(20, 5000)), 125);
+
+    if (kind == 0)
+        QVERIFY(removeRequest(f.seed, number));
+    else
+        QVERIFY(addRequest(f.seed, number, kind));
+    // The count is the one read before the change. A jump to the last rows reads them from the
+    // key's index, and no further than the range; the second page is read after the change.
+    QCOMPARE(m.rowCount(), 125);
+    const Record key = requestKey(20, 139);
+    const int at = m.rowOf(key);
+    m.readFrom(at, key);
+    QCOMPARE(m.recordAt(at)->get(GGZAH::BROJZAH), 139u);
+    QCOMPARE(m.recordAt(100)->get(GGZAH::BROJZAH), row100);
+    for (int row = 100; row < m.rowCount(); ++row)
+        if (const auto r = m.recordAt(row))
+            QCOMPARE(r->get(GGZAH::VRSTA), 20u);
+
+    m.reread();
+    QCOMPARE(m.rowCount(), rows);
+    const Record shown = *m.recordAt(rows - 1);
+    QCOMPARE(shown.get(GGZAH::BROJZAH), last);
+    QVERIFY(!m.recordAt(rows).has_value());
+    QCOMPARE(m.rowOfRecord(shown), rows - 1);
 }
 
 void TestListModel::rowOfLeavesTheBufferAlone()

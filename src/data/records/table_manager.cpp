@@ -54,7 +54,7 @@ void TableManager::forgetReads()
     m_state->resetReading();
     m_state->anchors.clear();
     m_state->samples.clear();
-    m_state->counted = -1;
+    m_state->counts.clear();
     m_state->position = {};
     m_state->lastRow = Record(m_table);
 }

@@ -26,6 +26,14 @@ enum class ChangeSource { Program, Form };
 // Whether an operation reports a failure through the message service.
 enum class Report { Yes, No };
 
+// The records of a key whose leading components equal `prefix` (the numbers a list's tab narrows
+// to); every record of the key when `prefix` is empty.
+struct KeyRange
+{
+    KeyRef key;
+    QList<qint64> prefix;
+};
+
 class TableManager
 {
 public:
@@ -92,15 +100,23 @@ public:
     // The buffer is left as it was.
     quint32 highestBelow(KeyRef key, quint32 ceiling);
 
-    // Windowed reading for lists, which never load a whole table.
+    // Windowed reading for lists, which never load a whole table. Within a range, offsets and
+    // ranks count the range's records only, and the work grows with them, not with the table.
     qint64 count();
+    qint64 count(const KeyRange& range);
     // Records number offset .. offset+limit-1 in the key's order.
-    QList<Record> readPage(KeyRef key, qint64 offset, int limit);
+    QList<Record> readPage(const KeyRange& range, qint64 offset, int limit);
+    QList<Record> readPage(KeyRef key, qint64 offset, int limit)
+    {
+        return readPage(KeyRange{key, {}}, offset, limit);
+    }
     // How many records come before the buffer's key value in the key's order (the row a
-    // locator lands on). Texts compare with the key's case rule, so a typed prefix lands on the
-    // first record at or after it. A window read from that row right after is a seek, not a
-    // count.
-    qint64 rowsBefore(KeyRef key);
+    // locator lands on); within a range, a value below the range has no record before it and one
+    // above it every record of the range. Texts compare with the key's case rule, so a typed
+    // prefix lands on the first record at or after it. A window read from that row right after
+    // is a seek, not a count.
+    qint64 rowsBefore(const KeyRange& range);
+    qint64 rowsBefore(KeyRef key) { return rowsBefore(KeyRange{key, {}}); }
     // The same for a value of the key's first component alone (the typed text or number of a
     // locator), whatever the buffer holds: the records whose first component is below it.
     qint64 rowsBefore(KeyRef key, const QVariant& first);
@@ -114,9 +130,9 @@ private:
     Outcome reportReadFailure(store::Query* failed = nullptr);
     Outcome reportWriteFailure(int fallbackMessage, const QString& fileLabel);
     QString violatedKey(qint64 ownRow);
-    qint64 countBefore(int key, const QList<QVariant>& values);
-    bool sampleReady(int key);
-    bool rankFromSample(int key, const QList<QVariant>& values, qint64& rank);
+    qint64 countBefore(const KeyRange& range, const QList<QVariant>& values);
+    bool sampleReady(const KeyRange& range);
+    bool rankFromSample(const KeyRange& range, const QList<QVariant>& values, qint64& rank);
     void forgetReads();
 
     DataContext& m_context;

@@ -13,6 +13,8 @@
 #include <QMap>
 #include <QVariant>
 
+#include <utility>
+
 namespace kalvion {
 
 // The distance between two points of a key's rank sample, in rows.
@@ -44,10 +46,14 @@ struct TableManager::State
     DataContext::ReadStamp aheadStamp;
     QElapsedTimer aheadChecked;
     int batch = 1;
-    // Known rows of list windows per key: offset -> the row at that offset.
-    QHash<int, QMap<qint64, Anchor>> anchors;
+    // What the windowed reading keeps is kept per key and range: the key's index (-1 with no
+    // range: the whole table) and the range's leading component values.
+    using Window = std::pair<int, QList<qint64>>;
+    static Window window(const KeyRange& range) { return {range.key.index, range.prefix}; }
+    // Known rows of list windows: offset (within the range) -> the row at that offset.
+    QHash<Window, QMap<qint64, Anchor>> anchors;
     quint64 anchorStamp = 0;
-    // Per key, every RankSampleStep-th row of the key's order (row 0, RankSampleStep, twice that …),
+    // Every RankSampleStep-th row of the range's order (row 0, RankSampleStep, twice that …),
     // read at data stamp `stamp`: a row's rank is then a count of at most RankSampleStep rows from
     // the sample point before it, and a window anywhere starts from a point near it.
     struct Sample
@@ -56,9 +62,9 @@ struct TableManager::State
         bool built = false;
         QList<Anchor> points;
     };
-    QHash<int, Sample> samples;
-    // The table's row count at data stamp countStamp (-1: not counted).
-    qint64 counted = -1;
+    QHash<Window, Sample> samples;
+    // Row counts at data stamp countStamp.
+    QHash<Window, qint64> counts;
     quint64 countStamp = 0;
     store::Statements statements;
 

@@ -8,6 +8,7 @@
 #include "table_state.h"
 
 #include <limits>
+#include <optional>
 
 namespace kalvion {
 
@@ -34,84 +35,136 @@ template <class Anchors> void thinOut(Anchors& anchors)
 // A window this many rows past the nearest anchor is read from the rank sample, made for it.
 constexpr qint64 FarWindow = 8 * RankSampleStep;
 
+// How many of the key's leading components the range fixes.
+int prefixOf(const TableDef& t, const KeyRange& range)
+{
+    return int(qMin(range.prefix.size(), t.keys.at(range.key.index).components.size()));
+}
+
+// Binds the range's values, the first parameters of every statement within a range.
+int bindPrefix(store::Query* q, const QList<qint64>& prefix, int count)
+{
+    for (int i = 0; i < count; ++i)
+        q->bind(i, prefix.at(i));
+    return count;
+}
+
+// Binds the values of the components after the prefix, from `bind` on.
+int bindRest(store::Query* q, int bind, const QList<QVariant>& values, int prefix)
+{
+    for (qsizetype i = prefix; i < values.size(); ++i)
+        q->bind(bind++, values.at(i));
+    return bind;
+}
+
+// The anchors, samples and counts of at most this many ranges are kept: a further range starts
+// the kind afresh, so that a child list visited parent by parent holds no more than these.
+constexpr qsizetype KeptRanges = 16;
+
+// What is kept for this key and range, made empty when missing.
+
+template <class Kept> typename Kept::mapped_type& keptFor(Kept& kept, const typename Kept::key_type& window)
+{
+    if (kept.size() >= KeptRanges && !kept.contains(window))
+        kept.clear();
+    return kept[window];
+}
+
 } // namespace
 
-
 // The count is kept while the stored data stays as it was: a list that changes its order (a
-// tab switch) or is opened again does not count a large table anew.
+// tab switch) or is opened again does not count a large table (or range) anew.
 qint64 TableManager::count()
+{
+    return count(KeyRange{KeyRef{m_table, -1}, {}});
+}
+
+qint64 TableManager::count(const KeyRange& range)
 {
     if (!requireOpen())
         return 0;
     State& st = *m_state;
+    const TableDef& t = def();
+    const int prefix = range.key.index < 0 ? 0 : prefixOf(t, range);
+    const KeyRange counted{KeyRef{m_table, prefix == 0 ? -1 : range.key.index}, range.prefix.mid(0, prefix)};
+    const State::Window window = State::window(counted);
     const quint64 stamp = m_context.dataStamp();
-    if (st.counted >= 0 && st.countStamp == stamp)
-        return st.counted;
-    store::Query* q =
-        statements().get(m_context, Statement::Count, -1, 0, [&] { return store::countSql(def()); });
+    if (st.countStamp != stamp) {
+        st.counts.clear();
+        st.countStamp = stamp;
+    }
+    if (const auto it = st.counts.constFind(window); it != st.counts.constEnd())
+        return *it;
+    store::Query* q = statements().get(m_context, Statement::Count, counted.key.index, prefix,
+                                       [&] { return store::countSql(t, counted.key.index, prefix); });
     if (!q) {
         reportReadFailure();
         return 0;
     }
     store::QueryUse use(q);
+    bindPrefix(q, counted.prefix, prefix);
     if (q->step()) {
-        st.counted = q->int64(0);
-        st.countStamp = stamp;
-        return st.counted;
+        const qint64 n = q->int64(0);
+        keptFor(st.counts, window) = n;
+        return n;
     }
     reportReadFailure(q);
     return 0;
 }
 
-// A window of a list. Offsets are counted in the key's order; the rows of windows already read
-// (and the rows locators landed on) serve as anchors, so that reading on from a known row seeks
-// in the key's index instead of counting every row before the window. Anchors are forgotten as
-// soon as the stored data changes.
-QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
+// A window of a list. Offsets are counted in the key's order within the range; the rows of
+// windows already read (and the rows locators landed on) serve as anchors, so that reading on
+// from a known row seeks in the key's index instead of counting every row before the window.
+// Anchors are forgotten as soon as the stored data changes.
+QList<Record> TableManager::readPage(const KeyRange& range, qint64 offset, int limit)
 {
-    Q_ASSERT(key.table == m_table);
+    Q_ASSERT(range.key.table == m_table);
     QList<Record> rows;
     if (limit <= 0 || offset < 0 || !requireOpen())
         return rows;
     State& st = *m_state;
+    const TableDef& t = def();
+    const int key = range.key.index;
+    const int prefix = prefixOf(t, range);
+    const State::Window window = State::window(range);
     const quint64 stamp = m_context.dataStamp();
     if (stamp != st.anchorStamp) {
         st.anchors.clear();
         st.anchorStamp = stamp;
     }
-    QMap<qint64, State::Anchor>& anchors = st.anchors[key.index];
-    // The nearest known row at or before the offset: an anchor, or a point of the key's rank
+    // The nearest known row at or before the offset: an anchor, or a point of the range's rank
     // sample (made first when the window lies far from every anchor).
-    const State::Anchor* start = nullptr;
+    std::optional<State::Anchor> start;
     qint64 startOffset = 0;
-    if (auto it = anchors.upperBound(offset); it != anchors.begin()) {
-        --it;
-        start = &*it;
-        startOffset = it.key();
+    {
+        const QMap<qint64, State::Anchor>& anchors = keptFor(st.anchors, window);
+        if (auto it = anchors.upperBound(offset); it != anchors.begin()) {
+            --it;
+            start = *it;
+            startOffset = it.key();
+        }
     }
     if (offset - startOffset > FarWindow)
-        sampleReady(key.index);
-    if (const auto s = st.samples.constFind(key.index); s != st.samples.constEnd() && s->stamp == stamp) {
+        sampleReady(range);
+    if (const auto s = st.samples.constFind(window); s != st.samples.constEnd() && s->stamp == stamp) {
         const qint64 point = offset / RankSampleStep;
         if (point < s->points.size() && (!start || point * RankSampleStep > startOffset)) {
-            start = &s->points.at(point);
+            start = s->points.at(point);
             startOffset = point * RankSampleStep;
         }
     }
-    const bool anchored = start != nullptr;
-    const TableDef& t = def();
-    store::Query* q = statements().get(m_context, Statement::Page, key.index, anchored ? 1 : 0,
-                                       [&] { return store::pageSql(t, key.index, anchored); });
+    const bool anchored = start.has_value();
+    store::Query* q = statements().get(m_context, Statement::Page, key, (anchored ? 1 : 0) | (prefix << 1),
+                                       [&] { return store::pageSql(t, key, anchored, prefix); });
     if (!q) {
         reportReadFailure();
         return rows;
     }
     store::QueryUse use(q);
-    int bind = 0;
+    int bind = bindPrefix(q, range.prefix, prefix);
     qint64 skip = offset;
     if (anchored) {
-        for (const QVariant& v : start->values)
-            q->bind(bind++, v);
+        bind = bindRest(q, bind, start->values, prefix);
         q->bind(bind++, start->rowId);
         skip = offset - startOffset;
     }
@@ -125,18 +178,18 @@ QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
         return {};
     }
     if (!rows.isEmpty()) {
+        QMap<qint64, State::Anchor>& anchors = keptFor(st.anchors, window);
         thinOut(anchors);
-        anchors.insert(offset, {store::keyValues(rows.first(), key.index), rows.first().rowId()});
-        anchors.insert(offset + rows.size() - 1,
-                       {store::keyValues(rows.last(), key.index), rows.last().rowId()});
+        anchors.insert(offset, {store::keyValues(rows.first(), key), rows.first().rowId()});
+        anchors.insert(offset + rows.size() - 1, {store::keyValues(rows.last(), key), rows.last().rowId()});
     }
     return rows;
 }
 
-qint64 TableManager::rowsBefore(KeyRef key)
+qint64 TableManager::rowsBefore(const KeyRange& range)
 {
-    Q_ASSERT(key.table == m_table);
-    return countBefore(key.index, store::keyValues(m_record, key.index));
+    Q_ASSERT(range.key.table == m_table);
+    return countBefore(range, store::keyValues(m_record, range.key.index));
 }
 
 qint64 TableManager::rowsBefore(KeyRef key, const QVariant& first)
@@ -154,25 +207,35 @@ qint64 TableManager::rowsBefore(KeyRef key, const QVariant& first)
         else
             values << (isText ? QVariant(QStringLiteral("")) : QVariant(std::numeric_limits<qint64>::min()));
     }
-    return countBefore(key.index, values);
+    return countBefore(KeyRange{key, {}}, values);
 }
 
-qint64 TableManager::countBefore(int key, const QList<QVariant>& values)
+qint64 TableManager::countBefore(const KeyRange& range, const QList<QVariant>& values)
 {
     if (!requireOpen())
         return 0;
+    const TableDef& t = def();
+    const int key = range.key.index;
+    const int prefix = prefixOf(t, range);
+    // A value outside the range comes before all of its rows or after them.
+    for (int i = 0; i < prefix && i < values.size(); ++i) {
+        const qint64 v = values.at(i).toLongLong();
+        if (v != range.prefix.at(i))
+            return v < range.prefix.at(i) ? 0 : count(range);
+    }
+    // A range that fixes every component: no row of it is below a value in it.
+    if (prefix >= t.keys.at(key).components.size())
+        return 0;
     qint64 n = 0;
-    if (!rankFromSample(key, values, n)) {
-        const TableDef& t = def();
-        store::Query* q =
-            statements().get(m_context, Statement::Before, key, 0, [&] { return store::beforeSql(t, key); });
+    if (!rankFromSample(range, values, n)) {
+        store::Query* q = statements().get(m_context, Statement::Before, key, prefix,
+                                           [&] { return store::beforeSql(t, key, prefix); });
         if (!q) {
             reportReadFailure();
             return 0;
         }
         store::QueryUse use(q);
-        for (int i = 0; i < values.size(); ++i)
-            q->bind(i, values.at(i));
+        bindRest(q, bindPrefix(q, range.prefix, prefix), values, prefix);
         if (!q->step()) {
             reportReadFailure(q);
             return 0;
@@ -187,39 +250,41 @@ qint64 TableManager::countBefore(int key, const QList<QVariant>& values)
         st.anchors.clear();
         st.anchorStamp = stamp;
     }
-    QMap<qint64, State::Anchor>& anchors = st.anchors[key];
+    QMap<qint64, State::Anchor>& anchors = keptFor(st.anchors, State::window(range));
     thinOut(anchors);
     if (!anchors.contains(n))
         anchors.insert(n, {values, 0});
     return n;
 }
 
-// Reads every RankSampleStep-th row of the key's order, each a seek from the one before that skips
-// the rows between inside the store: no row is sent back but the sampled ones, and no key is
+// Reads every RankSampleStep-th row of the range's order, each a seek from the one before that
+// skips the rows between inside the store: no row is sent back but the sampled ones, and no key is
 // compared on the way. False when the store failed (nothing reported: the caller counts as it
 // would without the sample).
-bool TableManager::sampleReady(int key)
+bool TableManager::sampleReady(const KeyRange& range)
 {
     State& st = *m_state;
     const quint64 stamp = m_context.dataStamp();
-    State::Sample& sample = st.samples[key];
+    State::Sample& sample = keptFor(st.samples, State::window(range));
     if (sample.stamp == stamp && sample.built)
         return true;
     sample = {};
     const TableDef& t = def();
+    const int key = range.key.index;
+    const int prefix = prefixOf(t, range);
     const auto& components = t.keys.at(key).components;
     QList<State::Anchor> points;
     for (;;) {
         const bool anchored = !points.isEmpty();
-        store::Query* q = statements().get(m_context, Statement::Sample, key, anchored ? 1 : 0,
-                                           [&] { return store::sampleSql(t, key, anchored); });
+        store::Query* q =
+            statements().get(m_context, Statement::Sample, key, (anchored ? 1 : 0) | (prefix << 1),
+                             [&] { return store::sampleSql(t, key, anchored, prefix); });
         if (!q)
             return false;
         store::QueryUse use(q);
+        int bind = bindPrefix(q, range.prefix, prefix);
         if (anchored) {
-            int bind = 0;
-            for (const QVariant& v : points.last().values)
-                q->bind(bind++, v);
+            bind = bindRest(q, bind, points.last().values, prefix);
             q->bind(bind++, points.last().rowId);
             q->bind(bind, RankSampleStep - 1);
         }
@@ -231,7 +296,8 @@ bool TableManager::sampleReady(int key)
         State::Anchor a;
         a.values.reserve(components.size());
         for (int i = 0; i < components.size(); ++i)
-            a.values.append(t.fields.at(components.at(i)).isText() ? QVariant(q->text(i)) : QVariant(q->int64(i)));
+            a.values.append(t.fields.at(components.at(i)).isText() ? QVariant(q->text(i))
+                                                                   : QVariant(q->int64(i)));
         a.rowId = q->int64(int(components.size()));
         points.append(std::move(a));
     }
@@ -244,16 +310,20 @@ bool TableManager::sampleReady(int key)
     return true;
 }
 
-// The rank of a key value from the sample: the sample point just below it is found by comparing
-// key values in the store's own order (a binary search over the points), then the rows from that
-// point up to the value are counted (fewer than RankSampleStep). False when the sample cannot serve.
-bool TableManager::rankFromSample(int key, const QList<QVariant>& values, qint64& rank)
+// The rank of a key value from the range's sample: the sample point just below it is found by
+// comparing key values in the store's own order (a binary search over the points), then the rows
+// from that point up to the value are counted (fewer than RankSampleStep). False when the sample
+// cannot serve.
+bool TableManager::rankFromSample(const KeyRange& range, const QList<QVariant>& values, qint64& rank)
 {
-    if (!sampleReady(key))
+    if (!sampleReady(range))
         return false;
     const TableDef& t = def();
-    const QList<State::Anchor>& points = m_state->samples[key].points;
-    store::Query* less = statements().get(m_context, Statement::Less, key, 0, [&] { return store::lessSql(t, key); });
+    const int key = range.key.index;
+    const int prefix = prefixOf(t, range);
+    const QList<State::Anchor> points = m_state->samples.value(State::window(range)).points;
+    store::Query* less =
+        statements().get(m_context, Statement::Less, key, 0, [&] { return store::lessSql(t, key); });
     if (!less)
         return false;
     qsizetype low = 0; // points before `low` are below the value, points from `high` on are not
@@ -278,17 +348,14 @@ bool TableManager::rankFromSample(int key, const QList<QVariant>& values, qint64
         return true;
     }
     const State::Anchor& from = points.at(low - 1);
-    store::Query* q =
-        statements().get(m_context, Statement::CountFrom, key, 0, [&] { return store::countFromSql(t, key); });
+    store::Query* q = statements().get(m_context, Statement::CountFrom, key, prefix,
+                                       [&] { return store::countFromSql(t, key, prefix); });
     if (!q)
         return false;
     store::QueryUse use(q);
-    int bind = 0;
-    for (const QVariant& v : from.values)
-        q->bind(bind++, v);
+    int bind = bindRest(q, bindPrefix(q, range.prefix, prefix), from.values, prefix);
     q->bind(bind++, from.rowId);
-    for (const QVariant& v : values)
-        q->bind(bind++, v);
+    bindRest(q, bind, values, prefix);
     if (!q->step())
         return false;
     rank = (low - 1) * RankSampleStep + q->int64(0);

@@ -145,20 +145,20 @@ QString deleteSql(const TableDef& table)
         .arg(table.diskName, QLatin1String(IdColumn), QLatin1String(RevisionColumn));
 }
 
-QString keyColumns(const TableDef& table, int key, bool withId)
+QString keyColumns(const TableDef& table, int key, bool withId, int from)
 {
     QStringList parts;
-    for (int field : table.keys.at(key).components)
+    for (int field : table.keys.at(key).components.mid(from))
         parts << table.fields.at(field).name;
     if (withId)
         parts << QLatin1String(IdColumn);
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString keyParameters(const TableDef& table, int key, bool withId)
+QString keyParameters(const TableDef& table, int key, bool withId, int from)
 {
     QStringList parts;
-    for (int field : table.keys.at(key).components)
+    for (int field : table.keys.at(key).components.mid(from))
         parts << QStringLiteral("?") + collate(table, key, field);
     if (withId)
         parts << QStringLiteral("?");

@@ -50,9 +50,11 @@ QString deleteSql(const TableDef& table);
 
 // Key fragments. Text components of a case-insensitive key compare with the collation; the
 // collation is put on the bound value so that the key's index serves the comparison.
-QString keyColumns(const TableDef& table, int key, bool withId);    // "(NAZIV, BROJZB, KV_ID)"
-QString keyParameters(const TableDef& table, int key, bool withId); // "(? COLLATE KV_HR_CI, ?, ?)"
-QString keyOrder(const TableDef& table, int key, bool descending);  // "NAZIV COLLATE KV_HR_CI, BROJZB, KV_ID"
-QString keyEquals(const TableDef& table, int key, int components);  // "NAZIV = ? COLLATE KV_HR_CI AND ..."
+QString keyOrder(const TableDef& table, int key, bool descending); // "NAZIV COLLATE KV_HR_CI, BROJZB, KV_ID"
+QString keyEquals(const TableDef& table, int key, int components); // "NAZIV = ? COLLATE KV_HR_CI AND ..."
+// "(NAZIV, BROJZB, KV_ID)" and "(? COLLATE KV_HR_CI, ?, ?)", from component `from` on (the
+// components before it compared on their own, with keyEquals).
+QString keyColumns(const TableDef& table, int key, bool withId, int from = 0);
+QString keyParameters(const TableDef& table, int key, bool withId, int from = 0);
 
 } // namespace kalvion::store

@@ -118,39 +118,62 @@ QString highestSql(const TableDef& t, int key)
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1").arg(last, t.diskName, where);
 }
 
-QString countSql(const TableDef& t)
+namespace {
+
+// " WHERE a AND b", or nothing when there is no condition.
+QString where(const QStringList& conditions)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName);
+    QStringList parts;
+    for (const QString& c : conditions)
+        if (!c.isEmpty())
+            parts << c;
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QString pageSql(const TableDef& t, int key, bool anchored)
+// The key's components after the range's `prefix` ones (and KV_ID) compared with as many parameters.
+QString rest(const TableDef& t, int key, bool withId, int prefix, const char* op)
 {
-    QString where;
-    if (anchored)
-        where = QStringLiteral(" WHERE %1 >= %2").arg(columns(t, key, true), parameters(t, key, true));
-    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ? OFFSET ?").arg(from(t), where, order(t, key, false));
+    return QStringLiteral("%1 %2 %3")
+        .arg(keyColumns(t, key, withId, prefix), QLatin1String(op), keyParameters(t, key, withId, prefix));
 }
 
-QString beforeSql(const TableDef& t, int key)
+} // namespace
+
+QString countSql(const TableDef& t, int key, int prefix)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 < %3")
-        .arg(t.diskName, columns(t, key, false), parameters(t, key, false));
+    return QStringLiteral("SELECT COUNT(*) FROM %1%2")
+        .arg(t.diskName, prefix > 0 ? where({keyEquals(t, key, prefix)}) : QString());
 }
 
-QString sampleSql(const TableDef& t, int key, bool anchored)
+QString pageSql(const TableDef& t, int key, bool anchored, int prefix)
+{
+    const QString anchor = anchored ? (key < 0 ? QStringLiteral("(%1) >= (?)").arg(QLatin1String(IdColumn))
+                                               : rest(t, key, true, prefix, ">="))
+                                    : QString();
+    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ? OFFSET ?")
+        .arg(from(t), where({key < 0 ? QString() : keyEquals(t, key, prefix), anchor}), order(t, key, false));
+}
+
+QString beforeSql(const TableDef& t, int key, int prefix)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1%2")
+        .arg(t.diskName, where({keyEquals(t, key, prefix), rest(t, key, false, prefix, "<")}));
+}
+
+QString sampleSql(const TableDef& t, int key, bool anchored, int prefix)
 {
     const QString names = keyColumns(t, key, true).mid(1).chopped(1);
-    if (!anchored)
-        return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(names, t.diskName, order(t, key, false));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 > %4 ORDER BY %5 LIMIT 1 OFFSET ?")
-        .arg(names, t.diskName, columns(t, key, true), parameters(t, key, true), order(t, key, false));
+    const QString anchor = anchored ? rest(t, key, true, prefix, ">") : QString();
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1%5")
+        .arg(names, t.diskName, where({keyEquals(t, key, prefix), anchor}), order(t, key, false),
+             anchored ? QStringLiteral(" OFFSET ?") : QString());
 }
 
-QString countFromSql(const TableDef& t, int key)
+QString countFromSql(const TableDef& t, int key, int prefix)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= %3 AND %4 < %5")
-        .arg(t.diskName, columns(t, key, true), parameters(t, key, true), columns(t, key, false),
-             parameters(t, key, false));
+    return QStringLiteral("SELECT COUNT(*) FROM %1%2")
+        .arg(t.diskName, where({keyEquals(t, key, prefix), rest(t, key, true, prefix, ">="),
+                                rest(t, key, false, prefix, "<")}));
 }
 
 QString lessSql(const TableDef& t, int key)

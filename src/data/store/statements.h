@@ -92,14 +92,20 @@ QString rereadSql(const TableDef& t);                        // KV_ID
 // Edge: LIMIT; Value: components, LIMIT; Row: components, KV_ID, LIMIT.
 QString readSql(const TableDef& t, int key, ReadFrom from, bool forward);
 QString highestSql(const TableDef& t, int key); // earlier components, ceiling
-QString countSql(const TableDef& t);
-QString pageSql(const TableDef& t, int key, bool anchored); // [components, KV_ID,] LIMIT, OFFSET
-QString beforeSql(const TableDef& t, int key);              // components
-// The key's components and KV_ID of one row: the first (not anchored), or the row `OFFSET` rows
-// after the anchor row. Anchored: components, KV_ID, OFFSET.
-QString sampleSql(const TableDef& t, int key, bool anchored);
+// Windowed reading. A range is the rows whose first `prefix` key components equal bound values:
+// those values are bound first, the rest in the order the functions name them (with only the
+// components after the prefix). Key -1 (the stored order) has no range.
+QString countSql(const TableDef& t, int key = -1, int prefix = 0);
+// [components, KV_ID,] LIMIT, OFFSET
+QString pageSql(const TableDef& t, int key, bool anchored, int prefix = 0);
+// Components; needs a component after the prefix.
+QString beforeSql(const TableDef& t, int key, int prefix = 0);
+// The key's components (all of them) and KV_ID of one row: the first (not anchored), or the row
+// `OFFSET` rows after the anchor row. Anchored: components, KV_ID, OFFSET.
+QString sampleSql(const TableDef& t, int key, bool anchored, int prefix = 0);
 // Rows from a row on (itself included) whose key is below a value: components, KV_ID, components.
-QString countFromSql(const TableDef& t, int key);
+// Needs a component after the prefix.
+QString countFromSql(const TableDef& t, int key, int prefix = 0);
 // 1 when one key value comes before another in the key's order, else 0: components, components.
 QString lessSql(const TableDef& t, int key);
 QString duplicateSql(const TableDef& t, int key);           // components, own KV_ID
