@@ -48,7 +48,8 @@ QString g_file;
 bench::Scale everyRegister()
 {
     bench::Scale s;
-    s.employees = Records;
+    s.employees =
+        250; // the rest are copies (see moreEmployees): each stored employee counts the administrators
     s.collections = Records;
     s.risks = Records;
     s.processes = Records;
@@ -66,6 +67,28 @@ long long countOf(sqlite3* db, const char* table)
     const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
     bench::Stmt s(db, sql.c_str());
     return s.s ? bench::single(s.s) : -1;
+}
+
+// The employees after the generated ones, copies of them without a user name, up to Records.
+bool moreEmployees()
+{
+    sqlite3* db = nullptr;
+    bool stored =
+        sqlite3_open_v2(g_file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        store::registerCollation(db);
+    const std::string sql =
+        "INSERT INTO GGRADNIK (SRADNIK, PREZIMEIME, PREBIVALISTE, STATUSRAD, OBUKADATUM, OSPOSOBLJEN, "
+        "RAZINAOVLASTI) "
+        "WITH RECURSIVE n(k) AS (SELECT MAX(SRADNIK) + 1 FROM GGRADNIK UNION ALL SELECT k + 1 FROM n WHERE k "
+        "< " +
+        std::to_string(Records) +
+        ") SELECT k, g.PREZIMEIME, g.PREBIVALISTE, g.STATUSRAD, g.OBUKADATUM, g.OSPOSOBLJEN, g.RAZINAOVLASTI "
+        "FROM n JOIN GGRADNIK g ON g.SRADNIK = 1 + k % 250";
+    stored = stored && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!stored)
+        std::fprintf(stderr, "employees not stored: %s\n", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return stored;
 }
 
 // The folder with its kalvion.db, generated unless an earlier run left it whole.
@@ -86,9 +109,13 @@ bool prepareFolder(const QString& folder)
             QFile::remove(g_file + QLatin1String(end));
     }
     std::fprintf(stderr, "generating %s (100,000 records in every register) ...\n", qPrintable(g_file));
-    PrintedMessages messages;
-    DataContext context(messages, store::Location::embedded(g_file));
-    return bench::Generator(context).fill(everyRegister());
+    {
+        PrintedMessages messages;
+        DataContext context(messages, store::Location::embedded(g_file));
+        if (!bench::Generator(context).fill(everyRegister()))
+            return false;
+    }
+    return moreEmployees();
 }
 
 // Writes the file out and drops it from the page cache.
@@ -304,8 +331,9 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter("raw sqlite");
-    reporter.setGoal("FirstWindow", {0, 1.0});
-    reporter.setGoal("FirstWindow/check_at_open", {0, 1.0});
+    // The work as the table names it: the name without "/kalvion", with the run's settings.
+    reporter.setGoal("FirstWindow/iterations:3/manual_time", {0, 1.0});
+    reporter.setGoal("FirstWindow/check_at_open/iterations:3/manual_time", {0, 1.0});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

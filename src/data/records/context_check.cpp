@@ -15,10 +15,6 @@ namespace kalvion {
 
 namespace {
 
-// How long a store on the GUI thread waits for a check that still runs before it is refused
-// as if another program held the lock: the window is not held up for longer.
-constexpr int CheckWait = 3000;
-
 bool onMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -51,9 +47,11 @@ void DataContext::settleCheck()
 }
 
 // Before a write: true when the file's check has passed. A check still running is waited for,
-// on the GUI thread at most CheckWait with the busy indicator shown, and the write is then
-// refused as if the lock was held (Poruka24); a check that could not run is started again. A
-// file found damaged is only read from now on and the write is refused (Poruka32).
+// on the GUI thread with the busy indicator shown and as long as the store would wait for a
+// lock another program holds (lockWait(), 10 s by default: a check of a few hundred megabytes
+// not in the OS cache takes a few seconds), then the write is refused as if the lock was held
+// (Poruka24); elsewhere until it ends. A check that could not run is started again. A file found
+// damaged is only read from now on and the write is refused (Poruka32).
 bool DataContext::awaitSoundFile()
 {
     if (m_location.backend != store::Backend::Sqlite || m_readOnly)
@@ -68,7 +66,7 @@ bool DataContext::awaitSoundFile()
         const store::CheckWaitIndicator indicator = window ? store::checkWaitIndicator() : nullptr;
         if (indicator)
             indicator(true);
-        store::awaitCheck(m_file, window ? CheckWait : -1);
+        store::awaitCheck(m_file, window ? m_lockWait : -1);
         if (indicator)
             indicator(false);
     }

@@ -252,7 +252,13 @@ void stopChecks()
 
 CheckEvents& checkEvents()
 {
-    static CheckEvents* events = new CheckEvents; // lives to the process's end: workers may emit late
+    // Lives to the process's end (a worker may emit late), on the main thread where there is one.
+    static CheckEvents* events = [] {
+        auto* e = new CheckEvents;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            e->moveToThread(app->thread());
+        return e;
+    }();
     return *events;
 }
 
