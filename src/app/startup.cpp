@@ -7,6 +7,7 @@
 #include "data/messages/messages.h"
 #include "data/records/context.h"
 #include "data/settings/settings.h"
+#include "data/store/guard.h"
 #include "data/store/server_session.h"
 #include "documents/catalogue.h"
 #include "documents/engine/fonts.h"
@@ -74,6 +75,15 @@ void Program::startUp()
     loadPreserved(*m_settings);
     // The store: the one decision every window, document and job of the run follows.
     m_location = store::chosenLocation(*m_settings);
+    // The file's check at open runs on a worker thread while the first window shows; a store
+    // made before it has ended waits for it with the busy cursor.
+    store::setCheckInBackground(true);
+    store::setCheckWaitIndicator([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     // 4. The data dictionary is built per window (see startup.h).
     // 5. The program icon, shown by every window that names none of its own; the fonts.
     QApplication::setWindowIcon(iconByName(ProgramIcon));
@@ -140,6 +150,10 @@ void Program::shutDown()
     m_settings.reset();
     m_location.reset();
     m_matcher = TextMatcherOptions{};
+    // A check still running is not waited for at the end of the run.
+    store::stopChecks();
+    store::setCheckWaitIndicator(nullptr);
+    store::setCheckInBackground(false);
 }
 
 void Program::keepLogAnchor()

@@ -1,6 +1,7 @@
 // The program's run: start-up and shut-down in order (the drag setting through a fake platform,
-// the settings file, the icon and fonts), and the first and second start in a folder through
-// the real windows.
+// the settings file, the icon and fonts), the first and second start in a folder through the
+// real windows, and a store made while the login window shows, before the file's check (on a
+// worker thread) has ended.
 #include "app_fixture.h"
 
 #include "app/first_run.h"
@@ -9,6 +10,8 @@
 #include "app/startup.h"
 #include "data/activity/activity_anchors.h"
 #include "data/settings/settings.h"
+#include "data/store/guard.h"
+#include "support/damaged_store.h"
 #include "support/temp_workdir.h"
 
 #include <QFile>
@@ -259,6 +262,61 @@ private slots:
         QVERIFY(!program.frame());
         QCOMPARE(AKTIVNIKORISNIK.load(), NoUser);
         program.shutDown();
+    }
+
+    void storeWhileTheLoginShows_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound file") << false;
+        QTest::newRow("damaged file") << true;
+    }
+
+    // The login window shows at once; a store made meanwhile waits for the check and is stored
+    // on a sound file. A damaged file is told of once and refuses the store.
+    void storeWhileTheLoginShows()
+    {
+        QFETCH(bool, damaged);
+        const QString file = store::chosenLocation().file;
+        const QString made = damaged ? m_dir->file(QStringLiteral("izvornik.db")) : file;
+        {
+            DataContext c(*m_messages, store::Location::embedded(made));
+            QVERIFY(
+                ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
+            QVERIFY(ok(storeEmployee(c, {})));
+        }
+        if (damaged)
+            QVERIFY(writeDamagedCopy(made, file, "GGZBIRKA"));
+        store::remember(file, store::FileState::Unchecked); // as in a program started anew
+
+        FakeDrag drag;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        bool login = false;
+        bool shown = false;
+        Outcome stored = Outcome::Fatal;
+        QVERIFY(!program.openFrame([&](Gate gate, DataContext& context) {
+            login = gate == Gate::Login;
+            app::LoginWindow window(context);
+            window.show();
+            shown = window.isVisible();
+            Employee other;
+            other.number = 2;
+            other.name = QStringLiteral("Kovač Ivo");
+            other.user.clear();
+            other.password.clear();
+            stored = storeEmployee(context, other);
+            QCoreApplication::processEvents(); // the check's end, as the windows hear of it
+        }));
+        program.shutDown();
+        QVERIFY(login);
+        QVERIFY(shown);
+        QCOMPARE(stored, damaged ? Outcome::Refused : Outcome::Done);
+        int notices = 0;
+        for (const ShownMessage& m : m_messages->shown())
+            if (m.text.startsWith(QStringLiteral("Datoteka %1 je oštećena.").arg(file)))
+                ++notices;
+        QCOMPARE(notices, damaged ? 1 : 0);
+        QCOMPARE(m_messages->numbers(), damaged ? (QList<int>{0, 32}) : QList<int>{});
     }
 
     void runEndsWhenTheFrameCloses()

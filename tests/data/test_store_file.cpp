@@ -1,11 +1,14 @@
 // The database file itself: who may read it (private files and folders, shared groups), a file
-// that can only be read, a damaged file, a lock another program holds at open, and the file let
-// go of when the program's last context closes.
+// that can only be read, a damaged file (checked at open, or on a worker thread while the file is
+// read, as the program does), a lock another program holds at open, and the file let go of when
+// the program's last context closes.
 #include "store_fixture.h"
+#include "support/damaged_store.h"
 
 #include "data/dictionary/dictionary.h"
 #include "data/files/private_files.h"
 #include "data/records/context.h"
+#include "data/store/guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +75,24 @@ void makeStore(const QString& file)
     QVERIFY(messages.empty());
 }
 
+// The check at open on a worker thread (the program's way) for a scope, and the file unchecked
+// again, as in a program started anew.
+class CheckBeside
+{
+public:
+    CheckBeside(bool on, const QString& file) : m_previous(store::checkInBackground())
+    {
+        store::setCheckInBackground(on);
+        store::remember(file, store::FileState::Unchecked);
+    }
+    ~CheckBeside() { store::setCheckInBackground(m_previous); }
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+
+private:
+    bool m_previous;
+};
+
 bool rawExec(const QString& file, const char* sql)
 {
     sqlite3* db = nullptr;
@@ -103,7 +124,9 @@ private slots:
 
     void readOnlyStore_data();
     void readOnlyStore();
+    void damagedPage_data();
     void damagedPage();
+    void storeRightAfterOpen();
     void lockAtOpen();
     void windowsShareTheFramesFile();
 };
@@ -197,10 +220,14 @@ void TestStoreFile::readOnlyStore_data()
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<bool>("rollbackJournal");
     QTest::addColumn<bool>("ownerWriting"); // the folder's owner has the file open meanwhile
-    QTest::newRow("read-only folder") << false << false << false;
-    QTest::newRow("read-only folder, rollback journal") << false << true << false;
-    QTest::newRow("read-only folder, owner writing") << false << false << true;
-    QTest::newRow("read-only file in a writable folder") << true << false << false;
+    QTest::addColumn<bool>("checkBeside");  // the check at open runs on a worker thread
+    for (const bool beside : {false, true}) {
+        const char* how = beside ? ", checked beside" : "";
+        QTest::addRow("read-only folder%s", how) << false << false << false << beside;
+        QTest::addRow("read-only folder, rollback journal%s", how) << false << true << false << beside;
+        QTest::addRow("read-only folder, owner writing%s", how) << false << false << true << beside;
+        QTest::addRow("read-only file in a writable folder%s", how) << true << false << false << beside;
+    }
 }
 
 // A kalvion.db the user can only read (a read-only share, a CD, a colleague's folder) is read;
@@ -210,6 +237,7 @@ void TestStoreFile::readOnlyStore()
     QFETCH(bool, folderWritable);
     QFETCH(bool, rollbackJournal);
     QFETCH(bool, ownerWriting);
+    QFETCH(bool, checkBeside);
     TempWorkdir dir;
     const QString file = dir.file("kalvion.db");
     makeStore(file);
@@ -240,6 +268,8 @@ void TestStoreFile::readOnlyStore()
         QList<int> numbers;
         QStringList texts;
     } seen;
+    // The reader's check (the owner's file was checked when it was made), here or beside.
+    CheckBeside check(checkBeside, file);
     const bool ran = asOrdinaryUser([&] {
         ScriptedMessages messages;
         DataContext c(messages, store::Location::embedded(file));
@@ -259,6 +289,8 @@ void TestStoreFile::readOnlyStore()
             seen.numbers << m.number;
             seen.texts << m.text;
         }
+        // The check's own connection leaves nothing in the folder either.
+        QCOMPARE(store::awaitCheck(file, -1), store::FileState::Sound);
     });
     QVERIFY(setMode(dir.path(), 0755));
     if (!ran)
@@ -275,57 +307,42 @@ void TestStoreFile::readOnlyStore()
     QVERIFY(ownerMessages.empty());
 }
 
-// A damaged page is noticed at open: the file is named with what to do, read as far as it can
-// be, and never written, also not by the windows that open it later.
+void TestStoreFile::damagedPage_data()
+{
+    QTest::addColumn<bool>("checkBeside");
+    QTest::newRow("checked at open") << false;
+    QTest::newRow("checked beside") << true;
+}
+
+// A damaged page is noticed by the check at open: the file is named with what to do, once, read
+// as far as it can be, and never written, also not by a store made before a check on a worker
+// thread has ended, nor by the windows that open the file later.
 void TestStoreFile::damagedPage()
 {
+    QFETCH(bool, checkBeside);
     TempWorkdir dir;
     const QString made = dir.file("izvornik.db");
     makeStore(made);
-    int rootPage = 0;
-    int pageSize = 0;
-    {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(made).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
-                           "WHERE name = 'GGZBIRKA'",
-                           -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            rootPage = sqlite3_column_int(s, 0);
-            pageSize = sqlite3_column_int(s, 1);
-        }
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-    }
-    QVERIFY(rootPage > 1 && pageSize > 0);
-    // The collections' page gets a page type that does not exist; the rest stays whole.
-    QFile source(made);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    QByteArray bytes = source.readAll();
-    bytes[qsizetype(rootPage - 1) * pageSize] = char(0x7f);
     const QString file = dir.file("kalvion.db");
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
+    QVERIFY(writeDamagedCopy(made, file, "GGZBIRKA"));
     const QByteArray sum = checksum(file);
 
+    CheckBeside check(checkBeside, file);
     ScriptedMessages messages;
     {
         DataContext c(messages, store::Location::embedded(file));
         QCOMPARE(c.table(TableId::GGRadnik).open(), Outcome::Done);
-        QVERIFY(c.isDamaged());
-        QVERIFY(c.isReadOnly());
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().title, QString("Kontrola rada"));
-        const QString text = messages.last().text;
+        // The first store is refused: at once, or after it waited for the check.
+        QCOMPARE(addEmployee(c, 2, "Kovač Ivo"), Outcome::Refused);
+        QCOMPARE(messages.count(), 2);
+        QCOMPARE(messages.shown().first().title, QString("Kontrola rada"));
+        const QString text = messages.shown().first().text;
         QVERIFY2(text.startsWith(QString("Datoteka %1 je oštećena.|Nalaz provjere: ").arg(file)),
                  qPrintable(text));
         QVERIFY2(text.contains("vratite zadnju ispravnu kopiju"), qPrintable(text));
+        QCOMPARE(messages.last().number, 32);
+        QVERIFY(c.isDamaged());
+        QVERIFY(c.isReadOnly());
 
         // The intact table is read; its changes are refused.
         TableManager& rad = c.table(TableId::GGRadnik);
@@ -339,6 +356,9 @@ void TestStoreFile::damagedPage()
         QCOMPARE(zb.readPage(GGZB::KBROJZB, 0, 10).size(), 0);
         QVERIFY(!messages.empty());
         QCOMPARE(messages.last().number, 1);
+        // The end of the check, should it be heard only now, tells nothing again.
+        QCoreApplication::processEvents();
+        QVERIFY(!messages.numbers().contains(0));
     }
     // A later window of the same program is not told again, and does not write either.
     messages.clear();
@@ -351,6 +371,24 @@ void TestStoreFile::damagedPage()
         QCOMPARE(messages.numbers(), QList<int>{32});
     }
     QCOMPARE(checksum(file), sum);
+}
+
+// With the check on a worker thread, a store made right after the open waits for it and is
+// stored once it has passed, with nothing to tell.
+void TestStoreFile::storeRightAfterOpen()
+{
+    TempWorkdir dir;
+    const QString file = dir.file("kalvion.db");
+    makeStore(file);
+    CheckBeside check(true, file);
+    ScriptedMessages messages;
+    DataContext c(messages, store::Location::embedded(file));
+    QCOMPARE(c.table(TableId::GGZbirka).open(), Outcome::Done);
+    QCOMPARE(add(c, TableId::GGZbirka, [](Record& r) { r.set(GGZB::BROJZB, 3); }), Outcome::Done);
+    QCOMPARE(store::knownState(file), store::FileState::Sound);
+    QVERIFY(!c.isReadOnly());
+    QCOMPARE(c.table(TableId::GGZbirka).count(), 3);
+    QVERIFY(messages.empty());
 }
 
 // Another program holding a rollback-journal file's lock past the wait refuses the open; once

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -36,6 +37,32 @@ sqlite3* nativeHandle(const QSqlDatabase& db)
     return nullptr;
 }
 
+QString pragmaText(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The tables with a table, index or trigger that the file lacks; `present` holds the names it has.
+QList<const TableDef*> missingTables(const QSet<QString>& present)
+{
+    QList<const TableDef*> missing;
+    for (const TableDef* t : allTables()) {
+        const QStringList names = store::objectNames(*t);
+        for (const QString& n : names) {
+            if (!present.contains(n.toUpper())) {
+                missing.append(t);
+                break;
+            }
+        }
+    }
+    return missing;
+}
+
 } // namespace
 
 DataContext::DataContext(MessageService& service, const store::Location& location)
@@ -58,7 +85,8 @@ DataContext::~DataContext()
 bool DataContext::putConnectionAside()
 {
     if (!m_connected || !m_connection || m_location.backend != store::Backend::Sqlite ||
-        m_transactionDepth > 0 || m_readOnly || m_damaged)
+        m_transactionDepth > 0 || m_readOnly || m_damaged ||
+        store::knownState(m_file) != store::FileState::Sound)
         return false;
     if (m_liveCounted) {
         m_liveCounted = false;
@@ -207,33 +235,58 @@ Outcome DataContext::openConnection(const QString& fileLabel)
     }
 
     if (existed && known == store::FileState::Unchecked) {
-        const store::IntegrityResult check = store::checkIntegrity(m_handle);
-        if (!check.checked) {
-            m_lastError = check.error;
-            m_messages.raise(m_lastError.busy() ? 24 : 26, m_lastError.args(fileLabel));
-            return fail(m_lastError.busy() ? Outcome::Refused : Outcome::Fatal);
+        // The check may run beside the reads only when opening writes nothing to the file: a
+        // file that must first be prepared or upgraded is checked before.
+        const bool beside = store::checkInBackground() && fileIsCurrent(present);
+        if (!beside || !store::startCheck(m_file, unchanging)) {
+            const store::IntegrityResult check = store::checkIntegrity(m_handle);
+            if (!check.checked) {
+                m_lastError = check.error;
+                m_messages.raise(m_lastError.busy() ? 24 : 26, m_lastError.args(fileLabel));
+                return fail(m_lastError.busy() ? Outcome::Refused : Outcome::Fatal);
+            }
+            store::remember(m_file, check.sound ? store::FileState::Sound : store::FileState::Damaged,
+                            check.problem);
+            if (!check.sound) {
+                tellDamage();
+                // Opened again, now for reading only.
+                dropConnection();
+                return openConnection(fileLabel);
+            }
         }
-        store::remember(m_file, check.sound ? store::FileState::Sound : store::FileState::Damaged);
-        if (!check.sound) {
-            m_messages.notice(
-                QStringLiteral("Datoteka %1 je oštećena.|Nalaz provjere: %2|Podaci se mogu samo čitati; "
-                               "program u tu datoteku ništa ne upisuje.|Zatvorite program, vratite zadnju "
-                               "ispravnu kopiju datoteke (upute za rad, „Oštećena datoteka“) i pokrenite ga "
-                               "ponovo.")
-                    .arg(QDir::toNativeSeparators(m_file), check.problem));
-            // Opened again, now for reading only.
+    }
+    // A file made now is sound: its preparation does not wait for a check.
+    if (!existed)
+        store::remember(m_file, store::FileState::Sound);
+    const bool readOnly = m_readOnly;
+    const Outcome prepared = prepareFile(fileLabel, present);
+    if (prepared != Outcome::Done) {
+        if (!readOnly && store::knownState(m_file) == store::FileState::Damaged) {
+            // A write of the preparation waited for the check, which found the file damaged.
             dropConnection();
             return openConnection(fileLabel);
         }
-    }
-    const Outcome prepared = prepareFile(fileLabel, present);
-    if (prepared != Outcome::Done)
         return fail(prepared);
-    if (!existed)
-        store::remember(m_file, store::FileState::Sound);
+    }
     m_connected = true;
     countLive();
+    if (m_damaged)
+        tellDamage();
+    else if (existed)
+        followCheck();
     return Outcome::Done;
+}
+
+// True when opening writes nothing to the file: it is read only, or it is as this version leaves
+// it (write-ahead logging, this schema version, every table, key and trigger there).
+bool DataContext::fileIsCurrent(const QSet<QString>& present)
+{
+    if (m_readOnly)
+        return true;
+    return pragmaText(m_handle, "PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
+               0 &&
+           pragmaText(m_handle, "PRAGMA user_version").toInt() == store::SchemaVersion &&
+           missingTables(present).isEmpty();
 }
 
 // Opens the driver's connection on the file (for reading only when the context is read-only;
@@ -293,6 +346,8 @@ bool DataContext::readSchema(QSet<QString>& present)
 
 bool DataContext::execute(const QString& sql)
 {
+    if (!awaitSoundFile())
+        return false;
     if (m_connection->execute(sql))
         return true;
     m_lastError = m_connection->lastError();
@@ -309,12 +364,7 @@ Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& 
         // Write-ahead logging: readers never wait for a writer and a writer never waits for
         // readers, which suits several windows and several copies of the program on one folder.
         // It needs the file on a local disk (see docs/schema.md).
-        sqlite3_stmt* stmt = nullptr;
-        QString mode;
-        int rc = sqlite3_prepare_v2(m_handle, "PRAGMA journal_mode", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
+        const QString mode = pragmaText(m_handle, "PRAGMA journal_mode");
         if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
             !execute(QStringLiteral("PRAGMA journal_mode=WAL"))) {
             m_messages.raise(m_lastError.busy() ? 24 : 26, m_lastError.args(fileLabel));
@@ -322,16 +372,7 @@ Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& 
         }
     }
 
-    QList<const TableDef*> missing;
-    for (const TableDef* t : allTables()) {
-        const QStringList names = store::objectNames(*t);
-        for (const QString& n : names) {
-            if (!present.contains(n.toUpper())) {
-                missing.append(t);
-                break;
-            }
-        }
-    }
+    const QList<const TableDef*> missing = missingTables(present);
     if (missing.isEmpty())
         return Outcome::Done;
 
@@ -411,6 +452,8 @@ Transaction::Transaction(DataContext& context) : m_context(context)
         context.m_lastError = store::ownError(SQLITE_MISUSE, QStringLiteral("the store is not open"));
         return;
     }
+    if (!context.awaitSoundFile())
+        return;
     if (context.m_readOnly) {
         // Nothing is tried on a file that can only be read (or is damaged): Poruka32.
         context.m_lastError =

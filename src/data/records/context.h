@@ -25,6 +25,7 @@
 #include <utility>
 
 struct sqlite3;
+class QObject;
 
 namespace kalvion {
 
@@ -52,8 +53,9 @@ public:
     // (Poruka2 when the file cannot be read, Poruka12 when a missing file or table cannot be
     // created, Poruka24 when another program holds a lock past the wait); the returned
     // connection is then not open. The first connection of the process on a file checks its
-    // integrity; a damaged file is reported and opened for reading only. On the server the
-    // returned Qt connection is never open: use connection().
+    // integrity (before it is used, or in the program on a worker thread while it reads; every
+    // write waits for the finding); a damaged file is reported once and from then on only read.
+    // On the server the returned Qt connection is never open: use connection().
     QSqlDatabase database();
     bool isConnected() const;
     QString databaseFile() const { return m_file; } // empty on the server
@@ -67,8 +69,9 @@ public:
     // the file or its folder cannot be written, or the file is damaged.
     bool isReadOnly() const { return m_readOnly; }
     // True when the check at open found the file damaged (this context's or an earlier one's
-    // in this process); such a file is only read.
-    bool isDamaged() const { return m_damaged; }
+    // in this process); such a file is only read. Waits for a check that still runs on a worker
+    // thread (see store::setCheckInBackground): use it off the GUI thread.
+    bool isDamaged();
 
     // Lock wait for the following operations, in milliseconds.
     void setLockWait(int ms);
@@ -131,6 +134,12 @@ private:
     bool takeConnectionAside();
     void countLive();
     bool execute(const QString& sql);
+    bool fileIsCurrent(const QSet<QString>& present);
+    void followCheck();
+    void settleCheck();
+    bool awaitSoundFile();
+    void becomeDamaged();
+    void tellDamage();
 
     MessageService& m_service;
     Messages m_messages;
@@ -153,6 +162,7 @@ private:
     QDateTime m_transactionTime; // of the open write transaction, once read
     bool m_liveCounted = false; // counted among the file's open connections (idle_connections.h)
     store::StoreError m_lastError;
+    std::unique_ptr<QObject> m_checkWatch; // hears the end of a check that runs on a worker thread
     std::array<std::unique_ptr<TableManager>, TableCount> m_tables;
 };
 

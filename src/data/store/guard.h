@@ -4,6 +4,7 @@
 
 #include "error.h"
 
+#include <QObject>
 #include <QString>
 
 struct sqlite3;
@@ -35,10 +36,51 @@ struct IntegrityResult
 // Runs the check at open on `db` (full or quick by the page count).
 IntegrityResult checkIntegrity(sqlite3* db);
 
-// What this process knows about a file, by its absolute path: each file is checked once, by the
+// What this process knows about a file, by its absolute path: each file is checked once, for the
 // first connection that opens it; a file found damaged stays damaged for every later connection.
-enum class FileState { Unchecked, Sound, Damaged };
+// Checking: the check runs on a worker thread (startCheck); it is not known yet.
+enum class FileState { Unchecked, Checking, Sound, Damaged };
 FileState knownState(const QString& file);
-void remember(const QString& file, FileState state);
+// `problem`: SQLite's finding on a damaged file.
+void remember(const QString& file, FileState state, const QString& problem = {});
+// SQLite's finding on a file found damaged (empty for any other).
+QString damageFinding(const QString& file);
+// True for the first caller after `file` was found damaged: that caller tells the user, so the
+// user is told once per run whichever window meets the damage first.
+bool claimDamageNotice(const QString& file);
+
+// Where the first connection on a file has its check: before it is used (the default, and
+// what the tools keep), or on a worker thread while the connection is used for reading (the
+// program, whose first window then shows at once). Writes wait for the check either way.
+void setCheckInBackground(bool on);
+bool checkInBackground();
+
+// Starts the check of `file` on a worker thread, on a connection of its own that only reads
+// (`unchanging`: read as on a read-only medium, without locks and without the journal files a
+// reading connection would otherwise leave in the folder); the file is Checking until it ends.
+// False when the file is being checked, or its state is known.
+bool startCheck(const QString& file, bool unchanging);
+// Waits at most `ms` milliseconds (-1: until it ends) for a check that runs; the state then.
+FileState awaitCheck(const QString& file, int ms);
+// Why the last check of `file` could not run (a check that ran has no error).
+StoreError checkError(const QString& file);
+// Stops the checks that run (the run ends); a stopped check leaves its file Unchecked.
+void stopChecks();
+
+// Tells of each check's end (checked(file), emitted on the worker thread: a receiver on another
+// thread gets it queued, after the file's state is known).
+class CheckEvents : public QObject
+{
+    Q_OBJECT
+signals:
+    void checked(const QString& file);
+};
+CheckEvents& checkEvents();
+
+// Called with true before a store on the GUI thread starts to wait for a check and with false
+// when it stops waiting (the program shows a busy cursor meanwhile); none by default.
+using CheckWaitIndicator = void (*)(bool waiting);
+void setCheckWaitIndicator(CheckWaitIndicator indicator);
+CheckWaitIndicator checkWaitIndicator();
 
 } // namespace kalvion::store
