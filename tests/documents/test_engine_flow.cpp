@@ -178,9 +178,9 @@ void TestEngineFlow::recordNumberPrintsWhole_data()
 {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<qint64>("number");
-    for (const char* picture : {"n3", "n5", "n13"})
+    for (const QString& picture : {QStringLiteral("n3"), QStringLiteral("n5"), QStringLiteral("n13")})
         for (qint64 n : {999LL, 1000LL, 99999LL, 100000LL, 4294967295LL})
-            QTest::addRow("%s, %lld", picture, n) << QString::fromLatin1(picture) << n;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(picture).arg(n))) << picture << n;
 }
 
 void TestEngineFlow::recordNumberPrintsWhole()
