@@ -9,16 +9,19 @@
 #include "data/rules/administrator_rule.h"
 #include "data/rules/server_passwords.h"
 #include "data/store/pg_connection.h"
+#include "data/store/guard.h"
 #include "data/store/pg_roles.h"
 #include "data/store/server_session.h"
 #include "data/values/text.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kalvion::app {
@@ -188,12 +191,40 @@ void LoginWindow::logAttempt(bool admitted)
 {
     if (m_server && !store::session::active())
         return;
+    awaitFileCheck();
     const QString user = text::rtrim(m_user->text());
     activity::write(m_context, admitted ? activity::Kind::LoginAdmitted : activity::Kind::LoginRefused,
                     admitted ? m_candidate : 0,
                     (admitted ? QStringLiteral("Prijava u program, korisnik \"%1\"")
                               : QStringLiteral("Odbijena prijava, upisano korisničko ime \"%1\""))
                         .arg(user));
+}
+
+// On a large file not yet in the system's cache the check at open can outlast the typing. The
+// record waits for it here, the window painted and busy, rather than inside the store, where the
+// wait would freeze every window. Nothing the user does is taken meanwhile.
+void LoginWindow::awaitFileCheck()
+{
+    const QString file = m_context.databaseFile();
+    if (file.isEmpty())
+        return;
+    QEventLoop loop;
+    connect(&store::checkEvents(), &store::CheckEvents::checked, &loop, [&](const QString& checked) {
+        if (checked == file)
+            loop.quit();
+    });
+    // Asked after connecting: a check that ends in between still ends the wait.
+    if (store::knownState(file) != store::FileState::Checking)
+        return;
+    setBusy(true);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (store::knownState(file) != store::FileState::Checking)
+            loop.quit();
+    });
+    poll.start(200);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    setBusy(false);
 }
 
 void LoginWindow::refuse()

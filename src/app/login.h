@@ -45,6 +45,7 @@ private:
     bool admitOnServer(const QString& user, const QString& typed);
     void refuse();
     void logAttempt(bool admitted);
+    void awaitFileCheck();
 
     QLineEdit* m_user = nullptr;
     bool m_tableOpen = false;

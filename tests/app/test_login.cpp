@@ -2,6 +2,8 @@
 #include "app_fixture.h"
 
 #include "app/login.h"
+#include "data/records/table_manager.h"
+#include "data/store/guard.h"
 #include "support/temp_workdir.h"
 
 #include <QLabel>
@@ -241,6 +243,38 @@ private slots:
         QCOMPARE(AKTIVNIKORISNIK.load(), NoUser);
         window.reset(); // and the window can go while a verification may still run
         QCOMPARE(AKTIVNIKORISNIK.load(), NoUser);
+    }
+
+    // A login made while the file's check at open still runs: its record waits for the check with
+    // the window painted and busy, and is written once the file is found sound.
+    void recordWaitsForTheFileCheck()
+    {
+        const QString file = m_context->databaseFile();
+        if (file.isEmpty())
+            QSKIP("the file's check at open");
+        TableManager& log = m_context->table(TableId::GGLog);
+        QVERIFY(ok(log.open()));
+        const int before = log.count();
+        LoginWindow window(*m_context);
+        window.show();
+        store::remember(file, store::FileState::Checking);
+        QSignalSpy accepted(&window, &QDialog::accepted);
+        window.userEntry()->setText(QStringLiteral("AnaH"));
+        window.passwordEntry()->setText(QStringLiteral("Tajna lozinka"));
+        QTest::mouseClick(window.acceptButton(), Qt::LeftButton);
+        // The check ends a second later (the wait runs inside the window's own event handling).
+        bool acceptedWhileChecking = true;
+        bool shownWhileChecking = false;
+        QTimer::singleShot(1000, &window, [&] {
+            acceptedWhileChecking = !accepted.isEmpty();
+            shownWhileChecking = window.isVisible() && !window.acceptButton()->isEnabled();
+            store::remember(file, store::FileState::Sound);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!accepted.isEmpty(), 10000);
+        QVERIFY(!acceptedWhileChecking);
+        QVERIFY(shownWhileChecking);
+        QCOMPARE(log.count(), before + 1);
+        QVERIFY(m_messages->shown().isEmpty());
     }
 
     void procedureNameWhileOpen()
