@@ -36,7 +36,6 @@ constexpr qint64 FarWindow = 8 * RankSampleStep;
 
 } // namespace
 
-
 // The count is kept while the stored data stays as it was: a list that changes its order (a
 // tab switch) or is opened again does not count a large table anew.
 qint64 TableManager::count()
@@ -100,8 +99,9 @@ QList<Record> TableManager::readPage(KeyRef key, qint64 offset, int limit)
     }
     const bool anchored = start != nullptr;
     const TableDef& t = def();
-    store::Query* q = statements().get(m_context, Statement::Page, key.index, anchored ? 1 : 0,
-                                       [&] { return store::pageSql(t, key.index, anchored); });
+    store::Query* q = statements().get(m_context, Statement::Page, key.index, anchored ? 1 : 0, [&] {
+        return store::pageSql(t, key.index, anchored, m_context.backend());
+    });
     if (!q) {
         reportReadFailure();
         return rows;
@@ -164,8 +164,8 @@ qint64 TableManager::countBefore(int key, const QList<QVariant>& values)
     qint64 n = 0;
     if (!rankFromSample(key, values, n)) {
         const TableDef& t = def();
-        store::Query* q =
-            statements().get(m_context, Statement::Before, key, 0, [&] { return store::beforeSql(t, key); });
+        store::Query* q = statements().get(m_context, Statement::Before, key, 0,
+                                           [&] { return store::beforeSql(t, key, m_context.backend()); });
         if (!q) {
             reportReadFailure();
             return 0;
@@ -211,8 +211,9 @@ bool TableManager::sampleReady(int key)
     QList<State::Anchor> points;
     for (;;) {
         const bool anchored = !points.isEmpty();
-        store::Query* q = statements().get(m_context, Statement::Sample, key, anchored ? 1 : 0,
-                                           [&] { return store::sampleSql(t, key, anchored); });
+        store::Query* q = statements().get(m_context, Statement::Sample, key, anchored ? 1 : 0, [&] {
+            return store::sampleSql(t, key, anchored, m_context.backend());
+        });
         if (!q)
             return false;
         store::QueryUse use(q);
@@ -231,7 +232,8 @@ bool TableManager::sampleReady(int key)
         State::Anchor a;
         a.values.reserve(components.size());
         for (int i = 0; i < components.size(); ++i)
-            a.values.append(t.fields.at(components.at(i)).isText() ? QVariant(q->text(i)) : QVariant(q->int64(i)));
+            a.values.append(t.fields.at(components.at(i)).isText() ? QVariant(q->text(i))
+                                                                   : QVariant(q->int64(i)));
         a.rowId = q->int64(int(components.size()));
         points.append(std::move(a));
     }
@@ -253,7 +255,8 @@ bool TableManager::rankFromSample(int key, const QList<QVariant>& values, qint64
         return false;
     const TableDef& t = def();
     const QList<State::Anchor>& points = m_state->samples[key].points;
-    store::Query* less = statements().get(m_context, Statement::Less, key, 0, [&] { return store::lessSql(t, key); });
+    store::Query* less =
+        statements().get(m_context, Statement::Less, key, 0, [&] { return store::lessSql(t, key); });
     if (!less)
         return false;
     qsizetype low = 0; // points before `low` are below the value, points from `high` on are not
@@ -278,8 +281,8 @@ bool TableManager::rankFromSample(int key, const QList<QVariant>& values, qint64
         return true;
     }
     const State::Anchor& from = points.at(low - 1);
-    store::Query* q =
-        statements().get(m_context, Statement::CountFrom, key, 0, [&] { return store::countFromSql(t, key); });
+    store::Query* q = statements().get(m_context, Statement::CountFrom, key, 0,
+                                       [&] { return store::countFromSql(t, key, m_context.backend()); });
     if (!q)
         return false;
     store::QueryUse use(q);

@@ -12,9 +12,9 @@ QString from(const TableDef& t)
     return QStringLiteral("SELECT %1 FROM %2").arg(selectList(t), t.diskName);
 }
 
-QString columns(const TableDef& t, int key, bool withId)
+QString columns(const TableDef& t, int key, bool withId, Backend b)
 {
-    return key < 0 ? QStringLiteral("(%1)").arg(QLatin1String(IdColumn)) : keyColumns(t, key, withId);
+    return key < 0 ? QStringLiteral("(%1)").arg(QLatin1String(IdColumn)) : keyColumns(t, key, withId, b);
 }
 
 QString parameters(const TableDef& t, int key, bool withId)
@@ -22,11 +22,11 @@ QString parameters(const TableDef& t, int key, bool withId)
     return key < 0 ? QStringLiteral("(?)") : keyParameters(t, key, withId);
 }
 
-QString order(const TableDef& t, int key, bool descending)
+QString order(const TableDef& t, int key, bool descending, Backend b)
 {
     if (key < 0)
         return QLatin1String(IdColumn) + (descending ? QStringLiteral(" DESC") : QString());
-    return keyOrder(t, key, descending);
+    return keyOrder(t, key, descending, b);
 }
 
 } // namespace
@@ -78,12 +78,12 @@ QList<QVariant> keyValues(const Record& record, int key)
     return values;
 }
 
-QString fetchSql(const TableDef& t, int key, bool nonEmpty)
+QString fetchSql(const TableDef& t, int key, bool nonEmpty, Backend b)
 {
-    QString where = keyEquals(t, key, int(t.keys.at(key).components.size()));
+    QString where = keyEquals(t, key, int(t.keys.at(key).components.size()), b);
     if (nonEmpty)
         where += QStringLiteral(" AND %1 <> ''").arg(t.fields.at(t.keys.at(key).components.first()).name);
-    return QStringLiteral("%1 WHERE %2 ORDER BY %3 LIMIT 1").arg(from(t), where, order(t, key, false));
+    return QStringLiteral("%1 WHERE %2 ORDER BY %3 LIMIT 1").arg(from(t), where, order(t, key, false, b));
 }
 
 QString rereadSql(const TableDef& t)
@@ -91,27 +91,27 @@ QString rereadSql(const TableDef& t)
     return QStringLiteral("%1 WHERE %2 = ?").arg(from(t), QLatin1String(IdColumn));
 }
 
-QString readSql(const TableDef& t, int key, ReadFrom start, bool forward)
+QString readSql(const TableDef& t, int key, ReadFrom start, bool forward, Backend b)
 {
     QString where;
     if (start == ReadFrom::Value)
         where = QStringLiteral(" WHERE %1 %2 %3")
-                    .arg(columns(t, key, false), forward ? QStringLiteral(">=") : QStringLiteral("<="),
+                    .arg(columns(t, key, false, b), forward ? QStringLiteral(">=") : QStringLiteral("<="),
                          parameters(t, key, false));
     else if (start == ReadFrom::Row)
         where = QStringLiteral(" WHERE %1 %2 %3")
-                    .arg(columns(t, key, true), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                    .arg(columns(t, key, true, b), forward ? QStringLiteral(">") : QStringLiteral("<"),
                          parameters(t, key, true));
     if (key < 0 && start == ReadFrom::Value) // the stored order has no key value
         where.clear();
-    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ?").arg(from(t), where, order(t, key, !forward));
+    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ?").arg(from(t), where, order(t, key, !forward, b));
 }
 
-QString highestSql(const TableDef& t, int key)
+QString highestSql(const TableDef& t, int key, Backend b)
 {
     const auto& components = t.keys.at(key).components;
-    const QString last = t.fields.at(components.last()).name;
-    QString where = keyEquals(t, key, int(components.size()) - 1);
+    const QString last = keyColumn(t, components.last(), b);
+    QString where = keyEquals(t, key, int(components.size()) - 1, b);
     if (!where.isEmpty())
         where += QStringLiteral(" AND ");
     where += last + QStringLiteral(" < ?");
@@ -123,33 +123,34 @@ QString countSql(const TableDef& t)
     return QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.diskName);
 }
 
-QString pageSql(const TableDef& t, int key, bool anchored)
+QString pageSql(const TableDef& t, int key, bool anchored, Backend b)
 {
     QString where;
     if (anchored)
-        where = QStringLiteral(" WHERE %1 >= %2").arg(columns(t, key, true), parameters(t, key, true));
-    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ? OFFSET ?").arg(from(t), where, order(t, key, false));
+        where = QStringLiteral(" WHERE %1 >= %2").arg(columns(t, key, true, b), parameters(t, key, true));
+    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ? OFFSET ?").arg(from(t), where, order(t, key, false, b));
 }
 
-QString beforeSql(const TableDef& t, int key)
+QString beforeSql(const TableDef& t, int key, Backend b)
 {
     return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 < %3")
-        .arg(t.diskName, columns(t, key, false), parameters(t, key, false));
+        .arg(t.diskName, columns(t, key, false, b), parameters(t, key, false));
 }
 
-QString sampleSql(const TableDef& t, int key, bool anchored)
+QString sampleSql(const TableDef& t, int key, bool anchored, Backend b)
 {
-    const QString names = keyColumns(t, key, true).mid(1).chopped(1);
+    const QString names = keyColumns(t, key, true, b).mid(1).chopped(1);
     if (!anchored)
-        return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(names, t.diskName, order(t, key, false));
+        return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
+            .arg(names, t.diskName, order(t, key, false, b));
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 > %4 ORDER BY %5 LIMIT 1 OFFSET ?")
-        .arg(names, t.diskName, columns(t, key, true), parameters(t, key, true), order(t, key, false));
+        .arg(names, t.diskName, columns(t, key, true, b), parameters(t, key, true), order(t, key, false, b));
 }
 
-QString countFromSql(const TableDef& t, int key)
+QString countFromSql(const TableDef& t, int key, Backend b)
 {
     return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= %3 AND %4 < %5")
-        .arg(t.diskName, columns(t, key, true), parameters(t, key, true), columns(t, key, false),
+        .arg(t.diskName, columns(t, key, true, b), parameters(t, key, true), columns(t, key, false, b),
              parameters(t, key, false));
 }
 
@@ -158,10 +159,11 @@ QString lessSql(const TableDef& t, int key)
     return QStringLiteral("SELECT CASE WHEN %1 < %1 THEN 1 ELSE 0 END").arg(parameters(t, key, false));
 }
 
-QString duplicateSql(const TableDef& t, int key)
+QString duplicateSql(const TableDef& t, int key, Backend b)
 {
     return QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 <> ? LIMIT 1")
-        .arg(t.diskName, keyEquals(t, key, int(t.keys.at(key).components.size())), QLatin1String(IdColumn));
+        .arg(t.diskName, keyEquals(t, key, int(t.keys.at(key).components.size()), b),
+             QLatin1String(IdColumn));
 }
 
 QString storedSql(const TableDef& t, int numberField)

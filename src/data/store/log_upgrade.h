@@ -1,0 +1,25 @@
+// The upgrade of an existing file's activity log to the shape the file keeps it in now: its
+// numbers as the table's row ids (schema.h, rowIdField).
+#pragma once
+
+#include "connection.h"
+
+#include <QSet>
+#include <QString>
+
+namespace kalvion::store {
+
+// Whether the file's log needs the upgrade: a log table of an older version (a counter of its
+// own, an index of its numbers), or rows whose row id is not their number (rows carried in by a
+// copy of another store). `present` holds the names of the file's objects (upper case). The
+// rows are looked at once per file and program run. False, with the connection's lastError(),
+// when the file cannot be read.
+bool logUpgradeNeeded(Connection& c, const QString& file, const QSet<QString>& present, bool& needed);
+
+// Rebuilds the log table with every record, its revision and chain value unchanged and its
+// number as its row id, with the log's indexes and trigger; inside the caller's write
+// transaction. False, with the connection's lastError(), when it cannot (two records with one
+// number): nothing is then changed once the caller rolls back.
+bool upgradeLog(Connection& c);
+
+} // namespace kalvion::store
