@@ -79,17 +79,23 @@ bool logUpgradeNeeded(Connection& c, const QString& file, const QSet<QString>& p
         if (!id.isEmpty() && g_checked.contains(id))
             return true;
     }
-    QString any;
-    if (!single(c,
-                QStringLiteral("SELECT 1 FROM %1 WHERE %2 <> %3 LIMIT 1")
-                    .arg(t.diskName, QLatin1String(IdColumn), t.fields.at(GGLOG::BROJLOG.index).name),
-                any, needed))
+    if (!logRowIdsDiffer(c, needed))
         return false;
     if (!needed && !id.isEmpty()) {
         const QMutexLocker lock(&g_checkedLock);
         g_checked.insert(id);
     }
     return true;
+}
+
+bool logRowIdsDiffer(Connection& c, bool& differ)
+{
+    const TableDef& t = logTable();
+    QString any;
+    return single(c,
+                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 <> %3 LIMIT 1")
+                      .arg(t.diskName, QLatin1String(IdColumn), t.fields.at(GGLOG::BROJLOG.index).name),
+                  any, differ);
 }
 
 bool upgradeLog(Connection& c)

@@ -16,6 +16,10 @@ namespace kalvion::store {
 // when the file cannot be read.
 bool logUpgradeNeeded(Connection& c, const QString& file, const QSet<QString>& present, bool& needed);
 
+// Whether some record of the file's log has a row id that is not its number (the file reads
+// in the current shape). False, with the connection's lastError(), when it cannot be read.
+bool logRowIdsDiffer(Connection& c, bool& differ);
+
 // Rebuilds the log table with every record, its revision and chain value unchanged and its
 // number as its row id, with the log's indexes and trigger; inside the caller's write
 // transaction. False, with the connection's lastError(), when it cannot (two records with one
