@@ -301,9 +301,9 @@ bool DataContext::execute(const QString& sql)
 }
 
 // Switches the file to write-ahead logging, brings an activity log of an older shape to the
-// current one and creates whatever table, index or trigger is missing, all in one transaction. `present`
-// holds the names the file has. A lock that another program holds past the wait refuses the open (Poruka24);
-// the next use of the context tries again.
+// current one and creates whatever table, index or trigger is missing, all in one transaction.
+// `present` holds the names the file has. A lock that another program holds past the wait
+// refuses the open (Poruka24); the next use of the context tries again.
 Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& present)
 {
     if (!m_readOnly) {

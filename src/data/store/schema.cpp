@@ -85,10 +85,11 @@ QStringList createIndexSql(const TableDef& table, Backend backend)
         if (!hasIndex(table, k, backend))
             continue;
         const KeyDef& key = table.keys.at(k);
+        // The row id as the last component is SQLite's own.
         QStringList parts;
-        for (int field : key.components)
-            if (field != rowId)
-                parts << table.fields.at(field).name + collate(table, k, field);
+        for (int i = 0; i < key.components.size(); ++i)
+            if (i + 1 < key.components.size() || key.components.at(i) != rowId)
+                parts << table.fields.at(key.components.at(i)).name + collate(table, k, key.components.at(i));
         // With the row id among its components the key is unique whatever the other columns.
         const bool unique = key.unique && !key.components.contains(rowId);
         QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
