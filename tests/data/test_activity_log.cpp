@@ -323,6 +323,8 @@ void TestActivityLog::olderLogIsUpgradedAtOpen_data()
                                                       << "BROJLOG = 3";
     QTest::newRow("current table, rows of a copy") << false << "BROJLOG + 7"
                                                    << "BROJLOG = 2";
+    QTest::newRow("older table, a view of another tool on it") << true << "BROJLOG + 3"
+                                                               << "view";
 }
 
 void TestActivityLog::olderLogIsUpgradedAtOpen()
@@ -335,12 +337,13 @@ void TestActivityLog::olderLogIsUpgradedAtOpen()
     f.openAll();
     for (quint32 n = 1; n <= 5; ++n)
         QCOMPARE(addCollection(f.context, n, QString("Zbirka %1").arg(n)), Outcome::Done);
-    if (!cut.isEmpty())
+    const bool view = cut == "view";
+    if (!view && !cut.isEmpty())
         QVERIFY(sql(f.context, "DELETE FROM GGLOG WHERE " + cut));
 
     const QStringList before = storedLog(f.context);
     const activity::Verification checked = activity::verify(f.context);
-    QCOMPARE(before.size(), cut.isEmpty() ? 5 : cut.contains("<=") ? 3 : 4);
+    QCOMPARE(before.size(), cut.isEmpty() || view ? 5 : cut.contains("<=") ? 3 : 4);
 
     const TableDef& t = tableDef(TableId::GGLog);
     if (olderTable) {
@@ -371,6 +374,8 @@ void TestActivityLog::olderLogIsUpgradedAtOpen()
         for (const QString& index : store::createIndexSql(t, store::Backend::Sqlite))
             QVERIFY(sql(f.context, index));
     }
+    if (view)
+        QVERIFY(sql(f.context, "CREATE VIEW POPIS AS SELECT BROJLOG, OPIS FROM GGLOG"));
     QCOMPARE(storedLog(f.context), before);
     // The file as another copy of the program finds it.
     QVERIFY(QDir().mkpath("older"));
@@ -388,6 +393,8 @@ void TestActivityLog::olderLogIsUpgradedAtOpen()
     QCOMPARE(sqlValue(opened, "SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'GGLOG'").toInt(), 0);
     QCOMPARE(sqlValue(opened, "SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = 'GGLOG'").toInt(),
              int(store::fileObjectNames(t).size()));
+    if (view)
+        QCOMPARE(sqlValue(opened, "SELECT COUNT(*) FROM POPIS").toInt(), 5);
     const activity::Verification upgraded = activity::verify(opened);
     QCOMPARE(upgraded.readFailed, false);
     QCOMPARE(upgraded.broken, checked.broken);

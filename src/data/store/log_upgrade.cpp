@@ -119,14 +119,23 @@ bool upgradeLog(Connection& c)
                  .arg(rebuilt, QLatin1String(IdColumn), list, t.fields.at(GGLOG::BROJLOG.index).name,
                       t.diskName);
     steps << QStringLiteral("DROP TABLE %1").arg(t.diskName);
+    // Renamed as it is: a view another tool made on the log would otherwise refuse the rename
+    // while the log is gone, and reads the rebuilt table under its name afterwards.
+    steps << QStringLiteral("PRAGMA legacy_alter_table = ON");
     steps << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, t.diskName);
+    steps << QStringLiteral("PRAGMA legacy_alter_table = OFF");
     steps << createIndexSql(t, Backend::Sqlite);
     steps << createTriggerSql(t);
     // The row ids are the numbers now; the table keeps no counter of its own.
     steps << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(t.diskName);
-    for (const QString& sql : steps)
-        if (!c.execute(sql))
+    for (const QString& sql : steps) {
+        if (!c.execute(sql)) {
+            const StoreError failure = c.lastError();
+            c.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+            c.setLastError(failure);
             return false;
+        }
+    }
     return true;
 }
 
