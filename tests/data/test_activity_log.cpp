@@ -91,6 +91,8 @@ private slots:
     void refusedStoreWritesNothing();
     void failedLogWriteFailsTheStore();
     void logIsNotChangedThroughTables();
+    void chainValueIsStable_data();
+    void chainValueIsStable();
     void chainFindsTampering_data();
     void chainFindsTampering();
     void olderFileGetsTheChainColumn();
@@ -191,6 +193,43 @@ void TestActivityLog::logIsNotChangedThroughTables()
     QCOMPARE(log.remove(), Outcome::Refused);
     QCOMPARE(logRows(f.context).size(), 1);
     QVERIFY(!activity::verify(f.context).broken);
+}
+
+// The chain value of a record never changes: every stored log is checked against it. SHA-256 of
+// the previous value, 0x1E, and the fields in order (numbers in decimal, texts in UTF-8)
+// separated by 0x1F.
+void TestActivityLog::chainValueIsStable_data()
+{
+    QTest::addColumn<QByteArray>("previous");
+    QTest::addColumn<QList<qint64>>("numbers"); // BROJLOG, DATUM, SAT, SRADNIK, VK, BROJDOK
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QByteArray>("chain");
+    QTest::newRow("the first record")
+        << QByteArray() << QList<qint64>{1, 80123, 4567801, 7, 1, 12}
+        << "Zbirke osobnih podataka: upisan novi zapis"
+        << QByteArray("394130c1cd51236aa2c337ad49b46b785924b103f005618034d037234a2bfcbe");
+    QTest::newRow("a later record, a negative number")
+        << QByteArray("394130c1cd51236aa2c337ad49b46b785924b103f005618034d037234a2bfcbe")
+        << QList<qint64>{2, 80124, 1, 99000, 2, -5}
+        << "Zaposlenici: promijenjeno: Ime i prezime: \"Horvat Ana\" -> \"Horvat-Ćosić Ana\""
+        << QByteArray("ada08206bf86ddd7e1a2b32c92380a6625a0846f270ee6f7d7657f038169d9da");
+}
+
+void TestActivityLog::chainValueIsStable()
+{
+    QFETCH(QByteArray, previous);
+    QFETCH(QList<qint64>, numbers);
+    QFETCH(QString, description);
+    QFETCH(QByteArray, chain);
+    Record log(TableId::GGLog);
+    log.setNumber(GGLOG::BROJLOG.index, numbers.at(0));
+    log.setNumber(GGLOG::DATUM.index, numbers.at(1));
+    log.setNumber(GGLOG::SAT.index, numbers.at(2));
+    log.setNumber(GGLOG::SRADNIK.index, numbers.at(3));
+    log.setText(GGLOG::OPIS.index, description);
+    log.setNumber(GGLOG::VK.index, numbers.at(4));
+    log.setNumber(GGLOG::BROJDOK.index, numbers.at(5));
+    QCOMPARE(activity::chainValue(previous, log), chain);
 }
 
 void TestActivityLog::chainFindsTampering_data()

@@ -104,11 +104,16 @@ QString changedFields(const Record& before, const Record& after)
 QByteArray chainInput(const Record& log)
 {
     QByteArray bytes;
-    const int n = int(log.table().fields.size());
+    bytes.reserve(256);
+    const QList<FieldDef>& fields = log.table().fields;
+    const int n = int(fields.size());
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             bytes += '\x1f';
-        bytes += log.text(i).toUtf8();
+        if (fields.at(i).isText())
+            bytes += log.text(i).toUtf8();
+        else
+            bytes += QByteArray::number(log.number(i));
     }
     return bytes;
 }
