@@ -169,9 +169,10 @@ void insertRaw(benchmark::State& state, int perTransaction)
     }
     sql += ") VALUES (" + values + ")";
     Stmt insert(db, sql.c_str());
-    Stmt last(db, "SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1");
-    Stmt log(db, "INSERT INTO GGLOG (BROJLOG, DATUM, SAT, SRADNIK, OPIS, VK, BROJDOK, KV_CHAIN) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    // On the file the log's number is its row id.
+    Stmt last(db, "SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY KV_ID DESC LIMIT 1");
+    Stmt log(db, "INSERT INTO GGLOG (KV_ID, BROJLOG, DATUM, SAT, SRADNIK, OPIS, VK, BROJDOK, KV_CHAIN) "
+                 "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     const QByteArray description = QByteArrayLiteral("Zahtjevi: upisan novi zapis");
     for (auto _ : state) {
         exec(db, "BEGIN IMMEDIATE");

@@ -4,6 +4,7 @@
 
 #include "data/dictionary/dictionary.h"
 #include "data/records/context.h"
+#include "data/store/schema.h"
 #include "data/values/dates.h"
 
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ void TestStore::schemaFollowsDictionary()
     QCOMPARE(f.table(TableId::GGZbirka).open(), Outcome::Done);
     QVERIFY(QFileInfo::exists(f.dir.file("kalvion.db")));
     QCOMPARE(sqlValue(f.context, "PRAGMA journal_mode").toString(), QString("wal"));
-    QCOMPARE(sqlValue(f.context, "PRAGMA user_version").toInt(), 1);
+    QCOMPARE(sqlValue(f.context, "PRAGMA user_version").toInt(), store::SchemaVersion);
 
     // Every table exists under its disk name, with KV_ID, KV_REV and the fields in order (and
     // the log its chain column).
@@ -93,16 +94,29 @@ void TestStore::indexesFollowKeys()
     KALVION_SQLITE_ONLY();
     StoreFixture f;
     QCOMPARE(f.table(TableId::GGRadnik).open(), Outcome::Done);
+    // The activity log's number is its row id: its number key has no index, and the row id is the
+    // implicit last column of the others (which are unique with it whatever else they hold).
+    const int rowId = store::rowIdField(tableDef(TableId::GGLog), store::Backend::Sqlite);
+    QCOMPARE(rowId, GGLOG::BROJLOG.index);
     for (const TableDef* t : allTables()) {
         for (const KeyDef& k : t->keys) {
             const QString name = t->diskName + "_" + k.name;
             const QString sqlText =
-                sqlValue(f.context,
-                         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'")
-                             .arg(name))
+                sqlValue(
+                    f.context,
+                    QStringLiteral("SELECT COALESCE((SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                                   "name = '%1'), '')")
+                        .arg(name))
                     .toString();
+            const bool ofRowId = t->id == TableId::GGLog && k.components.contains(rowId);
+            if (ofRowId && k.components.size() == 1) {
+                QVERIFY2(sqlText.isEmpty(), qPrintable(name));
+                continue;
+            }
             QVERIFY2(!sqlText.isEmpty(), qPrintable(name));
-            QCOMPARE(sqlText.startsWith("CREATE UNIQUE INDEX"), k.unique);
+            QCOMPARE(sqlText.startsWith("CREATE UNIQUE INDEX"), k.unique && !ofRowId);
+            if (ofRowId)
+                QVERIFY2(!sqlText.section(" ON ", 1).contains("BROJLOG"), qPrintable(sqlText));
             bool hasText = false;
             for (int c : k.components)
                 hasText = hasText || t->fields.at(c).isText();

@@ -81,6 +81,7 @@ private slots:
     void fileToServerAndBack();
     void refusesATargetWithRecords();
     void failedCopyLeavesNothing();
+    void serverLogWithOtherRowIdsComesBackNumbered();
 };
 
 void TestTransfer::fileToServerAndBack()
@@ -159,6 +160,44 @@ void TestTransfer::failedCopyLeavesNothing()
     QCOMPARE(rows(server.context), qint64(0));
     // The file was only read.
     QVERIFY(rows(file) > 0);
+}
+
+// A server whose log rows have row ids of their own (a file of an older version was moved there):
+// in a file the log's numbers are its row ids, and the log goes on from there.
+void TestTransfer::serverLogWithOtherRowIdsComesBackNumbered()
+{
+    SERVER_NEEDED();
+    StoreFixture server;
+    ScriptedMessages messages;
+    DataContext file(messages, store::Location::embedded(QDir::current().absoluteFilePath("kalvion.db")));
+    fill(file);
+    QCOMPARE(server.context.connect("test"), Outcome::Done);
+    QVERIFY(store::transfer(*file.connection(), *server.context.connection()).ok);
+    QVERIFY(sql(server.context, "UPDATE GGLOG SET KV_ID = 1000 - KV_ID"));
+    const QString logSql = "SELECT string_agg(concat_ws('|', BROJLOG, KV_REV, DATUM, SAT, SRADNIK, OPIS, VK, "
+                           "BROJDOK, KV_CHAIN), "
+                           "'/' ORDER BY BROJLOG) FROM GGLOG";
+    const QString onServer = sqlValue(server.context, logSql).toString();
+    QVERIFY(!onServer.isEmpty());
+
+    DataContext back(messages, store::Location::embedded(QDir::current().absoluteFilePath("natrag.db")));
+    QCOMPARE(back.connect("natrag"), Outcome::Done);
+    const store::TransferResult home = store::transfer(*server.context.connection(), *back.connection());
+    QVERIFY2(home.ok, qPrintable(home.problem));
+    QCOMPARE(sqlValue(back, "SELECT COUNT(*) FROM GGLOG WHERE KV_ID <> BROJLOG").toInt(), 0);
+    QCOMPARE(sqlValue(back,
+                      "SELECT group_concat(v, '/') FROM (SELECT BROJLOG || '|' || KV_REV || '|' || DATUM "
+                      "|| '|' || SAT || '|' || SRADNIK || '|' || OPIS || '|' || VK || '|' || BROJDOK || "
+                      "'|' || KV_CHAIN AS v FROM GGLOG ORDER BY BROJLOG)")
+                 .toString(),
+             onServer);
+    const activity::Verification moved = activity::verify(back);
+    QVERIFY(!moved.broken);
+    QVERIFY(activity::write(back, activity::Kind::Transfer, 0, "prijenos"));
+    const activity::Verification continued = activity::verify(back);
+    QVERIFY(!continued.broken);
+    QCOMPARE(continued.checked, moved.checked + 1);
+    QVERIFY(messages.empty());
 }
 
 KALVION_STORE_TEST_MAIN(TestTransfer)

@@ -19,7 +19,6 @@ namespace kalvion::activity {
 
 namespace {
 
-const QString HeadSql = QStringLiteral("SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1");
 // A log that has never been written to may lack the chain column.
 const QString PlainHeadSql = QStringLiteral("SELECT COALESCE(MAX(BROJLOG), 0) FROM GGLOG");
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
@@ -63,7 +62,7 @@ std::optional<Head> readHead(DataContext& context)
     if (!connected(context) || !context.connection())
         return std::nullopt;
     store::Connection& c = *context.connection();
-    std::unique_ptr<store::Query> q = c.prepare(HeadSql);
+    std::unique_ptr<store::Query> q = c.prepare(lastRecordSql(c.backend()));
     if (!q->prepared()) {
         q = c.prepare(PlainHeadSql);
         if (!q->prepared() || !q->step()) {

@@ -4,6 +4,7 @@
 #include "../records/context.h"
 #include "../store/connection.h"
 #include "../store/error.h"
+#include "../store/schema.h"
 #include "../store/statements.h"
 #include "../values/dates.h"
 #include "../values/text.h"
@@ -37,6 +38,25 @@ QString logColumns()
         names << f.name;
     names << QLatin1String(ChainColumn);
     return names.join(QStringLiteral(", "));
+}
+
+// The log's order, by number, as the back-end keeps it.
+QString numberColumn(store::Backend backend)
+{
+    return store::keyColumn(logTable(), GGLOG::BROJLOG.index, backend);
+}
+
+// "INSERT INTO GGLOG ([KV_ID, ]BROJLOG, ..., KV_CHAIN) VALUES (?, ...)": on the file the row id is
+// the record's number, bound first.
+QString insertSql(store::Backend backend)
+{
+    const bool withId = store::rowIdField(logTable(), backend) >= 0;
+    QStringList marks;
+    for (int i = 0; i <= int(logTable().fields.size()) + (withId ? 1 : 0); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
+        .arg(logTable().diskName, withId ? QLatin1String(store::IdColumn) + QStringLiteral(", ") : QString(),
+             logColumns(), marks.join(QStringLiteral(", ")));
 }
 
 QString shownValue(const Record& r, int field)
@@ -84,11 +104,16 @@ QString changedFields(const Record& before, const Record& after)
 QByteArray chainInput(const Record& log)
 {
     QByteArray bytes;
-    const int n = int(log.table().fields.size());
+    bytes.reserve(256);
+    const QList<FieldDef>& fields = log.table().fields;
+    const int n = int(fields.size());
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             bytes += '\x1f';
-        bytes += log.text(i).toUtf8();
+        if (fields.at(i).isText())
+            bytes += log.text(i).toUtf8();
+        else
+            bytes += QByteArray::number(log.number(i));
     }
     return bytes;
 }
@@ -203,6 +228,13 @@ QString describeStore(Kind kind, const Record* before, const Record* after)
     return out;
 }
 
+QString lastRecordSql(store::Backend backend)
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4 DESC LIMIT 1")
+        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), logTable().diskName,
+             numberColumn(backend));
+}
+
 QByteArray chainValue(const QByteArray& previous, const Record& log)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -220,11 +252,12 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     const TableDef& t = logTable();
 
     // The last record gives the next number and the value this record chains to.
-    // The statements' texts are made once: they are looked up by their text for every record.
-    static const QString lastSql =
-        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 DESC LIMIT 1")
-            .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), logTable().diskName);
+    // The statements' texts are made once per back-end.
     store::Connection& connection = *context.connection();
+    const bool onFile = connection.backend() == store::Backend::Sqlite;
+    static const QString fileLastSql = lastRecordSql(store::Backend::Sqlite);
+    static const QString serverLastSql = lastRecordSql(store::Backend::Postgres);
+    const QString& lastSql = onFile ? fileLastSql : serverLastSql;
     store::Query* last = connection.cached(lastSql);
     if (!last) {
         if (!addChainColumn(context))
@@ -257,25 +290,23 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     log.set(GGLOG::BROJDOK, number);
     const QByteArray chain = chainValue(previous, log);
 
-    static const QString insertSql = [] {
-        QStringList marks;
-        for (int i = 0; i <= int(logTable().fields.size()); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(logTable().diskName, logColumns(), marks.join(QStringLiteral(", ")));
-    }();
-    store::Query* insert = connection.cached(insertSql);
+    static const QString fileInsertSql = insertSql(store::Backend::Sqlite);
+    static const QString serverInsertSql = insertSql(store::Backend::Postgres);
+    store::Query* insert = connection.cached(onFile ? fileInsertSql : serverInsertSql);
     if (!insert)
         return failed(context);
     store::QueryUse use(insert);
+    const int first = onFile ? 1 : 0;
+    if (onFile)
+        insert->bind(0, highest + 1);
     const int n = int(t.fields.size());
     for (int i = 0; i < n; ++i) {
         if (t.fields.at(i).isText())
-            insert->bind(i, QVariant(log.text(i)));
+            insert->bind(first + i, QVariant(log.text(i)));
         else
-            insert->bind(i, log.number(i));
+            insert->bind(first + i, log.number(i));
     }
-    insert->bind(n, QVariant(QString::fromLatin1(chain)));
+    insert->bind(first + n, QVariant(QString::fromLatin1(chain)));
     if (!insert->run())
         return fail(context, *insert);
     context.touch();
@@ -293,7 +324,7 @@ Verification verify(DataContext& context)
     }
     const TableDef& t = logTable();
     const auto q = prepare(context, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                        .arg(logColumns(), t.diskName, column(GGLOG::BROJLOG.index)));
+                                        .arg(logColumns(), t.diskName, numberColumn(context.backend())));
     if (!q->prepared()) {
         // A file whose log has no chain column yet has never been logged to: only an empty log
         // holds.

@@ -12,6 +12,7 @@
 
 #include "../dictionary/types.h"
 #include "../records/record.h"
+#include "../store/connection.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,6 +60,10 @@ QString describeStore(Kind kind, const Record* before, const Record* after);
 // record commit or roll back together), else in a transaction of its own. False, with the
 // context's lastError() set and nothing reported, when the record could not be written.
 bool write(DataContext& context, Kind kind, qint32 number, const QString& description);
+
+// "SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY ... DESC LIMIT 1": the last record, in the order
+// the back-end keeps the log's numbers (on the file the row id, see store/schema.h).
+QString lastRecordSql(store::Backend backend);
 
 // The chain value of a log record that follows a record with chain value `previous`.
 QByteArray chainValue(const QByteArray& previous, const Record& log);

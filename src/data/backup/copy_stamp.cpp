@@ -27,8 +27,7 @@ CopyStamp stampOf(sqlite3* source, const QDateTime& moment)
     CopyStamp stamp;
     stamp.time = moment.toUTC();
     // The log's head, where the log has its chain column; otherwise the columns stay empty.
-    const QByteArray sql = QByteArrayLiteral("SELECT BROJLOG, ") + activity::ChainColumn +
-                           QByteArrayLiteral(" FROM GGLOG ORDER BY BROJLOG DESC LIMIT 1");
+    const QByteArray sql = activity::lastRecordSql(store::Backend::Sqlite).toUtf8();
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(source, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW) {

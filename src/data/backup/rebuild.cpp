@@ -61,8 +61,15 @@ bool copyRows(sqlite3* copy, sqlite3* dest, const TableDef& table, QString& erro
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
+    // Where a field is the row id (the activity log's number), a copy of an older version, whose
+    // rows had ids of their own, gives each row that field as its id.
+    QStringList read = columns;
+    const int rowIdField = store::rowIdField(table, store::Backend::Sqlite);
+    if (rowIdField >= 0)
+        read[0] = table.fields.at(rowIdField).name;
     const QByteArray select = QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3")
-                                  .arg(list, table.diskName, QLatin1String(store::IdColumn))
+                                  .arg(read.join(QStringLiteral(", ")), table.diskName,
+                                       QLatin1String(store::IdColumn))
                                   .toUtf8();
     const QByteArray insert = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                                   .arg(table.diskName, list, marks.join(QStringLiteral(", ")))
@@ -97,6 +104,8 @@ bool copyRows(sqlite3* copy, sqlite3* dest, const TableDef& table, QString& erro
 // A row number is never given twice: the restored file goes on counting where the copy did.
 bool carrySequence(sqlite3* copy, sqlite3* dest, const TableDef& table, QString& error)
 {
+    if (store::rowIdField(table, store::Backend::Sqlite) >= 0)
+        return true; // its ids are its numbers: no counter of its own
     sqlite3_stmt* s = nullptr;
     std::optional<qint64> seq;
     const QByteArray name = table.diskName.toUtf8();

@@ -4,6 +4,7 @@
 #include "../store/collation.h"
 #include "../store/guard.h"
 #include "../store/idle_connections.h"
+#include "../store/log_upgrade.h"
 #include "../store/schema.h"
 #include "../store/sqlite_connection.h"
 
@@ -52,7 +53,7 @@ QList<const TableDef*> missingTables(const QSet<QString>& present)
 {
     QList<const TableDef*> missing;
     for (const TableDef* t : allTables()) {
-        const QStringList names = store::objectNames(*t);
+        const QStringList names = store::fileObjectNames(*t);
         for (const QString& n : names) {
             if (!present.contains(n.toUpper())) {
                 missing.append(t);
@@ -354,10 +355,10 @@ bool DataContext::execute(const QString& sql)
     return false;
 }
 
-// Switches the file to write-ahead logging and creates whatever table, index or trigger is
-// missing, all in one transaction. `present` holds the names the file has.
-// A lock that another program holds past the wait refuses the open (Poruka24); the next use
-// of the context tries again.
+// Switches the file to write-ahead logging, brings an activity log of an older shape to the
+// current one and creates whatever table, index or trigger is missing, all in one transaction.
+// `present` holds the names the file has. A lock that another program holds past the wait
+// refuses the open (Poruka24); the next use of the context tries again.
 Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& present)
 {
     if (!m_readOnly) {
@@ -372,11 +373,20 @@ Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& 
         }
     }
 
+    // A file of an earlier schema version is brought up to this one once; its version is written
+    // with the upgrade.
+    const bool behind = pragmaText(m_handle, "PRAGMA user_version").toInt() < store::SchemaVersion;
+    bool upgradeLog = false;
+    if (!m_readOnly && !store::logUpgradeNeeded(*m_connection, present, behind, upgradeLog)) {
+        m_lastError = m_connection->lastError();
+        m_messages.raise(m_lastError.busy() ? 24 : 26, m_lastError.args(fileLabel));
+        return m_lastError.busy() ? Outcome::Refused : Outcome::Fatal;
+    }
     const QList<const TableDef*> missing = missingTables(present);
-    if (missing.isEmpty())
+    if (missing.isEmpty() && !upgradeLog && (!behind || m_readOnly))
         return Outcome::Done;
 
-    const QString firstLabel = missing.first()->label;
+    const QString firstLabel = missing.isEmpty() ? tableDef(TableId::GGLog).label : missing.first()->label;
     if (m_readOnly) {
         m_lastError =
             store::ownError(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
@@ -386,6 +396,14 @@ Outcome DataContext::prepareFile(const QString& fileLabel, const QSet<QString>& 
     if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) {
         m_messages.raise(m_lastError.busy() ? 24 : 12, m_lastError.args(firstLabel));
         return m_lastError.busy() ? Outcome::Refused : Outcome::Fatal;
+    }
+    if (upgradeLog && !store::upgradeLog(*m_connection)) {
+        m_lastError = m_connection->lastError();
+        const store::StoreError failure = m_lastError;
+        execute(QStringLiteral("ROLLBACK"));
+        m_lastError = failure;
+        m_messages.raise(12, m_lastError.args(firstLabel));
+        return Outcome::Fatal;
     }
     for (const TableDef* t : missing) {
         for (const QString& sql : store::createSql(*t)) {

@@ -20,8 +20,9 @@ Outcome TableManager::fetch(KeyRef key)
     const TableDef& t = def();
     const QList<QVariant> values = store::keyValues(m_record, key.index);
     const bool nonEmpty = store::admitsEmpty(t, key.index) && !values.first().toString().isEmpty();
-    store::Query* q = statements().get(m_context, Statement::Fetch, key.index, nonEmpty,
-                                       [&] { return store::fetchSql(t, key.index, nonEmpty); });
+    store::Query* q = statements().get(m_context, Statement::Fetch, key.index, nonEmpty, [&] {
+        return store::fetchSql(t, key.index, nonEmpty, m_context.backend());
+    });
     if (!q)
         return reportReadFailure();
     store::QueryUse use(q);
@@ -92,8 +93,8 @@ Outcome TableManager::previous()
 }
 
 // Reads the next record in the position's direction. Records are read in batches that double
-// while the reading goes on in one direction (up to 64, on the server up to 1024). A batch is dropped as soon as this
-// context or any other in this process writes; commits of other programs are looked for at least
+// while the reading goes on in one direction (up to 64, on the server up to 1024). A batch is dropped as soon
+// as this context or any other in this process writes; commits of other programs are looked for at least
 // every 20 ms, so a record served from a batch is never older than that.
 Outcome TableManager::readStep(bool forward)
 {
@@ -124,8 +125,9 @@ Outcome TableManager::readStep(bool forward)
             from = store::ReadFrom::Row;
         const TableDef& t = def();
         const int key = p.key;
-        store::Query* q = statements().get(m_context, Statement::Read, key, int(from) * 2 + (forward ? 0 : 1),
-                                           [&] { return store::readSql(t, key, from, forward); });
+        store::Query* q =
+            statements().get(m_context, Statement::Read, key, int(from) * 2 + (forward ? 0 : 1),
+                             [&] { return store::readSql(t, key, from, forward, m_context.backend()); });
         if (!q)
             return reportReadFailure();
         store::QueryUse use(q);
@@ -171,7 +173,7 @@ quint32 TableManager::highestBelow(KeyRef key, quint32 ceiling)
     if (t.fields.at(k.components.last()).isText())
         return 0;
     store::Query* q = statements().get(m_context, Statement::Highest, key.index, 0,
-                                       [&] { return store::highestSql(t, key.index); });
+                                       [&] { return store::highestSql(t, key.index, m_context.backend()); });
     if (!q) {
         reportReadFailure();
         return 0;

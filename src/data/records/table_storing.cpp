@@ -37,7 +37,7 @@ QString TableManager::violatedKey(qint64 ownRow)
         if (store::admitsEmpty(t, k) && values.first().toString().isEmpty())
             continue;
         store::Query* q = statements().get(m_context, Statement::Duplicate, k, 0,
-                                           [&] { return store::duplicateSql(t, k); });
+                                           [&] { return store::duplicateSql(t, k, m_context.backend()); });
         if (!q)
             continue;
         store::QueryUse use(q);
@@ -110,7 +110,8 @@ Outcome TableManager::insert()
         return reportWriteFailure(4, t.label);
     StoreChecks checks(*this, StoreKind::Insert);
     const QList<int> omitted = untouchedAdministratorFields(m_record, nullptr, true);
-    store::Query* q = statements().get(m_context, Statement::Insert, -1, variantOf(omitted, store::administratorInsertFields(t)),
+    store::Query* q = statements().get(m_context, Statement::Insert, -1,
+                                       variantOf(omitted, store::administratorInsertFields(t)),
                                        [&] { return store::insertSql(t, omitted); });
     if (!q)
         return reportWriteFailure(4, t.label);
@@ -203,7 +204,8 @@ Outcome TableManager::change(ChangeSource source)
     }
 
     const QList<int> omitted = untouchedAdministratorFields(m_record, checks.stored(), false);
-    store::Query* q = statements().get(m_context, Statement::Update, -1, variantOf(omitted, store::administratorUpdateFields(t)),
+    store::Query* q = statements().get(m_context, Statement::Update, -1,
+                                       variantOf(omitted, store::administratorUpdateFields(t)),
                                        [&] { return store::updateSql(t, omitted); });
     if (!q)
         return reportWriteFailure(28, t.label);

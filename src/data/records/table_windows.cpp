@@ -96,7 +96,7 @@ qint64 TableManager::count(const KeyRange& range)
     if (const auto it = st.counts.constFind(window); it != st.counts.constEnd())
         return *it;
     store::Query* q = statements().get(m_context, Statement::Count, counted.key.index, prefix,
-                                       [&] { return store::countSql(t, counted.key.index, prefix); });
+                                       [&] { return store::countSql(t, m_context.backend(), counted.key.index, prefix); });
     if (!q) {
         reportReadFailure();
         return 0;
@@ -155,7 +155,7 @@ QList<Record> TableManager::readPage(const KeyRange& range, qint64 offset, int l
     }
     const bool anchored = start.has_value();
     store::Query* q = statements().get(m_context, Statement::Page, key, (anchored ? 1 : 0) | (prefix << 1),
-                                       [&] { return store::pageSql(t, key, anchored, prefix); });
+                                       [&] { return store::pageSql(t, key, anchored, m_context.backend(), prefix); });
     if (!q) {
         reportReadFailure();
         return rows;
@@ -229,7 +229,7 @@ qint64 TableManager::countBefore(const KeyRange& range, const QList<QVariant>& v
     qint64 n = 0;
     if (!rankFromSample(range, values, n)) {
         store::Query* q = statements().get(m_context, Statement::Before, key, prefix,
-                                           [&] { return store::beforeSql(t, key, prefix); });
+                                           [&] { return store::beforeSql(t, key, m_context.backend(), prefix); });
         if (!q) {
             reportReadFailure();
             return 0;
@@ -278,7 +278,7 @@ bool TableManager::sampleReady(const KeyRange& range)
         const bool anchored = !points.isEmpty();
         store::Query* q =
             statements().get(m_context, Statement::Sample, key, (anchored ? 1 : 0) | (prefix << 1),
-                             [&] { return store::sampleSql(t, key, anchored, prefix); });
+                             [&] { return store::sampleSql(t, key, anchored, m_context.backend(), prefix); });
         if (!q)
             return false;
         store::QueryUse use(q);
@@ -349,7 +349,7 @@ bool TableManager::rankFromSample(const KeyRange& range, const QList<QVariant>& 
     }
     const State::Anchor& from = points.at(low - 1);
     store::Query* q = statements().get(m_context, Statement::CountFrom, key, prefix,
-                                       [&] { return store::countFromSql(t, key, prefix); });
+                                       [&] { return store::countFromSql(t, key, m_context.backend(), prefix); });
     if (!q)
         return false;
     store::QueryUse use(q);

@@ -21,6 +21,22 @@ QString columnType(const FieldDef& f)
 
 } // namespace
 
+int rowIdField(const TableDef& table, Backend backend)
+{
+    return backend == Backend::Sqlite && table.id == TableId::GGLog ? GGLOG::BROJLOG.index : -1;
+}
+
+QString keyColumn(const TableDef& table, int field, Backend backend)
+{
+    return field == rowIdField(table, backend) ? QLatin1String(IdColumn) : table.fields.at(field).name;
+}
+
+bool hasIndex(const TableDef& table, int key, Backend backend)
+{
+    const auto& components = table.keys.at(key).components;
+    return !(components.size() == 1 && components.first() == rowIdField(table, backend));
+}
+
 QString indexName(const TableDef& table, int key)
 {
     return table.diskName + QLatin1Char('_') + table.keys.at(key).name;
@@ -45,28 +61,39 @@ QStringList ownColumns(const TableDef& table)
     return {};
 }
 
-QString createTableSql(const TableDef& table)
+QString createTableSql(const TableDef& table, const QString& name)
 {
     QStringList columns;
-    columns << QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(QLatin1String(IdColumn));
+    // A row id that is a field's value is given by its writer, never by the table's counter.
+    columns << QStringLiteral("%1 INTEGER PRIMARY KEY%2")
+                   .arg(QLatin1String(IdColumn), rowIdField(table, Backend::Sqlite) < 0
+                                                     ? QStringLiteral(" AUTOINCREMENT")
+                                                     : QString());
     columns << QStringLiteral("%1 INTEGER NOT NULL DEFAULT 1").arg(QLatin1String(RevisionColumn));
     for (const FieldDef& f : table.fields)
         columns << f.name + QLatin1Char(' ') + columnType(f);
     columns << ownColumns(table);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)")
-        .arg(table.diskName, columns.join(QStringLiteral(",\n  ")));
+        .arg(name.isEmpty() ? table.diskName : name, columns.join(QStringLiteral(",\n  ")));
 }
 
-QStringList createIndexSql(const TableDef& table)
+QStringList createIndexSql(const TableDef& table, Backend backend)
 {
     QStringList out;
+    const int rowId = rowIdField(table, backend);
     for (int k = 0; k < table.keys.size(); ++k) {
+        if (!hasIndex(table, k, backend))
+            continue;
         const KeyDef& key = table.keys.at(k);
+        // The row id as the last component is SQLite's own.
         QStringList parts;
-        for (int field : key.components)
-            parts << table.fields.at(field).name + collate(table, k, field);
+        for (int i = 0; i < key.components.size(); ++i)
+            if (i + 1 < key.components.size() || key.components.at(i) != rowId)
+                parts << table.fields.at(key.components.at(i)).name + collate(table, k, key.components.at(i));
+        // With the row id among its components the key is unique whatever the other columns.
+        const bool unique = key.unique && !key.components.contains(rowId);
         QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                          .arg(key.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, k),
+                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, k),
                                table.diskName, parts.join(QStringLiteral(", ")));
         if (admitsEmpty(table, k))
             sql += QStringLiteral(" WHERE %1 <> ''").arg(table.fields.at(key.components.first()).name);
@@ -88,7 +115,7 @@ QStringList createSql(const TableDef& table)
 {
     QStringList out;
     out << createTableSql(table);
-    out << createIndexSql(table);
+    out << createIndexSql(table, Backend::Sqlite);
     out << createTriggerSql(table);
     return out;
 }
@@ -99,6 +126,17 @@ QStringList objectNames(const TableDef& table)
     out << table.diskName;
     for (int k = 0; k < table.keys.size(); ++k)
         out << indexName(table, k);
+    out << triggerName(table);
+    return out;
+}
+
+QStringList fileObjectNames(const TableDef& table)
+{
+    QStringList out;
+    out << table.diskName;
+    for (int k = 0; k < table.keys.size(); ++k)
+        if (hasIndex(table, k, Backend::Sqlite))
+            out << indexName(table, k);
     out << triggerName(table);
     return out;
 }
@@ -145,11 +183,11 @@ QString deleteSql(const TableDef& table)
         .arg(table.diskName, QLatin1String(IdColumn), QLatin1String(RevisionColumn));
 }
 
-QString keyColumns(const TableDef& table, int key, bool withId, int from)
+QString keyColumns(const TableDef& table, int key, bool withId, Backend b, int from)
 {
     QStringList parts;
     for (int field : table.keys.at(key).components.mid(from))
-        parts << table.fields.at(field).name;
+        parts << keyColumn(table, field, b);
     if (withId)
         parts << QLatin1String(IdColumn);
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -165,23 +203,22 @@ QString keyParameters(const TableDef& table, int key, bool withId, int from)
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString keyOrder(const TableDef& table, int key, bool descending)
+QString keyOrder(const TableDef& table, int key, bool descending, Backend b)
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
     for (int field : table.keys.at(key).components)
-        parts << table.fields.at(field).name + collate(table, key, field) + dir;
+        parts << keyColumn(table, field, b) + collate(table, key, field) + dir;
     parts << QLatin1String(IdColumn) + dir;
     return parts.join(QStringLiteral(", "));
 }
 
-QString keyEquals(const TableDef& table, int key, int components)
+QString keyEquals(const TableDef& table, int key, int components, Backend b)
 {
     QStringList parts;
     const auto& comps = table.keys.at(key).components;
     for (int i = 0; i < components && i < comps.size(); ++i)
-        parts << table.fields.at(comps.at(i)).name + QStringLiteral(" = ?") +
-                     collate(table, key, comps.at(i));
+        parts << keyColumn(table, comps.at(i), b) + QStringLiteral(" = ?") + collate(table, key, comps.at(i));
     return parts.join(QStringLiteral(" AND "));
 }
 

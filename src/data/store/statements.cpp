@@ -12,9 +12,9 @@ QString from(const TableDef& t)
     return QStringLiteral("SELECT %1 FROM %2").arg(selectList(t), t.diskName);
 }
 
-QString columns(const TableDef& t, int key, bool withId)
+QString columns(const TableDef& t, int key, bool withId, Backend b)
 {
-    return key < 0 ? QStringLiteral("(%1)").arg(QLatin1String(IdColumn)) : keyColumns(t, key, withId);
+    return key < 0 ? QStringLiteral("(%1)").arg(QLatin1String(IdColumn)) : keyColumns(t, key, withId, b);
 }
 
 QString parameters(const TableDef& t, int key, bool withId)
@@ -22,11 +22,11 @@ QString parameters(const TableDef& t, int key, bool withId)
     return key < 0 ? QStringLiteral("(?)") : keyParameters(t, key, withId);
 }
 
-QString order(const TableDef& t, int key, bool descending)
+QString order(const TableDef& t, int key, bool descending, Backend b)
 {
     if (key < 0)
         return QLatin1String(IdColumn) + (descending ? QStringLiteral(" DESC") : QString());
-    return keyOrder(t, key, descending);
+    return keyOrder(t, key, descending, b);
 }
 
 } // namespace
@@ -78,12 +78,12 @@ QList<QVariant> keyValues(const Record& record, int key)
     return values;
 }
 
-QString fetchSql(const TableDef& t, int key, bool nonEmpty)
+QString fetchSql(const TableDef& t, int key, bool nonEmpty, Backend b)
 {
-    QString where = keyEquals(t, key, int(t.keys.at(key).components.size()));
+    QString where = keyEquals(t, key, int(t.keys.at(key).components.size()), b);
     if (nonEmpty)
         where += QStringLiteral(" AND %1 <> ''").arg(t.fields.at(t.keys.at(key).components.first()).name);
-    return QStringLiteral("%1 WHERE %2 ORDER BY %3 LIMIT 1").arg(from(t), where, order(t, key, false));
+    return QStringLiteral("%1 WHERE %2 ORDER BY %3 LIMIT 1").arg(from(t), where, order(t, key, false, b));
 }
 
 QString rereadSql(const TableDef& t)
@@ -91,27 +91,27 @@ QString rereadSql(const TableDef& t)
     return QStringLiteral("%1 WHERE %2 = ?").arg(from(t), QLatin1String(IdColumn));
 }
 
-QString readSql(const TableDef& t, int key, ReadFrom start, bool forward)
+QString readSql(const TableDef& t, int key, ReadFrom start, bool forward, Backend b)
 {
     QString where;
     if (start == ReadFrom::Value)
         where = QStringLiteral(" WHERE %1 %2 %3")
-                    .arg(columns(t, key, false), forward ? QStringLiteral(">=") : QStringLiteral("<="),
+                    .arg(columns(t, key, false, b), forward ? QStringLiteral(">=") : QStringLiteral("<="),
                          parameters(t, key, false));
     else if (start == ReadFrom::Row)
         where = QStringLiteral(" WHERE %1 %2 %3")
-                    .arg(columns(t, key, true), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                    .arg(columns(t, key, true, b), forward ? QStringLiteral(">") : QStringLiteral("<"),
                          parameters(t, key, true));
     if (key < 0 && start == ReadFrom::Value) // the stored order has no key value
         where.clear();
-    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ?").arg(from(t), where, order(t, key, !forward));
+    return QStringLiteral("%1%2 ORDER BY %3 LIMIT ?").arg(from(t), where, order(t, key, !forward, b));
 }
 
-QString highestSql(const TableDef& t, int key)
+QString highestSql(const TableDef& t, int key, Backend b)
 {
     const auto& components = t.keys.at(key).components;
-    const QString last = t.fields.at(components.last()).name;
-    QString where = keyEquals(t, key, int(components.size()) - 1);
+    const QString last = keyColumn(t, components.last(), b);
+    QString where = keyEquals(t, key, int(components.size()) - 1, b);
     if (!where.isEmpty())
         where += QStringLiteral(" AND ");
     where += last + QStringLiteral(" < ?");
@@ -131,49 +131,49 @@ QString where(const QStringList& conditions)
 }
 
 // The key's components after the range's `prefix` ones (and KV_ID) compared with as many parameters.
-QString rest(const TableDef& t, int key, bool withId, int prefix, const char* op)
+QString rest(const TableDef& t, int key, bool withId, int prefix, Backend b, const char* op)
 {
     return QStringLiteral("%1 %2 %3")
-        .arg(keyColumns(t, key, withId, prefix), QLatin1String(op), keyParameters(t, key, withId, prefix));
+        .arg(keyColumns(t, key, withId, b, prefix), QLatin1String(op), keyParameters(t, key, withId, prefix));
 }
 
 } // namespace
 
-QString countSql(const TableDef& t, int key, int prefix)
+QString countSql(const TableDef& t, Backend b, int key, int prefix)
 {
     return QStringLiteral("SELECT COUNT(*) FROM %1%2")
-        .arg(t.diskName, prefix > 0 ? where({keyEquals(t, key, prefix)}) : QString());
+        .arg(t.diskName, prefix > 0 ? where({keyEquals(t, key, prefix, b)}) : QString());
 }
 
-QString pageSql(const TableDef& t, int key, bool anchored, int prefix)
+QString pageSql(const TableDef& t, int key, bool anchored, Backend b, int prefix)
 {
     const QString anchor = anchored ? (key < 0 ? QStringLiteral("(%1) >= (?)").arg(QLatin1String(IdColumn))
-                                               : rest(t, key, true, prefix, ">="))
+                                               : rest(t, key, true, prefix, b, ">="))
                                     : QString();
     return QStringLiteral("%1%2 ORDER BY %3 LIMIT ? OFFSET ?")
-        .arg(from(t), where({key < 0 ? QString() : keyEquals(t, key, prefix), anchor}), order(t, key, false));
+        .arg(from(t), where({key < 0 ? QString() : keyEquals(t, key, prefix, b), anchor}), order(t, key, false, b));
 }
 
-QString beforeSql(const TableDef& t, int key, int prefix)
+QString beforeSql(const TableDef& t, int key, Backend b, int prefix)
 {
     return QStringLiteral("SELECT COUNT(*) FROM %1%2")
-        .arg(t.diskName, where({keyEquals(t, key, prefix), rest(t, key, false, prefix, "<")}));
+        .arg(t.diskName, where({keyEquals(t, key, prefix, b), rest(t, key, false, prefix, b, "<")}));
 }
 
-QString sampleSql(const TableDef& t, int key, bool anchored, int prefix)
+QString sampleSql(const TableDef& t, int key, bool anchored, Backend b, int prefix)
 {
-    const QString names = keyColumns(t, key, true).mid(1).chopped(1);
-    const QString anchor = anchored ? rest(t, key, true, prefix, ">") : QString();
+    const QString names = keyColumns(t, key, true, b).mid(1).chopped(1);
+    const QString anchor = anchored ? rest(t, key, true, prefix, b, ">") : QString();
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1%5")
-        .arg(names, t.diskName, where({keyEquals(t, key, prefix), anchor}), order(t, key, false),
+        .arg(names, t.diskName, where({keyEquals(t, key, prefix, b), anchor}), order(t, key, false, b),
              anchored ? QStringLiteral(" OFFSET ?") : QString());
 }
 
-QString countFromSql(const TableDef& t, int key, int prefix)
+QString countFromSql(const TableDef& t, int key, Backend b, int prefix)
 {
     return QStringLiteral("SELECT COUNT(*) FROM %1%2")
-        .arg(t.diskName, where({keyEquals(t, key, prefix), rest(t, key, true, prefix, ">="),
-                                rest(t, key, false, prefix, "<")}));
+        .arg(t.diskName, where({keyEquals(t, key, prefix, b), rest(t, key, true, prefix, b, ">="),
+                                rest(t, key, false, prefix, b, "<")}));
 }
 
 QString lessSql(const TableDef& t, int key)
@@ -181,10 +181,11 @@ QString lessSql(const TableDef& t, int key)
     return QStringLiteral("SELECT CASE WHEN %1 < %1 THEN 1 ELSE 0 END").arg(parameters(t, key, false));
 }
 
-QString duplicateSql(const TableDef& t, int key)
+QString duplicateSql(const TableDef& t, int key, Backend b)
 {
     return QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 <> ? LIMIT 1")
-        .arg(t.diskName, keyEquals(t, key, int(t.keys.at(key).components.size())), QLatin1String(IdColumn));
+        .arg(t.diskName, keyEquals(t, key, int(t.keys.at(key).components.size()), b),
+             QLatin1String(IdColumn));
 }
 
 QString storedSql(const TableDef& t, int numberField)

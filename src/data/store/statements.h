@@ -86,33 +86,34 @@ QList<QVariant> keyValues(const Record& record, int key);
 
 enum class ReadFrom { Edge, Value, Row };
 
-// key -1 is the stored order (KV_ID). Bound values in the order the functions name them.
-QString fetchSql(const TableDef& t, int key, bool nonEmpty); // components [; '' excluded]
-QString rereadSql(const TableDef& t);                        // KV_ID
+// key -1 is the stored order (KV_ID). Bound values in the order the functions name them. The
+// key's columns are those of the back-end `b` (schema.h, keyColumn).
+QString fetchSql(const TableDef& t, int key, bool nonEmpty, Backend b); // components [; '' excluded]
+QString rereadSql(const TableDef& t);                                   // KV_ID
 // Edge: LIMIT; Value: components, LIMIT; Row: components, KV_ID, LIMIT.
-QString readSql(const TableDef& t, int key, ReadFrom from, bool forward);
-QString highestSql(const TableDef& t, int key); // earlier components, ceiling
+QString readSql(const TableDef& t, int key, ReadFrom from, bool forward, Backend b);
+QString highestSql(const TableDef& t, int key, Backend b); // earlier components, ceiling
 // Windowed reading. A range is the rows whose first `prefix` key components equal bound values:
 // those values are bound first, the rest in the order the functions name them (with only the
 // components after the prefix). Key -1 (the stored order) has no range.
-QString countSql(const TableDef& t, int key = -1, int prefix = 0);
+QString countSql(const TableDef& t, Backend b, int key = -1, int prefix = 0);
 // [components, KV_ID,] LIMIT, OFFSET
-QString pageSql(const TableDef& t, int key, bool anchored, int prefix = 0);
+QString pageSql(const TableDef& t, int key, bool anchored, Backend b, int prefix = 0);
 // Components; needs a component after the prefix.
-QString beforeSql(const TableDef& t, int key, int prefix = 0);
+QString beforeSql(const TableDef& t, int key, Backend b, int prefix = 0);
 // The key's components (all of them) and KV_ID of one row: the first (not anchored), or the row
 // `OFFSET` rows after the anchor row. Anchored: components, KV_ID, OFFSET.
-QString sampleSql(const TableDef& t, int key, bool anchored, int prefix = 0);
+QString sampleSql(const TableDef& t, int key, bool anchored, Backend b, int prefix = 0);
 // Rows from a row on (itself included) whose key is below a value: components, KV_ID, components.
 // Needs a component after the prefix.
-QString countFromSql(const TableDef& t, int key, int prefix = 0);
+QString countFromSql(const TableDef& t, int key, Backend b, int prefix = 0);
 // 1 when one key value comes before another in the key's order, else 0: components, components.
 QString lessSql(const TableDef& t, int key);
-QString duplicateSql(const TableDef& t, int key);           // components, own KV_ID
-QString storedSql(const TableDef& t, int numberField);      // KV_ID -> KV_REV, number (0 if none)
-QString otherParentSql(const TableDef& t, int numberField); // number, own KV_ID
-QString childHasSql(const TableDef& child, int field);      // number
-QString childCascadeSql(const TableDef& child, int field);  // new number, old number
-QString childDeleteSql(const TableDef& child, int field);   // the parent's number
+QString duplicateSql(const TableDef& t, int key, Backend b); // components, own KV_ID
+QString storedSql(const TableDef& t, int numberField);       // KV_ID -> KV_REV, number (0 if none)
+QString otherParentSql(const TableDef& t, int numberField);  // number, own KV_ID
+QString childHasSql(const TableDef& child, int field);       // number
+QString childCascadeSql(const TableDef& child, int field);   // new number, old number
+QString childDeleteSql(const TableDef& child, int field);    // the parent's number
 
 } // namespace kalvion::store

@@ -1,5 +1,6 @@
 #include "transfer.h"
 
+#include "log_upgrade.h"
 #include "schema.h"
 
 #include "../values/plural.h"
@@ -233,10 +234,9 @@ TransferResult copyAll(Connection& source, Connection& target)
         }
         if (rows > 0) {
             r.targetNotEmpty = true;
-            r.problem =
-                QStringLiteral("Odredište nije prazno: u tablici %1 ima %2. Podaci se prenose samo u "
-                               "praznu bazu; ništa nije promijenjeno.")
-                    .arg(t->diskName, plural::records(rows));
+            r.problem = QStringLiteral("Odredište nije prazno: u tablici %1 ima %2. Podaci se prenose samo u "
+                                       "praznu bazu; ništa nije promijenjeno.")
+                            .arg(t->diskName, plural::records(rows));
             return r;
         }
     }
@@ -255,8 +255,7 @@ TransferResult copyAll(Connection& source, Connection& target)
         r.tables.append(check);
         if (!check.same) {
             r.problem =
-                QStringLiteral(
-                    "Prenesena tablica %1 se ne slaže s izvorom (%2 u izvoru, %3 u odredištu).")
+                QStringLiteral("Prenesena tablica %1 se ne slaže s izvorom (%2 u izvoru, %3 u odredištu).")
                     .arg(t->diskName, plural::records(check.rows), plural::records(copied.rows));
             return r;
         }
@@ -286,6 +285,15 @@ TransferResult transfer(Connection& source, Connection& target)
     }
     r = copyAll(source, target);
     source.rollback(); // the read ends; nothing was written there
+    // On the file the log's numbers are its row ids: a server's log whose rows were numbered
+    // otherwise (carried there from a file of an older version) is brought to that shape.
+    bool differ = false;
+    if (r.ok && target.backend() == Backend::Sqlite &&
+        (!logRowIdsDiffer(target, differ) || (differ && !upgradeLog(target)))) {
+        r.ok = false;
+        r.problem = QStringLiteral("Dnevnik aktivnosti se ne može upisati u odredište: %1")
+                        .arg(target.lastError().text);
+    }
     if (!r.ok) {
         target.rollback();
         r.tables.clear();
