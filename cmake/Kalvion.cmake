@@ -45,6 +45,12 @@ function(kalvion_add_tests dir)
         set_tests_properties(${_target}_server PROPERTIES
           ENVIRONMENT "${_env};KALVION_TEST_BACKEND=server" TIMEOUT 600
           FIXTURES_REQUIRED pg_server SKIP_RETURN_CODE 77)
+        # A user's server role belongs to the whole cluster, not to the test's database: tests
+        # that give users roles (the same names in several tests) take turns.
+        file(STRINGS ${_src} _roles REGEX "storeEmployee|addEmployee|GGRAD::KORISNIK|roleName|CREATE ROLE")
+        if(_roles)
+          set_tests_properties(${_target}_server PROPERTIES RESOURCE_LOCK kalvion_server_roles)
+        endif()
       endif()
     endif()
   endforeach()
