@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <random>
 
 using namespace kalvion;
@@ -23,6 +24,8 @@ private slots:
     void highestBelowWithinProcess();
     void positionAndReadBothWays();
     void readingThroughDuplicatesAcrossBatches();
+    void equalKeysInStoredOrder_data();
+    void equalKeysInStoredOrder();
     void storedOrder();
     void readingSeesOtherConnectionsCommits();
     void pagesInKeyOrder();
@@ -161,6 +164,48 @@ void TestReading::readingThroughDuplicatesAcrossBatches()
     while (zb.previous() == Outcome::Done)
         ++before;
     QCOMPARE(before, 100 + 51); // all "Alfa" and the 51 "beta" numbers up to 850
+}
+
+void TestReading::equalKeysInStoredOrder_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("forwards") << true;
+    QTest::newRow("backwards") << false;
+}
+
+// Records whose whole key is equal (names equal but for letter case) come in the order they were
+// stored in, also where a batch read ahead ends among them.
+void TestReading::equalKeysInStoredOrder()
+{
+    QFETCH(bool, forward);
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    const QStringList names{"horvat ana", "Babić Ivo", "HORVAT ANA", "Horvat Ana", "babić ivo"};
+    for (quint32 n = 1; n <= 40; ++n)
+        QCOMPARE(addEmployee(f.context, 100 - n, names.at(n % names.size())), Outcome::Done);
+    QList<qint64> ana;
+    QList<qint64> ivo;
+    if (forward)
+        rad.setPositionToStart(GGRAD::KPREZIMEIME);
+    else
+        rad.setPositionToEnd(GGRAD::KPREZIMEIME);
+    while ((forward ? rad.next() : rad.previous()) == Outcome::Done) {
+        const bool isAna =
+            rad.record().get(GGRAD::PREZIMEIME).compare("horvat ana", Qt::CaseInsensitive) == 0;
+        // "Babić" before "Horvat": every Babić is read before (forwards) or after every Horvat.
+        QCOMPARE(forward ? isAna || ana.isEmpty() : !isAna || ivo.isEmpty(), true);
+        (isAna ? ana : ivo) << rad.record().rowId();
+    }
+    QCOMPARE(ana.size() + ivo.size(), 40);
+    QCOMPARE(ivo.size(), 16);
+    for (QList<qint64>* ids : {&ana, &ivo}) {
+        QList<qint64> stored = *ids;
+        std::sort(stored.begin(), stored.end());
+        if (!forward)
+            std::reverse(stored.begin(), stored.end());
+        QCOMPARE(*ids, stored);
+    }
 }
 
 void TestReading::storedOrder()
