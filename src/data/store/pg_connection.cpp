@@ -45,6 +45,40 @@ bool startsWith(const QByteArray& sql, const char* word)
     return sql.startsWith(word);
 }
 
+// One row of a result, read by column.
+struct PgRow
+{
+    const PGresult* result;
+    int row;
+    qint64 int64(int column) const { return std::strtoll(PQgetvalue(result, row, column), nullptr, 10); }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    }
+};
+
+// The rows of a result taken from its statement: each becomes a record only when it is taken,
+// so that a batch read ahead is held as the server sent it.
+class PgRows final : public Rows
+{
+public:
+    PgRows(PGresult* result, int first, TableId table)
+        : m_result(result), m_row(first), m_rows(PQntuples(result)), m_table(table)
+    {
+    }
+    ~PgRows() override { PQclear(m_result); }
+    PgRows(const PgRows&) = delete;
+    PgRows& operator=(const PgRows&) = delete;
+    bool atEnd() const override { return m_row >= m_rows; }
+    Record take() override { return recordOf(PgRow{m_result, m_row++}, m_table); }
+
+private:
+    PGresult* m_result;
+    int m_row;
+    int m_rows;
+    TableId m_table;
+};
+
 class PgQuery final : public Query
 {
 public:
@@ -105,23 +139,18 @@ public:
         m_error = {};
     }
 
-    qint64 int64(int column) const override
-    {
-        return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10);
-    }
+    qint64 int64(int column) const override { return PgRow{m_result, m_row}.int64(column); }
+    QString text(int column) const override { return PgRow{m_result, m_row}.text(column); }
+    Record record(TableId table) const override { return recordOf(PgRow{m_result, m_row}, table); }
 
-    QString text(int column) const override
+    std::unique_ptr<Rows> takeRows(TableId table) override
     {
-        return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
-    }
-
-    Record record(TableId table) const override
-    {
-        const auto& fields = tableDef(table).fields;
-        return Record::fromStore(table, int64(0), int64(1), [&](int i) {
-            const int column = i + FirstFieldColumn;
-            return fields.at(i).isText() ? QVariant(text(column)) : QVariant(int64(column));
-        });
+        if (!m_result && !execute())
+            return std::make_unique<RecordRows>(QList<Record>());
+        auto rows = std::make_unique<PgRows>(m_result, m_row, table);
+        m_result = nullptr;
+        m_rows = m_row = 0;
+        return rows;
     }
 
     int changes() const override { return m_changes; }
