@@ -27,6 +27,7 @@ private slots:
     void equalKeysInStoredOrder_data();
     void equalKeysInStoredOrder();
     void storedOrder();
+    void textsReadAsStored();
     void readingSeesOtherConnectionsCommits();
     void pagesInKeyOrder();
     void pagesFollowChanges();
@@ -232,6 +233,29 @@ void TestReading::storedOrder()
     QCOMPARE(pod.record().get(GGPOD::NAZIV), QString("Zadnja po abecedi"));
 }
 
+// Texts read ahead come back as stored, whether a record's text equals the one before it, has
+// its length only, or is empty.
+void TestReading::textsReadAsStored()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const QStringList notes{"Ana", "Ana", "Ivo", "", "", "Ivo", "Čiro", "Čiro", "Ćiro", "Ana", ""};
+    for (int i = 0; i < notes.size(); ++i)
+        QCOMPARE(add(f.context, TableId::GGZbirka,
+                     [&](Record& r) {
+                         r.set(GGZB::BROJZB, quint32(i + 1));
+                         r.set(GGZB::NAZIV, QString("Zbirka %1").arg(i + 1));
+                         r.set(GGZB::OPIS, notes.at(i));
+                     }),
+                 Outcome::Done);
+    QStringList read;
+    zb.setPositionToStart(GGZB::KBROJZB);
+    while (zb.next() == Outcome::Done)
+        read << zb.record().get(GGZB::OPIS);
+    QCOMPARE(read, notes);
+}
+
 void TestReading::readingSeesOtherConnectionsCommits()
 {
     StoreFixture f;
@@ -407,12 +431,14 @@ void TestReading::ranksAndWindowsOfALargeTable()
     StoreFixture f;
     TableManager& rad = f.table(TableId::GGRadnik);
     QCOMPARE(rad.open(), Outcome::Done);
-    const QStringList surnames{"Čulić", "Cvitan", "Ćosić", "Dragić", "Džambas", "Đurić", "šimić", "Sanja", "zec", "Žagar"};
+    const QStringList surnames{"Čulić", "Cvitan", "Ćosić", "Dragić", "Džambas",
+                               "Đurić", "šimić",  "Sanja", "zec",    "Žagar"};
     constexpr quint32 Rows = 2345;
     {
         Transaction tx(f.context);
         for (quint32 n = 1; n <= Rows; ++n)
-            QCOMPARE(addEmployee(f.context, n, surnames.at(n % surnames.size()) + QString(" %1").arg(n * 7919 % 10007)),
+            QCOMPARE(addEmployee(f.context, n,
+                                 surnames.at(n % surnames.size()) + QString(" %1").arg(n * 7919 % 10007)),
                      Outcome::Done);
         QVERIFY(tx.commit());
     }
