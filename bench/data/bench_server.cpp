@@ -512,6 +512,7 @@ int main(int argc, char** argv)
         ->Iterations(1);
 
     bench::RatioReporter reporter("raw libpq");
+    reporter.setGoal("OrderedRead100kByName/iterations:5", {1.3, 0});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PQfinish(g_raw);

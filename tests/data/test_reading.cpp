@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <random>
 
 using namespace kalvion;
@@ -23,7 +24,10 @@ private slots:
     void highestBelowWithinProcess();
     void positionAndReadBothWays();
     void readingThroughDuplicatesAcrossBatches();
+    void equalKeysInStoredOrder_data();
+    void equalKeysInStoredOrder();
     void storedOrder();
+    void textsReadAsStored();
     void readingSeesOtherConnectionsCommits();
     void pagesInKeyOrder();
     void pagesFollowChanges();
@@ -164,6 +168,48 @@ void TestReading::readingThroughDuplicatesAcrossBatches()
     QCOMPARE(before, 100 + 51); // all "Alfa" and the 51 "beta" numbers up to 850
 }
 
+void TestReading::equalKeysInStoredOrder_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("forwards") << true;
+    QTest::newRow("backwards") << false;
+}
+
+// Records whose whole key is equal (names equal but for letter case) come in the order they were
+// stored in, also where a batch read ahead ends among them.
+void TestReading::equalKeysInStoredOrder()
+{
+    QFETCH(bool, forward);
+    StoreFixture f;
+    TableManager& rad = f.table(TableId::GGRadnik);
+    QCOMPARE(rad.open(), Outcome::Done);
+    const QStringList names{"horvat ana", "Babić Ivo", "HORVAT ANA", "Horvat Ana", "babić ivo"};
+    for (quint32 n = 1; n <= 40; ++n)
+        QCOMPARE(addEmployee(f.context, 100 - n, names.at(n % names.size())), Outcome::Done);
+    QList<qint64> ana;
+    QList<qint64> ivo;
+    if (forward)
+        rad.setPositionToStart(GGRAD::KPREZIMEIME);
+    else
+        rad.setPositionToEnd(GGRAD::KPREZIMEIME);
+    while ((forward ? rad.next() : rad.previous()) == Outcome::Done) {
+        const bool isAna =
+            rad.record().get(GGRAD::PREZIMEIME).compare("horvat ana", Qt::CaseInsensitive) == 0;
+        // "Babić" before "Horvat": every Babić is read before (forwards) or after every Horvat.
+        QCOMPARE(forward ? isAna || ana.isEmpty() : !isAna || ivo.isEmpty(), true);
+        (isAna ? ana : ivo) << rad.record().rowId();
+    }
+    QCOMPARE(ana.size() + ivo.size(), 40);
+    QCOMPARE(ivo.size(), 16);
+    for (QList<qint64>* ids : {&ana, &ivo}) {
+        QList<qint64> stored = *ids;
+        std::sort(stored.begin(), stored.end());
+        if (!forward)
+            std::reverse(stored.begin(), stored.end());
+        QCOMPARE(*ids, stored);
+    }
+}
+
 void TestReading::storedOrder()
 {
     StoreFixture f;
@@ -186,6 +232,29 @@ void TestReading::storedOrder()
     pod.setPositionToStart();
     QCOMPARE(pod.next(), Outcome::Done);
     QCOMPARE(pod.record().get(GGPOD::NAZIV), QString("Zadnja po abecedi"));
+}
+
+// Texts read ahead come back as stored, whether a record's text equals the one before it, has
+// its length only, or is empty.
+void TestReading::textsReadAsStored()
+{
+    StoreFixture f;
+    TableManager& zb = f.table(TableId::GGZbirka);
+    QCOMPARE(zb.open(), Outcome::Done);
+    const QStringList notes{"Ana", "Ana", "Ivo", "", "", "Ivo", "Čiro", "Čiro", "Ćiro", "Ana", ""};
+    for (int i = 0; i < notes.size(); ++i)
+        QCOMPARE(add(f.context, TableId::GGZbirka,
+                     [&](Record& r) {
+                         r.set(GGZB::BROJZB, quint32(i + 1));
+                         r.set(GGZB::NAZIV, QString("Zbirka %1").arg(i + 1));
+                         r.set(GGZB::OPIS, notes.at(i));
+                     }),
+                 Outcome::Done);
+    QStringList read;
+    zb.setPositionToStart(GGZB::KBROJZB);
+    while (zb.next() == Outcome::Done)
+        read << zb.record().get(GGZB::OPIS);
+    QCOMPARE(read, notes);
 }
 
 void TestReading::readingSeesOtherConnectionsCommits()
@@ -363,12 +432,14 @@ void TestReading::ranksAndWindowsOfALargeTable()
     StoreFixture f;
     TableManager& rad = f.table(TableId::GGRadnik);
     QCOMPARE(rad.open(), Outcome::Done);
-    const QStringList surnames{"Čulić", "Cvitan", "Ćosić", "Dragić", "Džambas", "Đurić", "šimić", "Sanja", "zec", "Žagar"};
+    const QStringList surnames{"Čulić", "Cvitan", "Ćosić", "Dragić", "Džambas",
+                               "Đurić", "šimić",  "Sanja", "zec",    "Žagar"};
     constexpr quint32 Rows = 2345;
     {
         Transaction tx(f.context);
         for (quint32 n = 1; n <= Rows; ++n)
-            QCOMPARE(addEmployee(f.context, n, surnames.at(n % surnames.size()) + QString(" %1").arg(n * 7919 % 10007)),
+            QCOMPARE(addEmployee(f.context, n,
+                                 surnames.at(n % surnames.size()) + QString(" %1").arg(n * 7919 % 10007)),
                      Outcome::Done);
         QVERIFY(tx.commit());
     }

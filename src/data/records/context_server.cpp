@@ -120,10 +120,26 @@ Outcome DataContext::openServer(const QString& fileLabel)
         complete = complete && present.contains(n);
     for (const QString& n : store::serverCommonNames())
         complete = complete && present.contains(n.toUpper());
-    for (const TableDef* t : allTables())
+    bool current = true;
+    for (const TableDef* t : allTables()) {
         for (const QString& n : store::serverObjectNames(*t))
             complete = complete && present.contains(n.toUpper());
-    if (!complete) {
+        for (const QString& n : store::serverIndexShapes(*t))
+            current = current && present.contains(n.toUpper());
+    }
+    // Indexes an older version made still give the same order, only slower: a user goes on with
+    // them, and the next connection of the schema's owner (who alone may change them) replaces them.
+    if (complete && !current) {
+        std::unique_ptr<store::Query> q =
+            c->prepare(QStringLiteral("SELECT pg_has_role(KV_OWNER(), 'USAGE')"));
+        if (!q->step()) {
+            m_lastError = q->error();
+            return refuse(store::ServerProblem::Other, m_lastError.text);
+        }
+        const bool owner = q->text(0) == QLatin1String("t");
+        current = !owner;
+    }
+    if (!complete || !current) {
         // One transaction, after the other writers: two programs completing one database at once
         // follow one another, and a failure leaves the database as it was.
         if (!c->beginWrite()) {
@@ -131,9 +147,17 @@ Outcome DataContext::openServer(const QString& fileLabel)
             m_messages.raise(m_lastError.busy() ? 24 : 12, m_lastError.args(fileLabel));
             return m_lastError.busy() ? Outcome::Refused : Outcome::Fatal;
         }
+        // Read again under the lock: another program may have just replaced the old indexes.
+        present.clear();
+        if (!readNames(*c, store::serverCatalogueSql(), present)) {
+            m_lastError = c->lastError();
+            c->rollback();
+            m_messages.raise(12, m_lastError.args(fileLabel));
+            return Outcome::Fatal;
+        }
         QStringList statements = store::serverCommonSql();
         for (const TableDef* t : allTables())
-            statements << store::serverCreateSql(*t);
+            statements << store::serverOutdatedIndexSql(*t, present) << store::serverCreateSql(*t);
         statements << store::serverRoleSql(c->handle(), schema, groups);
         for (const QString& sql : statements) {
             if (!c->execute(sql)) {

@@ -93,15 +93,16 @@ Outcome TableManager::previous()
 }
 
 // Reads the next record in the position's direction. Records are read in batches that double
-// while the reading goes on in one direction (up to 64, on the server up to 1024). A batch is dropped as soon
-// as this context or any other in this process writes; commits of other programs are looked for at least
-// every 20 ms, so a record served from a batch is never older than that.
+// while the reading goes on in one direction (up to 64, on the server up to 8192, held as the
+// server sent them and made records one at a time). A batch is dropped as soon as this context or
+// any other in this process writes; commits of other programs are looked for at least every
+// 20 ms, so a record served from a batch is never older than that.
 Outcome TableManager::readStep(bool forward)
 {
     if (!requireOpen())
         return Outcome::Fatal;
     State& st = *m_state;
-    if (!st.ahead.isEmpty()) {
+    if (st.hasAhead()) {
         bool valid = st.aheadForward == forward && m_context.readStamp() == st.aheadStamp;
         if (valid && st.aheadChecked.elapsed() >= 20) {
             m_context.dataStamp();
@@ -109,13 +110,13 @@ Outcome TableManager::readStep(bool forward)
             st.aheadChecked.start();
         }
         if (!valid)
-            st.ahead.clear();
+            st.ahead.reset();
     }
     if (st.aheadForward != forward)
         st.batch = 1;
 
     State::Position& p = st.position;
-    if (st.ahead.isEmpty()) {
+    if (!st.hasAhead()) {
         if ((p.mode == State::Mode::Start && !forward) || (p.mode == State::Mode::End && forward))
             return Outcome::NotFound;
         store::ReadFrom from = store::ReadFrom::Edge;
@@ -142,21 +143,20 @@ Outcome TableManager::readStep(bool forward)
         }
         q->bind(bind, qint64(st.batch));
         m_context.dataStamp();
-        while (q->step())
-            st.ahead.append(q->record(m_table));
+        st.ahead = q->takeRows(m_table);
         if (q->failed()) {
-            st.ahead.clear();
+            st.ahead.reset();
             return reportReadFailure(q);
         }
         st.aheadForward = forward;
         st.aheadStamp = m_context.readStamp();
         st.aheadChecked.start();
         // On the server every batch is a round trip of its own: its batches grow larger.
-        st.batch = qMin(st.batch * 2, m_context.backend() == store::Backend::Postgres ? 1024 : 64);
-        if (st.ahead.isEmpty())
+        st.batch = qMin(st.batch * 2, m_context.backend() == store::Backend::Postgres ? 8192 : 64);
+        if (!st.hasAhead())
             return Outcome::NotFound;
     }
-    m_record = st.ahead.takeFirst();
+    m_record = st.ahead->take();
     p.mode = State::Mode::Row;
     p.values.clear();
     st.lastRow = m_record;

@@ -41,7 +41,8 @@ struct TableManager::State
     // Mode::Row: the record last read; the position is just after (or before) it.
     Record lastRow;
     // Records read ahead in the current direction, valid while nothing may have changed.
-    QList<Record> ahead;
+    std::unique_ptr<store::Rows> ahead;
+    bool hasAhead() const { return ahead && !ahead->atEnd(); }
     bool aheadForward = true;
     DataContext::ReadStamp aheadStamp;
     QElapsedTimer aheadChecked;
@@ -70,7 +71,7 @@ struct TableManager::State
 
     void resetReading()
     {
-        ahead.clear();
+        ahead.reset();
         batch = 1;
     }
 };

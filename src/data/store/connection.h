@@ -7,6 +7,7 @@
 #include "../records/record.h"
 #include "error.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <map>
@@ -15,6 +16,44 @@
 namespace kalvion::store {
 
 enum class Backend { Sqlite, Postgres };
+
+// The column of a read's first field: KV_ID and KV_REV come before the fields (schema.h,
+// selectList).
+inline constexpr int FirstFieldColumn = 2;
+
+// A record over selectList() read in one pass from a back-end's row, through the row's own
+// int64(column) and text(column) (called directly, not through the Query interface).
+template <class Row> Record recordOf(const Row& row, TableId table)
+{
+    const auto& fields = tableDef(table).fields;
+    return Record::fromStore(table, row.Row::int64(0), row.Row::int64(1), [&](int i) {
+        const int column = i + FirstFieldColumn;
+        return fields.at(i).isText() ? QVariant(row.Row::text(column)) : QVariant(row.Row::int64(column));
+    });
+}
+
+// The rows a read returned, kept apart from their statement (which may run again meanwhile) and
+// taken as records one at a time, in order.
+class Rows
+{
+public:
+    virtual ~Rows() = default;
+    virtual bool atEnd() const = 0;
+    virtual Record take() = 0; // the next row; only while !atEnd()
+};
+
+// Rows already made records.
+class RecordRows final : public Rows
+{
+public:
+    explicit RecordRows(QList<Record> records) : m_records(std::move(records)) {}
+    bool atEnd() const override { return m_next >= m_records.size(); }
+    Record take() override { return std::move(m_records[m_next++]); }
+
+private:
+    QList<Record> m_records;
+    qsizetype m_next = 0;
+};
 
 // One prepared statement of a connection. Parameters are written "?" in the SQL and numbered
 // from 0 here; results are read by column from 0.
@@ -48,6 +87,17 @@ public:
     virtual QString text(int column) const = 0;
     // The current row of a statement over selectList().
     virtual Record record(TableId table) const = 0;
+    // Runs a statement over selectList() and takes every row it returns, to be read as records
+    // later; the statement can be reset and run again meanwhile. On an error (failed()) no rows.
+    virtual std::unique_ptr<Rows> takeRows(TableId table)
+    {
+        QList<Record> records;
+        while (step())
+            records.append(record(table));
+        if (failed())
+            records.clear();
+        return std::make_unique<RecordRows>(std::move(records));
+    }
     // Rows changed by the last run; the row id an INSERT gave its row.
     virtual int changes() const = 0;
     virtual qint64 lastInsertId() const = 0;

@@ -45,6 +45,68 @@ bool startsWith(const QByteArray& sql, const char* word)
     return sql.startsWith(word);
 }
 
+// One row of a result, read by column.
+struct PgRow
+{
+    const PGresult* result;
+    int row;
+    qint64 int64(int column) const { return std::strtoll(PQgetvalue(result, row, column), nullptr, 10); }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    }
+};
+
+// The rows of a result taken from its statement: each becomes a record only when it is taken,
+// so that a batch read ahead is held as the server sent it. A text equal to the one of the row
+// taken before (a status, a retention period, an empty note) shares that row's string.
+class PgRows final : public Rows
+{
+public:
+    PgRows(PGresult* result, int first, TableId table)
+        : m_result(result), m_row(first), m_first(first), m_rows(PQntuples(result)), m_table(table),
+          m_texts(std::size_t(PQnfields(result)))
+    {
+    }
+    ~PgRows() override { PQclear(m_result); }
+    PgRows(const PgRows&) = delete;
+    PgRows& operator=(const PgRows&) = delete;
+    bool atEnd() const override { return m_row >= m_rows; }
+    Record take() override
+    {
+        Record r = recordOf(Row{*this}, m_table);
+        ++m_row;
+        return r;
+    }
+
+private:
+    struct Row
+    {
+        PgRows& rows;
+        qint64 int64(int column) const { return PgRow{rows.m_result, rows.m_row}.int64(column); }
+        QString text(int column) const { return rows.text(column); }
+    };
+
+    QString text(int column)
+    {
+        const char* value = PQgetvalue(m_result, m_row, column);
+        const int size = PQgetlength(m_result, m_row, column);
+        QString& last = m_texts[std::size_t(column)];
+        if (m_row > m_first && size == PQgetlength(m_result, m_row - 1, column) &&
+            std::memcmp(value, PQgetvalue(m_result, m_row - 1, column), std::size_t(size)) == 0)
+            return last;
+        last = QString::fromUtf8(value, size);
+        return last;
+    }
+
+    PGresult* m_result;
+    int m_row;
+    int m_first;
+    int m_rows;
+    TableId m_table;
+    std::vector<QString> m_texts; // per column, the text of the row taken last
+};
+
 class PgQuery final : public Query
 {
 public:
@@ -105,23 +167,18 @@ public:
         m_error = {};
     }
 
-    qint64 int64(int column) const override
-    {
-        return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10);
-    }
+    qint64 int64(int column) const override { return PgRow{m_result, m_row}.int64(column); }
+    QString text(int column) const override { return PgRow{m_result, m_row}.text(column); }
+    Record record(TableId table) const override { return recordOf(PgRow{m_result, m_row}, table); }
 
-    QString text(int column) const override
+    std::unique_ptr<Rows> takeRows(TableId table) override
     {
-        return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
-    }
-
-    Record record(TableId table) const override
-    {
-        const auto& fields = tableDef(table).fields;
-        return Record::fromStore(table, int64(0), int64(1), [&](int i) {
-            const int column = i + FirstFieldColumn;
-            return fields.at(i).isText() ? QVariant(text(column)) : QVariant(int64(column));
-        });
+        if (!m_result && !execute())
+            return std::make_unique<RecordRows>(QList<Record>());
+        auto rows = std::make_unique<PgRows>(m_result, m_row, table);
+        m_result = nullptr;
+        m_rows = m_row = 0;
+        return rows;
     }
 
     int changes() const override { return m_changes; }
@@ -281,7 +338,8 @@ bool PgConnection::broken() const
 StoreError PgConnection::lostError(const StoreError& raw, bool inWrite) const
 {
     StoreError e = ownError(ErrorCode::Error, raw.text);
-    describeFault(e, inWrite ? ServerFault::WriteLost : ServerFault::ConnectionLost, describeServer(m_conninfo));
+    describeFault(e, inWrite ? ServerFault::WriteLost : ServerFault::ConnectionLost,
+                  describeServer(m_conninfo));
     return e;
 }
 

@@ -42,7 +42,50 @@ QStringList anchorSql()
     };
 }
 
+// "GGPRIVOL_KNAZIVBROJPRI(NAZIV, BROJPRI, KV_ID)": an index and its columns in order, as
+// serverCatalogueSql() names them.
+QString indexShape(const TableDef& table, int key)
+{
+    return indexName(table, key) + keyColumns(table, key, !table.keys.at(key).unique, Backend::Postgres);
+}
+
 } // namespace
+
+QStringList serverIndexSql(const TableDef& table)
+{
+    // The unique keys read as on the file. SQLite ends every index with the row id; the server
+    // does not, so a key that admits duplicates ends with KV_ID: its index is then the key's
+    // whole reading order (keyOrder()), and reading on from a record is one range of it.
+    const QStringList file = createIndexSql(table, Backend::Postgres);
+    QStringList out;
+    for (int k = 0; k < table.keys.size(); ++k) {
+        if (table.keys.at(k).unique)
+            out << file.at(k);
+        else
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(indexName(table, k), table.diskName, keyOrder(table, k, false, Backend::Postgres));
+    }
+    return out;
+}
+
+QStringList serverIndexShapes(const TableDef& table)
+{
+    QStringList out;
+    for (int k = 0; k < table.keys.size(); ++k)
+        out << indexShape(table, k);
+    return out;
+}
+
+QStringList serverOutdatedIndexSql(const TableDef& table, const QSet<QString>& present)
+{
+    QStringList out;
+    for (int k = 0; k < table.keys.size(); ++k) {
+        const QString name = indexName(table, k);
+        if (present.contains(name.toUpper()) && !present.contains(indexShape(table, k).toUpper()))
+            out << QStringLiteral("DROP INDEX %1").arg(name);
+    }
+    return out;
+}
 
 QStringList serverCommonSql()
 {
@@ -88,8 +131,7 @@ QStringList serverCreateSql(const TableDef& table)
     // A table made by an older version gets the columns it lacks.
     for (const QString& c : ownColumns(table))
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(table.diskName, c);
-    // The indexes read the same on both back-ends.
-    out << createIndexSql(table);
+    out << serverIndexSql(table);
     out << QStringLiteral(
                "CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
                .arg(triggerName(table), table.diskName, RevisionFunction);
@@ -124,7 +166,12 @@ QString serverCatalogueSql()
         "UNION ALL SELECT upper(proname) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
         "UNION ALL SELECT upper(c.relname || '.' || a.attname) FROM pg_attribute a JOIN pg_class c ON "
         "c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
-        "AND a.attname LIKE 'kv\\_%' AND NOT a.attisdropped");
+        "AND a.attname LIKE 'kv\\_%' AND NOT a.attisdropped "
+        // Every index with its columns in order: "GGPRIVOL_KNAZIVBROJPRI(NAZIV, BROJPRI, KV_ID)".
+        "UNION ALL SELECT upper(c.relname || '(' || (SELECT string_agg(a.attname, ', ' ORDER BY k.n) "
+        "FROM unnest(x.indkey::int2[]) WITH ORDINALITY k(attnum, n) JOIN pg_attribute a ON "
+        "a.attrelid = x.indrelid AND a.attnum = k.attnum) || ')') FROM pg_index x JOIN pg_class c ON "
+        "c.oid = x.indexrelid WHERE c.relnamespace = current_schema()::regnamespace");
 }
 
 QString serverTablesSql()

@@ -55,7 +55,6 @@ QStringList fileObjectNames(const TableDef& table);
 
 // "KV_ID, KV_REV, BROJZB, NAZIV, ..." — the column order of every read.
 QString selectList(const TableDef& table);
-inline constexpr int FirstFieldColumn = 2;
 
 // "INSERT INTO T (KV_REV, F1, ...) VALUES (1, ?, ...)": the fields bound in order, but for the
 // fields `omitted` (which keep their column defaults).

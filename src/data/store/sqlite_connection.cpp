@@ -73,16 +73,7 @@ public:
         return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
     }
 
-    Record record(TableId table) const override
-    {
-        const auto& fields = tableDef(table).fields;
-        return Record::fromStore(table, sqlite3_column_int64(m_stmt, 0), sqlite3_column_int64(m_stmt, 1),
-                                 [&](int i) {
-                                     const int column = i + FirstFieldColumn;
-                                     return fields.at(i).isText() ? QVariant(text(column))
-                                                                  : QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
-                                 });
-    }
+    Record record(TableId table) const override { return recordOf(*this, table); }
 
     int changes() const override { return sqlite3_changes(m_db); }
     qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
