@@ -24,6 +24,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 using namespace kalvion;
 using bench::PrintedMessages;
@@ -103,6 +104,14 @@ bool fillCopiesFolder()
 // Each run takes the next day's copy, which pushes an old one out: the folder stays about as full.
 void folderBackup(benchmark::State& state, bool first)
 {
+    // Filled once, before the first of these runs, and on the disk before it: the other
+    // benchmarks do not share the disk with the writing of these copies.
+    static const bool filled = fillCopiesFolder();
+    if (!filled) {
+        state.SkipWithError("the copies folder could not be filled");
+        return;
+    }
+    ::sync();
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
@@ -167,8 +176,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Backup100kConsents/FolderBackupLater", folderBackup, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    if (!fillCopiesFolder())
-        return 1;
     Figures figures;
     benchmark::RunSpecifiedBenchmarks(&figures);
     const auto time = [&](const char* name) {
