@@ -10,6 +10,7 @@
 #include "copy_check.h"
 
 #include <QString>
+#include <compare>
 #include <optional>
 #include <sys/types.h>
 
