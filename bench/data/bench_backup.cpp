@@ -3,12 +3,16 @@
 // it on the disk (fdatasync) before it names it, as a copy must be; "Backup" is takeBackup() as
 // the menu runs it (the copy of the data file's bytes, its sync with the check meanwhile, the
 // rename); "CheckCopy" is that check alone (the quick check of each table and the figures) and
-// "FullCheck" the integrity check a restore runs. The data is generated once per run; at the
-// end the backup is set against the file copy.
+// "FullCheck" the integrity check a restore runs. "FolderBackupFirst" and "FolderBackupLater"
+// are takeFolderBackup() with the 21 copies a folder keeps already in kopije/ (the rotation
+// looks at every one): the first backup of a process, and a later one, which knows the copies
+// it has read before. The data is generated once per run; at the end each backup is set against
+// the file copy.
 #include "generator.h"
 #include "support/bench_support.h"
 
 #include "data/backup/backup.h"
+#include "data/backup/known_copies.h"
 #include "data/records/context.h"
 
 #include <QDir>
@@ -20,6 +24,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 using namespace kalvion;
 using bench::PrintedMessages;
@@ -73,6 +78,53 @@ void checkCopy(benchmark::State& state, backup::CheckDepth depth)
     QFile::remove(r.file);
 }
 
+// A folder in the rotation's steady state: the copies of the ten days before `day` and of the
+// eleven months before those, as a daily copy leaves them.
+QDate g_day;
+
+bool fillCopiesFolder()
+{
+    g_day = QDate::currentDate();
+    const QString folder = backup::copiesFolder(g_context->databaseFile());
+    QDir().mkpath(folder);
+    QList<QDateTime> times;
+    for (int d = 1; d <= backup::KeptDays; ++d)
+        times.append(QDateTime(g_day.addDays(-d), QTime(9, 0)));
+    const QDate older = g_day.addDays(-backup::KeptDays - 1);
+    for (int m = 1; m < backup::KeptMonths; ++m) {
+        const QDate month = QDate(older.year(), older.month(), 1).addMonths(-m);
+        times.append(QDateTime(month.addDays(14), QTime(9, 0)));
+    }
+    for (const QDateTime& t : times)
+        if (!backup::takeBackup(*g_context, QDir(folder).filePath(backup::copyName(t)), t).ok)
+            return false;
+    return true;
+}
+
+// Each run takes the next day's copy, which pushes an old one out: the folder stays about as full.
+void folderBackup(benchmark::State& state, bool first)
+{
+    // Filled once, before the first of these runs, and on the disk before it: the other
+    // benchmarks do not share the disk with the writing of these copies.
+    static const bool filled = fillCopiesFolder();
+    if (!filled) {
+        state.SkipWithError("the copies folder could not be filled");
+        return;
+    }
+    ::sync();
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            backup::forgetCheckedCopies();
+            state.ResumeTiming();
+        }
+        const backup::BackupResult r = backup::takeFolderBackup(*g_context, QDateTime(g_day, QTime(9, 0)));
+        g_day = g_day.addDays(1);
+        if (!r.ok || !r.notes.isEmpty())
+            state.SkipWithError(qPrintable(r.ok ? r.notes.join(QLatin1Char(' ')) : r.problem));
+    }
+}
+
 // Mean wall time per benchmark, by name, for the comparison printed at the end.
 class Figures : public benchmark::ConsoleReporter
 {
@@ -118,17 +170,28 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Backup100kConsents/FullCheck", checkCopy, backup::CheckDepth::Full)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("Backup100kConsents/FolderBackupFirst", folderBackup, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("Backup100kConsents/FolderBackupLater", folderBackup, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     Figures figures;
     benchmark::RunSpecifiedBenchmarks(&figures);
     const auto time = [&](const char* name) {
         const auto it = figures.times.find(std::string("Backup100kConsents/") + name);
         return it == figures.times.end() ? 0.0 : it->second;
     };
-    const double backupTime = time("Backup");
     const double copyTime = time("FileCopy");
-    if (backupTime > 0 && copyTime > 0)
-        std::fprintf(stderr, "Backup %.0f ms against FileCopy %.0f ms: %.2f× (limit 1.5×, %s)\n", backupTime,
-                     copyTime, backupTime / copyTime, backupTime <= 1.5 * copyTime ? "met" : "missed");
+    for (const char* name : {"Backup", "FolderBackupFirst", "FolderBackupLater"}) {
+        const double backupTime = time(name);
+        if (backupTime > 0 && copyTime > 0)
+            std::fprintf(stderr, "%-17s %5.0f ms against FileCopy %.0f ms: %.2f×%s\n", name, backupTime,
+                         copyTime, backupTime / copyTime,
+                         std::string(name) == "Backup"
+                             ? (backupTime <= 1.5 * copyTime ? " (limit 1.5×, met)" : " (limit 1.5×, missed)")
+                             : "");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -566,6 +566,69 @@ private slots:
         QCOMPARE(copyTime(name), time);
     }
 
+    // A copy found sound by one rotation and changed before the next is read again there: its
+    // bytes overwritten in place (the time of its bytes moved on), or another file put under its
+    // name with the same size and time of its bytes (only the inode tells them apart). Either way
+    // the next rotation finds no copy in it and leaves it alone.
+    void rotationReadsChangedCopiesAgain_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("bytes changed, then their time") << false;
+        QTest::newRow("another file under the name") << true;
+    }
+    void rotationReadsChangedCopiesAgain()
+    {
+        QFETCH(bool, replaced);
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 30; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+        const BackupResult first = takeFolderBackup(f.context, at(2024, 5, 23));
+        QVERIFY2(first.ok, qPrintable(first.problem));
+        const BackupResult second = takeFolderBackup(f.context, at(2024, 5, 24));
+        QVERIFY2(second.ok, qPrintable(second.problem));
+        QCOMPARE(second.notes, QStringList());
+        QCOMPARE(copiesIn(copiesFolder(f.context.databaseFile())).copies.size(), 2);
+
+        const QByteArray path = QFile::encodeName(first.file);
+        struct stat was
+        {
+        };
+        QVERIFY(::stat(path.constData(), &was) == 0);
+        const QString damaged = replaced ? first.file + QStringLiteral(".novo") : first.file;
+        if (replaced)
+            QVERIFY(QFile::copy(first.file, damaged));
+        {
+            // Every page after the first overwritten, the size kept.
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(4096));
+            QCOMPARE(file.write(QByteArray(file.size() - 4096, 'x')), file.size() - 4096);
+        }
+        // The time of the bytes: the old one for the file that replaces the copy, a later one
+        // for the copy changed in place.
+        timespec times[2] = {was.st_atim, was.st_mtim};
+        if (!replaced)
+            times[1].tv_sec += 1;
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(damaged).constData(), times, 0) == 0);
+        if (replaced)
+            QVERIFY(::rename(QFile::encodeName(damaged).constData(), path.constData()) == 0);
+        struct stat now
+        {
+        };
+        QVERIFY(::stat(path.constData(), &now) == 0);
+        QCOMPARE(qint64(now.st_size), qint64(was.st_size));
+        QCOMPARE(now.st_ino != was.st_ino, replaced);
+
+        const BackupResult third = takeFolderBackup(f.context, at(2024, 5, 25));
+        QVERIFY2(third.ok, qPrintable(third.problem));
+        const QString name = QFileInfo(first.file).fileName();
+        QCOMPARE(third.notes.join(QLatin1Char('\n')).count(name), 1);
+        QCOMPARE(third.removed, QStringList());
+        QVERIFY(QFileInfo::exists(first.file));
+        QCOMPARE(copiesIn(copiesFolder(f.context.databaseFile())).copies.size(), 2);
+    }
+
     // The rotation removes only sound copies: the user's own files in the folder stay, and so do
     // files under a copy's name that are no copies (they are named as skipped).
     void rotateLeavesOtherFiles()

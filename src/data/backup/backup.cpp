@@ -4,6 +4,7 @@
 #include "../files/private_files.h"
 #include "../records/context.h"
 #include "file_lock.h"
+#include "known_copies.h"
 #include "sqlite_copy.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ BackupResult serverNotCopied()
 }
 
 // The files of a copy's name whose name's time `wanted` takes, sorted into sound copies and
-// others. A link is never followed: a copy is the regular file under its name.
+// others. A link is never followed: a copy is the regular file under its name. Each file is
+// read once per process unless it changes (known_copies.h).
 FolderCopies scan(const QString& folder, const std::function<bool(const QDateTime&)>& wanted)
 {
     FolderCopies r;
@@ -40,11 +42,7 @@ FolderCopies scan(const QString& folder, const std::function<bool(const QDateTim
         const QDateTime named = copyTime(name);
         if (!named.isValid() || !wanted(named))
             continue;
-        const QString path = dir.filePath(name);
-        const QFileInfo info(path);
-        const CopyCheck check = info.isSymLink() || !info.isFile()
-                                    ? CopyCheck{}
-                                    : checkCopy(path, CheckDepth::Quick, {}, Links::Refuse);
+        const CopyCheck check = checkKnownCopy(dir.filePath(name));
         if (!check.sound) {
             r.skipped.append(name);
             continue;

@@ -5,6 +5,7 @@
 #include "../records/context.h"
 #include "durable.h"
 #include "file_copy.h"
+#include "known_copies.h"
 #include "sqlite_file.h"
 
 #include <QDir>
@@ -262,6 +263,8 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
         r.problem = QStringLiteral("Kopija nije prošla provjeru i uklonjena je: %1").arg(check.problem);
         return r;
     }
+    // The rotation that follows need not read the copy again.
+    const std::optional<FileIdentity> written = identityOf(writer.descriptor());
     if (!writer.commit()) {
         removeCopy(part);
         if (!writer.committed()) {
@@ -275,6 +278,8 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
                         .arg(shown, writer.error());
         return r;
     }
+    if (written)
+        rememberCheckedCopy(target, *written, check);
     r.rows = figures.rows;
     r.ok = true;
     return r;
