@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -42,17 +43,24 @@ public:
     virtual Record take() = 0; // the next row; only while !atEnd()
 };
 
-// Rows already made records.
+// Rows already made records. They are kept in small blocks: one large block a batch would make
+// the allocator fold together the small pieces the records' values free, and every later
+// allocation of a read would be slower for it.
 class RecordRows final : public Rows
 {
 public:
-    explicit RecordRows(QList<Record> records) : m_records(std::move(records)) {}
-    bool atEnd() const override { return m_next >= m_records.size(); }
-    Record take() override { return std::move(m_records[m_next++]); }
+    RecordRows() = default;
+    void append(Record record) { m_records.push_back(std::move(record)); }
+    bool atEnd() const override { return m_records.empty(); }
+    Record take() override
+    {
+        Record r = std::move(m_records.front());
+        m_records.pop_front();
+        return r;
+    }
 
 private:
-    QList<Record> m_records;
-    qsizetype m_next = 0;
+    std::deque<Record> m_records;
 };
 
 // One prepared statement of a connection. Parameters are written "?" in the SQL and numbered
@@ -91,12 +99,12 @@ public:
     // later; the statement can be reset and run again meanwhile. On an error (failed()) no rows.
     virtual std::unique_ptr<Rows> takeRows(TableId table)
     {
-        QList<Record> records;
+        auto rows = std::make_unique<RecordRows>();
         while (step())
-            records.append(record(table));
+            rows->append(record(table));
         if (failed())
-            records.clear();
-        return std::make_unique<RecordRows>(std::move(records));
+            return std::make_unique<RecordRows>();
+        return rows;
     }
     // Rows changed by the last run; the row id an INSERT gave its row.
     virtual int changes() const = 0;

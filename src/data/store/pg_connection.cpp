@@ -174,7 +174,7 @@ public:
     std::unique_ptr<Rows> takeRows(TableId table) override
     {
         if (!m_result && !execute())
-            return std::make_unique<RecordRows>(QList<Record>());
+            return std::make_unique<RecordRows>();
         auto rows = std::make_unique<PgRows>(m_result, m_row, table);
         m_result = nullptr;
         m_rows = m_row = 0;
