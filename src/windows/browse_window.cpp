@@ -16,6 +16,7 @@
 #include "data/program/globals.h"
 #include "data/rules/numbering.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QDir>
@@ -282,7 +283,9 @@ void BrowseWindow::start()
     auto* watch = new QTimer(this);
     watch->setInterval(ChangeWatchMs);
     connect(watch, &QTimer::timeout, this, [this] {
-        if (isVisible() && !m_finished && context().dataStamp() != m_seenStamp)
+        // Not under a question the user is answering: its rows stay as they were asked about.
+        if (isVisible() && !m_finished && !QApplication::activeModalWidget() &&
+            context().dataStamp() != m_seenStamp)
             refresh();
     });
     watch->start();
