@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <cstring>
@@ -356,6 +357,119 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // A page of the data spoiled on the disk after the program opened it: the backup that copies
+    // the file's bytes finds it in the pages it copied, names the data file and leaves no copy.
+    void copyOfDataSpoiledSinceOpening_data()
+    {
+        QTest::addColumn<bool>("kernelRefused");
+        QTest::addColumn<QByteArray>("table");
+        QTest::newRow("a consent page, copied in the kernel") << false << QByteArray("GGPRIVOL");
+        QTest::newRow("a consent page, reads and writes") << true << QByteArray("GGPRIVOL");
+        QTest::newRow("an index page") << false << QByteArray("GGPRIVOL_KNAZIVBROJPRI");
+        QTest::newRow("a log page") << false << QByteArray("GGLOG");
+    }
+    void copyOfDataSpoiledSinceOpening()
+    {
+        QFETCH(bool, kernelRefused);
+        QFETCH(QByteArray, table);
+        const KernelCopyRefused refused(kernelRefused);
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 600; ++i)
+            QCOMPARE(addConsent(f.context, i, QStringLiteral("Privola %1 za obavijesti").arg(i)),
+                     Outcome::Done);
+        sqlite3* data = f.context.handle();
+        QCOMPARE(sqlite3_wal_checkpoint_v2(data, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+                 SQLITE_OK);
+        const QString file = f.context.databaseFile();
+        const QByteArray find =
+            "SELECT pageno FROM dbstat WHERE name = '" + table + "' AND pagetype = 'leaf' LIMIT 1 OFFSET 1";
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(reader, find.constData(), -1, &s, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+        const qint64 page = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(reader);
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::ReadWrite));
+        QVERIFY(bytes.seek((page - 1) * 4096 + 8));
+        QVERIFY(bytes.write(QByteArray("Upisano mimo programa. ").repeated(100)) > 0);
+        bytes.close();
+
+        const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("kopija.db")));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.problem.startsWith(
+                     QStringLiteral("Datoteka %1 je oštećena (").arg(QDir::toNativeSeparators(file))),
+                 qPrintable(r.problem));
+        QVERIFY2(r.problem.endsWith(QStringLiteral("); kopija se ne radi. Vratite zadnju ispravnu kopiju.")),
+                 qPrintable(r.problem));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("kopija*")}, QDir::Files), QStringList());
+    }
+
+    // The data file's own name reaches SQLite as a link (URI) for the check of its bytes: no
+    // character of a folder's name may make it another file, or no file.
+    void copyOfDataInAFolderOfAnyName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("letters and a space") << QStringLiteral("Podaci Đurđa Žic");
+        QTest::newRow("a question mark and a hash") << QStringLiteral("upit?immutable=0#dio");
+        QTest::newRow("percent signs") << QStringLiteral("100% %41%2F");
+    }
+    void copyOfDataInAFolderOfAnyName()
+    {
+        QFETCH(QString, folder);
+        TempWorkdir dir;
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        const QString file = QDir(dir.file(folder)).filePath(QStringLiteral("kalvion.db"));
+        ScriptedMessages quiet;
+        DataContext context(quiet, store::Location::embedded(file));
+        QCOMPARE(context.table(TableId::GGPrivola).open(), Outcome::Done);
+        for (quint32 i = 1; i <= 30; ++i)
+            QCOMPARE(addConsent(context, i), Outcome::Done);
+        const BackupResult r = takeBackup(context, dir.file(QStringLiteral("kopija.db")));
+        QVERIFY2(r.ok, qPrintable(r.problem));
+        QCOMPARE(consentsIn(r.file), 30);
+    }
+
+    // The comparison of a copy's bytes with the data's: every byte counts, the last one too,
+    // whatever the length.
+    void sameBytesEverywhere_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("differAt"); // -1: the same
+        const qint64 MiB = 1 << 20;
+        QTest::newRow("small, the same") << qint64(4096) << qint64(-1);
+        QTest::newRow("small, the last byte") << qint64(4096) << qint64(4095);
+        QTest::newRow("in parts, the same") << 37 * MiB + 4096 << qint64(-1);
+        QTest::newRow("in parts, the first byte") << 37 * MiB + 4096 << qint64(0);
+        QTest::newRow("in parts, a part's first byte") << 37 * MiB + 4096 << 10 * MiB;
+        QTest::newRow("in parts, the last byte") << 37 * MiB + 4096 << 37 * MiB + 4095;
+    }
+    void sameBytesEverywhere()
+    {
+        QFETCH(qint64, length);
+        QFETCH(qint64, differAt);
+        QTemporaryDir dir;
+        QByteArray content(length, '\0');
+        for (qint64 i = 0; i < length; ++i)
+            content[i] = char((i * 131 + i / 4096) & 0xff);
+        writeFile(dir.filePath(QStringLiteral("a")), content);
+        if (differAt >= 0)
+            content[differAt] = char(content[differAt] ^ 0x20);
+        writeFile(dir.filePath(QStringLiteral("b")), content);
+        const int a = ::open(QFile::encodeName(dir.filePath(QStringLiteral("a"))).constData(), O_RDONLY);
+        const int b = ::open(QFile::encodeName(dir.filePath(QStringLiteral("b"))).constData(), O_RDONLY);
+        QString error;
+        const bool same = sameBytes(a, b, length, error);
+        ::close(a);
+        ::close(b);
+        QCOMPARE(same, differAt < 0);
+        QCOMPARE(error.isEmpty(), differAt < 0);
     }
 
     // A copy is checked against the moment it was taken from: any figure that differs fails it.

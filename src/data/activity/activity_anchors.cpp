@@ -6,6 +6,7 @@
 #include "../files/private_files.h"
 #include "../records/context.h"
 #include "../store/connection.h"
+#include "../store/schema.h"
 #include "../values/dates.h"
 #include "activity_log.h"
 
@@ -238,8 +239,10 @@ AnchorCheck compare(DataContext& context, const Anchor& anchor)
     }
     store::Connection& c = *context.connection();
     if (n <= head->number) {
-        const std::unique_ptr<store::Query> q =
-            c.prepare(QStringLiteral("SELECT KV_CHAIN FROM GGLOG WHERE BROJLOG = ?"));
+        // By the column that orders the log by number (on the file, its row id).
+        const std::unique_ptr<store::Query> q = c.prepare(
+            QStringLiteral("SELECT KV_CHAIN FROM GGLOG WHERE %1 = ?")
+                .arg(store::keyColumn(tableDef(TableId::GGLog), GGLOG::BROJLOG.index, c.backend())));
         q->bind(0, n);
         if (q->prepared() && q->step() && q->text(0).toLatin1() == anchor.head.chain) {
             out.state = AnchorState::Holds;

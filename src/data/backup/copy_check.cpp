@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -84,9 +85,8 @@ QStringList tablesOf(sqlite3* db, const RowCounts& rows)
 }
 
 // The quick check of `tables` one at a time (each with its indexes), on a few connections of
-// their own at once. The first finding stops them all.
-std::optional<QString> tableProblem(const QString& file, qint64 size, const QStringList& tables,
-                                    bool followLinks)
+// their own at once, each opened by `open`. The first finding stops them all.
+std::optional<QString> tableProblem(const std::function<bool(SqliteFile&)>& open, const QStringList& tables)
 {
     std::atomic<qsizetype> next{0};
     std::mutex guard;
@@ -99,11 +99,10 @@ std::optional<QString> tableProblem(const QString& file, qint64 size, const QStr
     };
     const auto work = [&] {
         SqliteFile copy;
-        if (!copy.openForReading(file, followLinks)) {
+        if (!open(copy)) {
             found(copy.error());
             return;
         }
-        mapIntoMemory(copy, size);
         store::registerCollation(copy.handle());
         for (qsizetype i = next++; i < tables.size(); i = next++) {
             QString quoted = tables[i];
@@ -126,8 +125,13 @@ std::optional<QString> tableProblem(const QString& file, qint64 size, const QStr
     return problem;
 }
 
+// How the pages of a copy are read: the whole check of a file; the check of a fresh copy, table by
+// table; or, for a fresh copy whose bytes were proven to be pages already checked, only the pages
+// written into it since (the schema and the stamp).
+enum class Pages { Whole, Tables, Stamped };
+
 CopyCheck check(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected,
-                Links links, bool fresh)
+                Links links, Pages read)
 {
     CopyCheck r;
     const QFileInfo info(file);
@@ -150,14 +154,21 @@ CopyCheck check(const QString& file, CheckDepth depth, const std::optional<CopyF
     }
     // The collation of the case-insensitive keys is needed to check their indexes.
     store::registerCollation(copy.handle());
+    const bool fresh = read != Pages::Whole;
     if (fresh)
         mapIntoMemory(copy, info.size());
+    const auto openCopy = [&](SqliteFile& other) {
+        if (!other.openForReading(file, links == Links::Follow))
+            return false;
+        mapIntoMemory(other, info.size());
+        return true;
+    };
     const std::optional<QString> why =
-        fresh ? tableProblem(file, info.size(),
-                             tablesOf(copy.handle(), expected ? expected->rows : RowCounts{}),
-                             links == Links::Follow)
-              : pageProblem(copy.handle(), depth == CheckDepth::Full ? "PRAGMA integrity_check(1)"
-                                                                     : "PRAGMA quick_check(1)");
+        read == Pages::Stamped
+            ? tableProblem(openCopy, {QStringLiteral("sqlite_schema"), QString::fromLatin1(StampTable)})
+        : fresh ? tableProblem(openCopy, tablesOf(copy.handle(), expected ? expected->rows : RowCounts{}))
+                : pageProblem(copy.handle(), depth == CheckDepth::Full ? "PRAGMA integrity_check(1)"
+                                                                       : "PRAGMA quick_check(1)");
     if (why) {
         r.problem =
             QStringLiteral("Datoteka %1 nije ispravna baza podataka programa Kalvion (%2).").arg(file, *why);
@@ -222,12 +233,22 @@ CopyCheck check(const QString& file, CheckDepth depth, const std::optional<CopyF
 CopyCheck checkCopy(const QString& file, CheckDepth depth, const std::optional<CopyFigures>& expected,
                     Links links)
 {
-    return check(file, depth, expected, links, false);
+    return check(file, depth, expected, links, Pages::Whole);
 }
 
-CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected)
+CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected, FreshPages pages)
 {
-    return check(file, CheckDepth::Quick, expected, Links::Refuse, true);
+    return check(file, CheckDepth::Quick, expected, Links::Refuse,
+                 pages == FreshPages::ProvenChecked ? Pages::Stamped : Pages::Tables);
+}
+
+std::optional<QString> heldFileProblem(const QString& dataFile, const RowCounts& rows)
+{
+    SqliteFile first;
+    if (!first.openFileOnly(dataFile))
+        return first.error();
+    return tableProblem([&](SqliteFile& other) { return other.openFileOnly(dataFile); },
+                        tablesOf(first.handle(), rows));
 }
 
 } // namespace kalvion::backup

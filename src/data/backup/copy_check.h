@@ -51,6 +51,19 @@ CopyCheck checkCopy(const QString& file, CheckDepth depth,
 // mapping into memory, table by table (each with its indexes) on a few connections at once, the
 // largest tables first. What that leaves out is the file's bookkeeping of pages that no table
 // uses (its free list), which a restore's full check reads.
-CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected);
+//
+// ProvenChecked: the copy's bytes were compared with pages `heldFileProblem` has checked, so of its
+// pages only those written into it afterwards (the schema's and the stamp's) are read.
+enum class FreshPages { Check, ProvenChecked };
+CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected,
+                         FreshPages pages = FreshPages::Check);
+
+// The quick check of the pages of the data file `dataFile` as its bytes stand, without its
+// write-ahead log, table by table on a few connections at once, the tables with the most `rows`
+// first; what it finds, in SQLite's words. Only while the caller holds those bytes still: a read
+// transaction on the data whose log is wholly in the file (nothing can be written back into the
+// file past that reader). The pages are read, not mapped: a file that others may write is never
+// mapped into the program.
+std::optional<QString> heldFileProblem(const QString& dataFile, const RowCounts& rows);
 
 } // namespace kalvion::backup

@@ -1,8 +1,11 @@
 #include "file_copy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -87,15 +90,74 @@ bool copyByReading(int from, int to, qint64 length, qint64 done, QString& error)
     return true;
 }
 
+// Reads `n` bytes at `at`; fewer only at the end of the file, -1 on an error.
+ssize_t readFully(int fd, char* into, size_t n, qint64 at)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, into + done, n - done, at + qint64(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        done += size_t(r);
+    }
+    return ssize_t(done);
+}
+
 } // namespace
 
 bool copyFileBytes(int from, int to, qint64 length, QString& error)
 {
     error.clear();
     qint64 done = 0;
-    if (copyInKernel(from, to, length, done, error))
-        return true;
-    return error.isEmpty() && copyByReading(from, to, length, done, error);
+    const bool copied = copyInKernel(from, to, length, done, error) ||
+                        (error.isEmpty() && copyByReading(from, to, length, done, error));
+    // The disk may start on the copy now; the sync before it takes its name waits for the rest.
+    if (copied)
+        ::sync_file_range(to, 0, length, SYNC_FILE_RANGE_WRITE);
+    return copied;
+}
+
+bool sameBytes(int a, int b, qint64 length, QString& error)
+{
+    error.clear();
+    constexpr qint64 Block = 1 << 20;
+    const qint64 parts = std::clamp<qint64>(length / (8 * Block), 1, 4);
+    const qint64 part = (length / parts + Block - 1) / Block * Block;
+    std::atomic<int> failure{0};
+    std::atomic<bool> differ{false};
+    const auto compare = [&](qint64 begin, qint64 end) {
+        std::vector<char> x(Block);
+        std::vector<char> y(Block);
+        for (qint64 at = begin; at < end && !failure && !differ;) {
+            const size_t n = size_t(std::min(Block, end - at));
+            const ssize_t read = readFully(a, x.data(), n, at);
+            const ssize_t other = read == ssize_t(n) ? readFully(b, y.data(), n, at) : read;
+            if (read < 0 || other < 0) {
+                failure = errno ? errno : EIO;
+                return;
+            }
+            if (read != ssize_t(n) || other != ssize_t(n) || std::memcmp(x.data(), y.data(), n) != 0) {
+                differ = true;
+                return;
+            }
+            at += qint64(n);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (qint64 begin = part; begin < length; begin += part)
+        threads.emplace_back(compare, begin, std::min(length, begin + part));
+    compare(0, std::min(length, part));
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        error = QString::fromLocal8Bit(std::strerror(failure));
+    else if (differ)
+        error = QStringLiteral("kopija nema iste bajtove kao podaci");
+    return error.isEmpty();
 }
 
 void refuseKernelCopy(bool refuse)

@@ -10,8 +10,13 @@ namespace kalvion::backup {
 
 // Copies the first `length` bytes of the open file `from` to the start of the open, empty file
 // `to`. False, with `error` in Croatian (a full disk said as such), when not all of them could
-// be copied; `to` then holds a part and is to be removed.
+// be copied; `to` then holds a part and is to be removed. The copied bytes start on their way to
+// the disk.
 bool copyFileBytes(int from, int to, qint64 length, QString& error);
+
+// Whether the first `length` bytes of the open files `a` and `b` are the same, read on a few
+// threads at once. False with `error` in Croatian when they differ or cannot be read.
+bool sameBytes(int a, int b, qint64 length, QString& error);
 
 // For tests: copy as on a file system that refuses the kernel's copy (reads and writes only).
 void refuseKernelCopy(bool refuse);

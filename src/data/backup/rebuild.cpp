@@ -67,10 +67,10 @@ bool copyRows(sqlite3* copy, sqlite3* dest, const TableDef& table, QString& erro
     const int rowIdField = store::rowIdField(table, store::Backend::Sqlite);
     if (rowIdField >= 0)
         read[0] = table.fields.at(rowIdField).name;
-    const QByteArray select = QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3")
-                                  .arg(read.join(QStringLiteral(", ")), table.diskName,
-                                       QLatin1String(store::IdColumn))
-                                  .toUtf8();
+    const QByteArray select =
+        QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3")
+            .arg(read.join(QStringLiteral(", ")), table.diskName, QLatin1String(store::IdColumn))
+            .toUtf8();
     const QByteArray insert = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                                   .arg(table.diskName, list, marks.join(QStringLiteral(", ")))
                                   .toUtf8();

@@ -3,6 +3,7 @@
 #include "../dictionary/dictionary.h"
 #include "../files/private_files.h"
 #include "../records/context.h"
+#include "copy_check.h"
 #include "durable.h"
 #include "file_copy.h"
 #include "known_copies.h"
@@ -121,44 +122,122 @@ bool fileHoldsSnapshot(sqlite3* source, const char* path)
     return checkpointed && log >= 0 && moved == log;
 }
 
-// Copies every page of `source` into the new file `part` (open as `partHandle`), so the copy is
-// one snapshot of the source, and takes the source's figures and the copy's stamp in that same
-// snapshot. Where the data file holds the whole snapshot its bytes are copied, and the figures
-// are read meanwhile; otherwise, and inside the caller's transaction (which may hold changes of
-// its own), the pages. The one step that writes the copy's pages.
-bool copyPages(sqlite3* source, const QString& part, int partHandle, SqliteFile& dest,
+// The moment of the data that is being copied: the source connection's read transaction (unless
+// the caller's own transaction is copied), and, where the data file's bytes are copied, the check
+// of those bytes on connections of its own, which may go on while the copy is stamped and synced.
+// The transaction ends only when that check has: until then nothing can be written back into the
+// data file (copyPages), so the bytes checked are the bytes copied.
+class HeldMoment
+{
+public:
+    explicit HeldMoment(sqlite3* source) : m_source(source) {}
+    ~HeldMoment() { end(); }
+    HeldMoment(const HeldMoment&) = delete;
+    HeldMoment& operator=(const HeldMoment&) = delete;
+
+    bool begin(QString& error)
+    {
+        if (sqlite3_get_autocommit(m_source) == 0)
+            return true;
+        if (sqlite3_exec(m_source, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(m_source));
+            return false;
+        }
+        m_own = true;
+        return true;
+    }
+    bool own() const { return m_own; }
+    sqlite3* source() const { return m_source; }
+
+    // Checks the data file's pages (named `path`) meanwhile.
+    void checkFile(const QByteArray& path, const RowCounts& rows)
+    {
+        m_checking = std::thread(
+            [this, file = QString::fromUtf8(path), rows] { m_finding = heldFileProblem(file, rows); });
+    }
+    bool fileChecked() const { return m_checking.joinable() || m_checked; }
+
+    // Waits for the check of the file and ends the transaction; what the check found.
+    std::optional<QString> end()
+    {
+        if (m_checking.joinable()) {
+            m_checking.join();
+            m_checked = true;
+        }
+        if (m_own)
+            sqlite3_exec(m_source, "COMMIT", nullptr, nullptr, nullptr);
+        m_own = false;
+        return m_finding;
+    }
+
+private:
+    sqlite3* m_source;
+    bool m_own = false;
+    bool m_checked = false;
+    std::thread m_checking;
+    std::optional<QString> m_finding;
+};
+
+// Whether the new file `part`, written as `partHandle`, holds the first `length` bytes of `from`:
+// read back under its name, as the same file.
+bool copyHoldsBytes(const QString& part, int partHandle, int from, qint64 length, QString& error)
+{
+    const int back = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat written
+    {
+    };
+    struct stat read
+    {
+    };
+    bool same = back >= 0 && ::fstat(partHandle, &written) == 0 && ::fstat(back, &read) == 0 &&
+                written.st_dev == read.st_dev && written.st_ino == read.st_ino;
+    if (!same)
+        error = back < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                         : QStringLiteral("kopija se ne može pročitati pod svojim imenom");
+    else
+        same = sameBytes(from, back, length, error);
+    if (back >= 0)
+        ::close(back);
+    return same;
+}
+
+// Copies every page of the held moment into the new file `part` (open as `partHandle`), so the
+// copy is one snapshot of the source, and takes the source's figures and the copy's stamp in that
+// same moment. Where the data file holds the whole snapshot its bytes are copied (the figures
+// are read meanwhile), compared with the file, and the file's pages checked (until `held` ends);
+// otherwise, and inside the caller's transaction (which may hold changes of its own), the pages
+// are copied and the moment ends at once. The one step that writes the copy's pages.
+bool copyPages(HeldMoment& held, const QString& part, int partHandle, SqliteFile& dest,
                const QDateTime& moment, CopyFigures& figures, CopyStamp& stamp, QString& error)
 {
-    // A read transaction of our own holds the snapshot; inside the caller's transaction the
-    // caller's snapshot is copied.
-    const bool own = sqlite3_get_autocommit(source) != 0;
-    if (own && sqlite3_exec(source, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(source));
+    if (!held.begin(error))
         return false;
-    }
+    sqlite3* source = held.source();
     const QByteArray path = sqlite3_db_filename(source, "main");
     // The first read begins the snapshot.
     const std::optional<qint64> pages = numberOf(source, "PRAGMA page_count");
     const std::optional<qint64> pageSize = numberOf(source, "PRAGMA page_size");
     const int from =
-        own && pages && pageSize && !path.isEmpty() && fileHoldsSnapshot(source, path.constData())
+        held.own() && pages && pageSize && !path.isEmpty() && fileHoldsSnapshot(source, path.constData())
             ? dataFileHandle(path, error)
             : -1;
-    struct stat held
+    struct stat file
     {
     };
-    const bool bytes = from >= 0 && ::fstat(from, &held) == 0 && held.st_size >= *pages * *pageSize;
+    const bool bytes = from >= 0 && ::fstat(from, &file) == 0 && file.st_size >= *pages * *pageSize;
+    const qint64 length = bytes ? *pages * *pageSize : 0;
     bool done = false;
     bool copied = false;
     QString copyError;
     std::thread copying;
     if (bytes)
-        copying =
-            std::thread([&] { copied = copyFileBytes(from, partHandle, *pages * *pageSize, copyError); });
+        copying = std::thread([&] { copied = copyFileBytes(from, partHandle, length, copyError); });
     if (const std::optional<CopyFigures> taken = pages ? figuresOf(source) : std::nullopt) {
         figures = *taken;
         stamp = stampOf(source, moment);
         done = true;
+        if (bytes)
+            held.checkFile(path, figures.rows);
     } else {
         error = QString::fromUtf8(sqlite3_errmsg(source));
     }
@@ -167,13 +246,16 @@ bool copyPages(sqlite3* source, const QString& part, int partHandle, SqliteFile&
         done = done && copied;
         if (!copied)
             error = copyError;
-    } else if (done) {
-        done = dest.openForWriting(part) && dest.copyFrom(source);
-        if (!done)
-            error = dest.error();
+        else if (done && !copyHoldsBytes(part, partHandle, from, length, error))
+            done = false;
+    } else {
+        if (done) {
+            done = dest.openForWriting(part) && dest.copyFrom(source);
+            if (!done)
+                error = dest.error();
+        }
+        held.end();
     }
-    if (own)
-        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     if (done && bytes) {
         done = dest.openForWriting(part) && dest.writeUnguarded() && dest.leaveSourceLog();
         if (!done)
@@ -202,6 +284,14 @@ bool stampCopy(SqliteFile& dest, const CopyStamp& stamp, CopyFigures& figures, Q
     return true;
 }
 
+// `finding`: what the check of its pages found, in SQLite's words.
+QString damagedData(const QString& file, const QString& finding = {})
+{
+    return QStringLiteral("Datoteka %1 je oštećena%2; kopija se ne radi. Vratite zadnju ispravnu kopiju.")
+        .arg(QDir::toNativeSeparators(file),
+             finding.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(finding));
+}
+
 } // namespace
 
 BackupResult copySqliteStore(DataContext& context, const QString& target, const QDateTime& moment)
@@ -216,9 +306,7 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
     }
     if (context.isDamaged()) {
         // A copy of a damaged file must never push a good copy out of the rotation.
-        r.problem =
-            QStringLiteral("Datoteka %1 je oštećena; kopija se ne radi. Vratite zadnju ispravnu kopiju.")
-                .arg(QDir::toNativeSeparators(context.databaseFile()));
+        r.problem = damagedData(context.databaseFile());
         return r;
     }
     if (QFileInfo::exists(target)) {
@@ -242,22 +330,31 @@ BackupResult copySqliteStore(DataContext& context, const QString& target, const 
     writer.closeDevice();
     CopyFigures figures;
     CopyStamp stamp;
+    HeldMoment held(context.handle());
     {
         SqliteFile dest;
-        if (!copyPages(context.handle(), part, writer.descriptor(), dest, moment, figures, stamp, error) ||
+        if (!copyPages(held, part, writer.descriptor(), dest, moment, figures, stamp, error) ||
             !stampCopy(dest, stamp, figures, error)) {
             if (error.isEmpty())
                 error = dest.error();
             dest.close();
+            held.end();
             removeCopy(part);
             r.problem = QStringLiteral("Kopija %1 nije napravljena: %2.").arg(shown, error);
             return r;
         }
     }
-    // The pages are the source's, checked when it was opened: the quick check of the copy finds
-    // what has gone wrong since, the figures that it is the moment copied (docs/schema.md,
-    // "Backups"). It runs while the copy goes to the disk.
-    const CopyCheck check = syncWhileChecking(part, [&] { return checkFreshCopy(part, figures); });
+    // The pages are the source's, checked when it was opened: the quick check of its pages (the
+    // data file's copied bytes, or the copy's own pages) finds what has gone wrong since, the
+    // figures that the copy is the moment copied (docs/schema.md, "Backups"). The copy goes to the
+    // disk meanwhile.
+    const FreshPages pages = held.fileChecked() ? FreshPages::ProvenChecked : FreshPages::Check;
+    const CopyCheck check = syncWhileChecking(part, [&] { return checkFreshCopy(part, figures, pages); });
+    if (const std::optional<QString> finding = held.end()) {
+        removeCopy(part);
+        r.problem = damagedData(context.databaseFile(), *finding);
+        return r;
+    }
     if (!check.sound) {
         removeCopy(part);
         r.problem = QStringLiteral("Kopija nije prošla provjeru i uklonjena je: %1").arg(check.problem);

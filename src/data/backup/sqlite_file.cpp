@@ -1,5 +1,7 @@
 #include "sqlite_file.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace kalvion::backup {
@@ -32,6 +34,13 @@ bool SqliteFile::open(const QString& file, int flags)
 bool SqliteFile::openForReading(const QString& file, bool followLinks)
 {
     return open(file, SQLITE_OPEN_READONLY | (followLinks ? 0 : SQLITE_OPEN_NOFOLLOW));
+}
+
+bool SqliteFile::openFileOnly(const QString& file)
+{
+    QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
+    uri += "?immutable=1";
+    return open(QString::fromUtf8(uri), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 bool SqliteFile::openForWriting(const QString& file)

@@ -21,6 +21,9 @@ public:
     // Opens an existing file for reading only; with `followLinks` false a link at the name is
     // refused.
     bool openForReading(const QString& file, bool followLinks = true);
+    // Opens a data file for reading its own bytes only: its write-ahead log is not read and no
+    // lock is taken, so what is read is the file as it stands; for a caller who holds it still.
+    bool openFileOnly(const QString& file);
     // Opens an existing (possibly empty) file for writing; never creates one, never follows a
     // link at the name.
     bool openForWriting(const QString& file);
