@@ -62,20 +62,25 @@ void mapIntoMemory(SqliteFile& file, qint64 size)
 }
 
 // The tables of the file that have pages, with sqlite_schema (whose pages name the rest), those
-// with the most rows in `rows` first.
-QStringList tablesOf(sqlite3* db, const RowCounts& rows)
+// with the highest row id first: the largest, as a row id tells without reading the table.
+QStringList tablesOf(sqlite3* db)
 {
     QList<QPair<qint64, QString>> found{{0, QStringLiteral("sqlite_schema")}};
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND rootpage > 0", -1, &s,
                            nullptr) == SQLITE_OK)
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-            const auto it =
-                std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; });
-            found.append({it == rows.end() ? 0 : it->second, name});
-        }
+        while (sqlite3_step(s) == SQLITE_ROW)
+            found.append({0, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))});
     sqlite3_finalize(s);
+    for (auto& [highest, name] : found) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        const QByteArray sql = QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(quoted).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            highest = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     QStringList names;
@@ -166,7 +171,7 @@ CopyCheck check(const QString& file, CheckDepth depth, const std::optional<CopyF
     const std::optional<QString> why =
         read == Pages::Stamped
             ? tableProblem(openCopy, {QStringLiteral("sqlite_schema"), QString::fromLatin1(StampTable)})
-        : fresh ? tableProblem(openCopy, tablesOf(copy.handle(), expected ? expected->rows : RowCounts{}))
+        : fresh ? tableProblem(openCopy, tablesOf(copy.handle()))
                 : pageProblem(copy.handle(), depth == CheckDepth::Full ? "PRAGMA integrity_check(1)"
                                                                        : "PRAGMA quick_check(1)");
     if (why) {
@@ -242,13 +247,13 @@ CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected, Fresh
                  pages == FreshPages::ProvenChecked ? Pages::Stamped : Pages::Tables);
 }
 
-std::optional<QString> heldFileProblem(const QString& dataFile, const RowCounts& rows)
+std::optional<QString> heldFileProblem(const QString& dataFile)
 {
     SqliteFile first;
     if (!first.openFileOnly(dataFile))
         return first.error();
     return tableProblem([&](SqliteFile& other) { return other.openFileOnly(dataFile); },
-                        tablesOf(first.handle(), rows));
+                        tablesOf(first.handle()));
 }
 
 } // namespace kalvion::backup

@@ -59,11 +59,10 @@ CopyCheck checkFreshCopy(const QString& file, const CopyFigures& expected,
                          FreshPages pages = FreshPages::Check);
 
 // The quick check of the pages of the data file `dataFile` as its bytes stand, without its
-// write-ahead log, table by table on a few connections at once, the tables with the most `rows`
-// first; what it finds, in SQLite's words. Only while the caller holds those bytes still: a read
-// transaction on the data whose log is wholly in the file (nothing can be written back into the
-// file past that reader). The pages are read, not mapped: a file that others may write is never
-// mapped into the program.
-std::optional<QString> heldFileProblem(const QString& dataFile, const RowCounts& rows);
+// write-ahead log, table by table on a few connections at once, the largest tables first; what it finds, in
+// SQLite's words. Only while the caller holds those bytes still: a read transaction on the data whose log is
+// wholly in the file (nothing can be written back into the file past that reader). The pages are read, not
+// mapped: a file that others may write is never mapped into the program.
+std::optional<QString> heldFileProblem(const QString& dataFile);
 
 } // namespace kalvion::backup

@@ -150,10 +150,10 @@ public:
     sqlite3* source() const { return m_source; }
 
     // Checks the data file's pages (named `path`) meanwhile.
-    void checkFile(const QByteArray& path, const RowCounts& rows)
+    void checkFile(const QByteArray& path)
     {
-        m_checking = std::thread(
-            [this, file = QString::fromUtf8(path), rows] { m_finding = heldFileProblem(file, rows); });
+        m_checking =
+            std::thread([this, file = QString::fromUtf8(path)] { m_finding = heldFileProblem(file); });
     }
     bool fileChecked() const { return m_checking.joinable() || m_checked; }
 
@@ -230,14 +230,14 @@ bool copyPages(HeldMoment& held, const QString& part, int partHandle, SqliteFile
     bool copied = false;
     QString copyError;
     std::thread copying;
-    if (bytes)
+    if (bytes) {
         copying = std::thread([&] { copied = copyFileBytes(from, partHandle, length, copyError); });
+        held.checkFile(path);
+    }
     if (const std::optional<CopyFigures> taken = pages ? figuresOf(source) : std::nullopt) {
         figures = *taken;
         stamp = stampOf(source, moment);
         done = true;
-        if (bytes)
-            held.checkFile(path, figures.rows);
     } else {
         error = QString::fromUtf8(sqlite3_errmsg(source));
     }
