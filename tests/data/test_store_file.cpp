@@ -126,6 +126,8 @@ private slots:
     void readOnlyStore();
     void damagedPage_data();
     void damagedPage();
+    void findingForAMessage_data();
+    void findingForAMessage();
     void storeRightAfterOpen();
     void lockAtOpen();
     void windowsShareTheFramesFile();
@@ -371,6 +373,45 @@ void TestStoreFile::damagedPage()
         QCOMPARE(messages.numbers(), QList<int>{32});
     }
     QCOMPARE(checksum(file), sum);
+}
+
+void TestStoreFile::findingForAMessage_data()
+{
+    QTest::addColumn<QString>("finding");
+    QTest::addColumn<QString>("shown");
+    const auto cell = [](int i) {
+        return QStringLiteral("On tree page 7 cell %1: Offset 8301 out of range 83..4092").arg(i);
+    };
+    // SQLite's heading, then a line for each cell from the last one down.
+    const auto cells = [&](int n) {
+        QStringList lines{QStringLiteral("*** in database main ***")};
+        for (int i = n - 1; i >= 0; --i)
+            lines.append(cell(i));
+        return lines.join(QLatin1Char('\n'));
+    };
+    const auto firstThree = [&](int n) {
+        return QStringList{cell(n - 1), cell(n - 2), cell(n - 3)}.join("; ");
+    };
+    QTest::newRow("one line") << QStringLiteral("database disk image is malformed")
+                              << QStringLiteral("database disk image is malformed");
+    QTest::newRow("heading and two lines")
+        << QStringLiteral("*** in database main ***\nPage 5: never used\nPage 6: never used\n")
+        << QStringLiteral("Page 5: never used; Page 6: never used");
+    QTest::newRow("three lines") << cells(3) << firstThree(3);
+    QTest::newRow("four lines") << cells(4) << firstThree(4) + QStringLiteral("; … (ukupno 4 nalaza)");
+    QTest::newRow("twenty-one lines")
+        << cells(21) << firstThree(21) + QStringLiteral("; … (ukupno 21 nalaz)");
+    QTest::newRow("a hundred lines") << cells(100)
+                                     << firstThree(100) + QStringLiteral("; … (ukupno 100 nalaza)");
+}
+
+// SQLite may find a line for each cell of a damaged page; a message shows the first three and
+// how many there are, whatever their number.
+void TestStoreFile::findingForAMessage()
+{
+    QFETCH(QString, finding);
+    QFETCH(QString, shown);
+    QCOMPARE(store::shortFinding(finding), shown);
 }
 
 // With the check on a worker thread, a store made right after the open waits for it and is

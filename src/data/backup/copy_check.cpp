@@ -2,6 +2,7 @@
 
 #include "../dictionary/dictionary.h"
 #include "../store/collation.h"
+#include "../store/guard.h"
 #include "../store/schema.h"
 #include "sqlite_file.h"
 
@@ -45,7 +46,7 @@ std::optional<QString> pageProblem(sqlite3* db, const QByteArray& pragma)
     if (rc == SQLITE_ROW) {
         const QString finding = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         if (finding != QLatin1String("ok"))
-            problem = finding;
+            problem = store::shortFinding(finding);
     } else {
         problem = QString::fromUtf8(sqlite3_errmsg(db));
     }

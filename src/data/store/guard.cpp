@@ -1,5 +1,6 @@
 #include "guard.h"
 
+#include "../values/plural.h"
 #include "collation.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,24 @@ bool hasJournal(const QString& file)
            QFileInfo::exists(file + QStringLiteral("-journal"));
 }
 
+QString shortFinding(const QString& finding)
+{
+    constexpr qsizetype Shown = 3;
+    QStringList lines;
+    for (const QString& line : finding.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("*** ")))
+            lines.append(line.trimmed());
+    if (lines.isEmpty())
+        return finding.trimmed();
+    const qsizetype all = lines.size();
+    if (all <= Shown)
+        return lines.join(QStringLiteral("; "));
+    return QStringLiteral("%1; … (ukupno %2 %3)")
+        .arg(lines.first(Shown).join(QStringLiteral("; ")))
+        .arg(all)
+        .arg(plural::form(all, QStringLiteral("nalaz"), QStringLiteral("nalaza"), QStringLiteral("nalaza")));
+}
+
 IntegrityResult checkIntegrity(sqlite3* db)
 {
     IntegrityResult r;
@@ -83,10 +102,10 @@ IntegrityResult checkIntegrity(sqlite3* db)
         rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
         r.checked = true;
-        r.problem = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        r.sound = r.problem == QLatin1String("ok");
-        if (r.sound)
-            r.problem.clear();
+        const QString finding = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        r.sound = finding == QLatin1String("ok");
+        if (!r.sound)
+            r.problem = shortFinding(finding);
     } else {
         r.error = fromHandle(db);
         if (r.error.code == 0)

@@ -33,6 +33,10 @@ struct IntegrityResult
     StoreError error;
 };
 
+// SQLite's finding of a check, for a message: one damaged page alone can give a line for each of
+// its cells, and a message must fit on the screen. The first three lines, then the count of all.
+QString shortFinding(const QString& finding);
+
 // Runs the check at open on `db` (full or quick by the page count).
 IntegrityResult checkIntegrity(sqlite3* db);
 
