@@ -1,9 +1,11 @@
 // A backup of a store with 100,000 consents against copying the file: "FileCopy" copies the
 // checkpointed kalvion.db with QFile::copy, which writes it in the kernel (sendfile) and puts
 // it on the disk (fdatasync) before it names it, as a copy must be; "Backup" is takeBackup() as
-// the menu runs it (the copy of the data file's bytes, its sync with the check meanwhile, the
-// rename); "CheckCopy" is that check alone (the quick check of each table and the figures) and
-// "FullCheck" the integrity check a restore runs. "FolderBackupFirst" and "FolderBackupLater"
+// the menu runs it (the copy of the data file's bytes while those bytes are checked in the data
+// file, the comparison of the copy with them, the stamp, the sync, the rename, the log record and
+// the anchor); "CheckCopy" is the check of a copy whose pages came through SQLite's backup API
+// (the quick check of each table of the copy and the figures) and "FullCheck" the integrity
+// check a restore runs. "FolderBackupFirst" and "FolderBackupLater"
 // are takeFolderBackup() with the 21 copies a folder keeps already in kopije/ (the rotation
 // looks at every one): the first backup of a process, and a later one, which knows the copies
 // it has read before. The data is generated once per run; at the end each backup is set against
