@@ -328,6 +328,28 @@ private slots:
                  QStringList{QStringLiteral("kopija.db")});
     }
 
+    // Backups one after another leave no file open: each is checked on connections of its own,
+    // which must close with it.
+    void backupsLeaveNoFileOpen()
+    {
+        StoreFixture f;
+        f.openAll();
+        for (quint32 i = 1; i <= 50; ++i)
+            QCOMPARE(addConsent(f.context, i), Outcome::Done);
+        const auto openFiles = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
+        QVERIFY2(takeBackup(f.context, f.dir.file(QStringLiteral("prva.db"))).ok, "first backup");
+        const qsizetype before = openFiles();
+        for (int i = 0; i < 10; ++i) {
+            const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("kopija-%1.db").arg(i)));
+            QVERIFY2(r.ok, qPrintable(r.problem));
+        }
+        QCOMPARE(openFiles(), before);
+    }
+
     // Copying the data file's bytes leaves the locks SQLite holds on it in place: another copy of
     // the program still sees the file in use (it would otherwise remove the log from under it).
     void copyKeepsTheLocksOfTheData()
