@@ -77,8 +77,6 @@ QDateTime localTime(qint64 ms)
         // Reused only when the offset a minute on is the same: a zone never changes twice in it.
         known = here == offsetAt(ms + OffsetReuse) ? ZoneOffset{ms, ms + OffsetReuse, here}
                                                    : ZoneOffset{ms, ms, here};
-        if (known.from == known.to)
-            return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, here);
     }
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, known.seconds);
 }
