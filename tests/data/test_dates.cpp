@@ -21,6 +21,8 @@ private slots:
     void parse_data();
     void parse();
     void todayIsNow();
+    void localTimeAcrossZoneChanges_data();
+    void localTimeAcrossZoneChanges();
 };
 
 void TestDates::dayNumbers_data()
@@ -149,6 +151,47 @@ void TestDates::parse()
 void TestDates::todayIsNow()
 {
     QCOMPARE(dates::toDate(dates::today()), QDate::currentDate());
+}
+
+// The local time of an instant read right after another one, in a zone with summer time: the
+// offset known from the earlier instant must never carry over a change of the zone's offset.
+void TestDates::localTimeAcrossZoneChanges_data()
+{
+    QTest::addColumn<QDateTime>("change"); // a change of the zone's offset (UTC)
+    QTest::addColumn<int>("earlier");      // seconds from the change to the instant read first
+    QTest::addColumn<int>("later");        // ... and to the instant then read
+    const QDateTime spring(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC);
+    const QDateTime autumn(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    QTest::newRow("spring, half a minute before") << spring << -30 << 10;
+    QTest::newRow("spring, on the change") << spring << -1 << 0;
+    QTest::newRow("spring, a minute and a half before") << spring << -90 << 5;
+    QTest::newRow("autumn, half a minute before") << autumn << -30 << 10;
+    QTest::newRow("autumn, back over the change") << autumn << 20 << -20;
+    QTest::newRow("no change near") << spring.addDays(-10) << 0 << 40;
+    QTest::newRow("a day on") << spring.addDays(-1) << 0 << 86400;
+}
+
+void TestDates::localTimeAcrossZoneChanges()
+{
+    QFETCH(QDateTime, change);
+    QFETCH(int, earlier);
+    QFETCH(int, later);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Zagreb");
+    const qint64 at = change.toMSecsSinceEpoch();
+    dates::localTime(at + earlier * 1000LL);
+    const qint64 ms = at + later * 1000LL + 250;
+    const QDateTime got = dates::localTime(ms);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
+    const QDateTime expected(local.date(), local.time(), Qt::OffsetFromUTC, local.offsetFromUtc());
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    QCOMPARE(got.date(), expected.date());
+    QCOMPARE(got.time(), expected.time());
+    QCOMPARE(got.offsetFromUtc(), expected.offsetFromUtc());
+    QCOMPARE(got.toMSecsSinceEpoch(), ms);
 }
 
 QTEST_GUILESS_MAIN(TestDates)

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <charconv>
 #include <memory>
 
 namespace kalvion::activity {
@@ -100,22 +101,22 @@ QString changedFields(const Record& before, const Record& after)
 }
 
 // The fields of a log record as the chain hashes them: each in order, numbers in decimal,
-// separated by the unit separator (which no stored text holds).
-QByteArray chainInput(const Record& log)
+// separated by the unit separator (which no stored text holds), appended to `bytes`.
+void appendChainInput(QByteArray& bytes, const Record& log)
 {
-    QByteArray bytes;
-    bytes.reserve(256);
     const QList<FieldDef>& fields = log.table().fields;
     const int n = int(fields.size());
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             bytes += '\x1f';
-        if (fields.at(i).isText())
+        if (fields.at(i).isText()) {
             bytes += log.text(i).toUtf8();
-        else
-            bytes += QByteArray::number(log.number(i));
+        } else {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, log.number(i)).ptr;
+            bytes.append(digits, end - digits);
+        }
     }
-    return bytes;
 }
 
 std::unique_ptr<store::Query> prepare(DataContext& context, const QString& sql)
@@ -237,11 +238,13 @@ QString lastRecordSql(store::Backend backend)
 
 QByteArray chainValue(const QByteArray& previous, const Record& log)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(previous);
-    hash.addData(QByteArrayView("\x1e", 1));
-    hash.addData(chainInput(log));
-    return hash.result().toHex();
+    // Hashed in one piece: the previous value, the record separator, the fields.
+    QByteArray bytes;
+    bytes.reserve(previous.size() + 1 + 160 + log.text(GGLOG::OPIS.index).size() * 3);
+    bytes += previous;
+    bytes += '\x1e';
+    appendChainInput(bytes, log);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 bool write(DataContext& context, Kind kind, qint32 number, const QString& description)

@@ -7,6 +7,7 @@
 #include "../store/log_upgrade.h"
 #include "../store/schema.h"
 #include "../store/sqlite_connection.h"
+#include "../values/dates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -446,9 +447,9 @@ quint64 DataContext::dataStamp()
 QDateTime DataContext::transactionTime()
 {
     if (m_transactionDepth == 0)
-        return QDateTime::currentDateTime();
+        return dates::localNow();
     if (!m_transactionTime.isValid())
-        m_transactionTime = QDateTime::currentDateTime();
+        m_transactionTime = dates::localNow();
     return m_transactionTime;
 }
 

@@ -50,6 +50,42 @@ qint32 today()
     return fromDate(QDate::currentDate());
 }
 
+namespace {
+
+// The zone's offset from UTC over [from, to): the offset at both ends of the stretch.
+struct ZoneOffset
+{
+    qint64 from = 0;
+    qint64 to = 0;
+    int seconds = 0;
+};
+
+constexpr qint64 OffsetReuse = 60 * 1000;
+
+int offsetAt(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime().offsetFromUtc();
+}
+
+} // namespace
+
+QDateTime localTime(qint64 ms)
+{
+    thread_local ZoneOffset known;
+    if (ms < known.from || ms >= known.to) {
+        const int here = offsetAt(ms);
+        // Reused only when the offset a minute on is the same: a zone never changes twice in it.
+        known = here == offsetAt(ms + OffsetReuse) ? ZoneOffset{ms, ms + OffsetReuse, here}
+                                                   : ZoneOffset{ms, ms, here};
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, known.seconds);
+}
+
+QDateTime localNow()
+{
+    return localTime(QDateTime::currentMSecsSinceEpoch());
+}
+
 QTime toTime(qint32 time)
 {
     if (time <= 0 || time > HundredthsPerDay)
