@@ -91,6 +91,8 @@ void FirstRunWindow::enter()
 {
     if (m_done || m_busy)
         return;
+    // A damaged file found while the user typed is told of before anything else happens.
+    m_context.tellKnownDamage();
     for (QLineEdit* entry : {m_organisation, m_oib, m_name, m_user, m_password}) {
         if (text::rtrim(entry->text()).isEmpty()) {
             m_context.messages().notice(IncompleteText);

@@ -375,6 +375,8 @@ bool Main::open(const GateRunner& gate)
         close();
         return false;
     }
+    // A damaged file found during the login is told of before the frame reads anything more.
+    m_context->tellKnownDamage();
     mapKeypadDecimalToFullStop();
     showAsLeft();
     // What is due or overdue opens at once, with a word on how much is overdue.

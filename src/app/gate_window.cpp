@@ -25,10 +25,13 @@ GateWindow::GateWindow(DataContext& context, const QString& procedure, QWidget* 
     setWindowTitle(QStringLiteral(" "));
     setModal(true);
     m_context.messages().pushProcedure(procedure);
+    // The user types here: a damaged file found meanwhile is told of when he confirms.
+    m_context.holdDamageNotice(true);
 }
 
 GateWindow::~GateWindow()
 {
+    m_context.holdDamageNotice(false);
     setBusy(false);
     m_context.messages().popProcedure();
 }

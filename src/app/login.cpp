@@ -62,6 +62,8 @@ void LoginWindow::attempt()
 {
     if (m_done || m_job.busy())
         return;
+    // A damaged file found while the user typed is told of before anything else happens.
+    m_context.tellKnownDamage();
     AKTIVNIKORISNIK = NoUser;
     const QString user = text::rtrim(m_user->text());
     const QString typed = text::rtrim(m_password->text());
@@ -202,7 +204,8 @@ void LoginWindow::logAttempt(bool admitted)
 
 // On a large file not yet in the system's cache the check at open can outlast the typing. The
 // record waits for it here, the window painted and busy, rather than inside the store, where the
-// wait would freeze every window. Nothing the user does is taken meanwhile.
+// wait would freeze every window. Nothing the user does is taken meanwhile. A file found damaged
+// is told of once the wait ends, before the login goes on.
 void LoginWindow::awaitFileCheck()
 {
     const QString file = m_context.databaseFile();
@@ -214,8 +217,10 @@ void LoginWindow::awaitFileCheck()
             loop.quit();
     });
     // Asked after connecting: a check that ends in between still ends the wait.
-    if (store::knownState(file) != store::FileState::Checking)
+    if (store::knownState(file) != store::FileState::Checking) {
+        m_context.tellKnownDamage();
         return;
+    }
     setBusy(true);
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -225,6 +230,7 @@ void LoginWindow::awaitFileCheck()
     poll.start(200);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     setBusy(false);
+    m_context.tellKnownDamage();
 }
 
 void LoginWindow::refuse()

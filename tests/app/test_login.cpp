@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -275,6 +276,54 @@ private slots:
         QVERIFY(shownWhileChecking);
         QCOMPARE(log.count(), before + 1);
         QVERIFY(m_messages->shown().isEmpty());
+    }
+
+    void damageFoundWhileTypingIsToldWhenTheUserActs_data()
+    {
+        QTest::addColumn<bool>("storeFirst");
+        QTest::newRow("the login is confirmed") << false;
+        QTest::newRow("a record is stored") << true;
+    }
+
+    // The check at open ends while the user types: no box opens by itself (it would take his
+    // keys), the file is only read from then on, and whatever he does next first tells him of the
+    // damage, once.
+    void damageFoundWhileTypingIsToldWhenTheUserActs()
+    {
+        QFETCH(bool, storeFirst);
+        const QString file = m_context->databaseFile();
+        if (file.isEmpty())
+            QSKIP("the file's check at open");
+        m_context.reset();
+        store::remember(file, store::FileState::Checking); // as its worker has begun it
+        DataContext context(*m_messages, store::chosenLocation());
+        LoginWindow window(context);
+        window.show();
+        std::unique_ptr<QThread> ending(QThread::create([file] {
+            store::remember(file, store::FileState::Damaged,
+                            QStringLiteral("Page 5: btreeInitPage() returns error code 11"));
+            emit store::checkEvents().checked(file);
+        }));
+        ending->start();
+        ending->wait();
+        QCoreApplication::processEvents();
+        QVERIFY(m_messages->empty());
+        QVERIFY(context.isReadOnly());
+
+        if (storeFirst)
+            QCOMPARE(storeEmployee(context, {9, QStringLiteral("Novak Eva"), QStringLiteral("eva"),
+                                             QStringLiteral("eva1"), 1, 2}),
+                     Outcome::Refused);
+        else
+            QVERIFY(attempt(window, QStringLiteral("AnaH"), QStringLiteral("Tajna lozinka")));
+        const QString notice = QStringLiteral("Datoteka %1 je oštećena.").arg(file);
+        QVERIFY(!m_messages->empty());
+        QVERIFY(m_messages->shown().first().text.startsWith(notice));
+        int notices = 0;
+        for (const ShownMessage& m : m_messages->shown())
+            notices += m.text.startsWith(notice) ? 1 : 0;
+        QCOMPARE(notices, 1);
+        store::remember(file, store::FileState::Sound);
     }
 
     void procedureNameWhileOpen()

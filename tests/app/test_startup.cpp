@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -48,6 +49,20 @@ public:
         return true;
     }
 };
+
+enum class CheckEnds { WhileTyping, AfterTheAttempt, ByItself };
+
+// Ends the check at open of `file` as its worker thread does: damaged, told from another thread.
+std::unique_ptr<QThread> endCheckAsDamaged(const QString& file)
+{
+    std::unique_ptr<QThread> worker(QThread::create([file] {
+        store::remember(file, store::FileState::Damaged,
+                        QStringLiteral("On tree page 5 cell 0: Offset 4096 out of range 1..4096"));
+        emit store::checkEvents().checked(file);
+    }));
+    worker->start();
+    return worker;
+}
 
 app::RegisterOpener noRegisters()
 {
@@ -317,6 +332,84 @@ private slots:
                 ++notices;
         QCOMPARE(notices, damaged ? 1 : 0);
         QCOMPARE(m_messages->numbers(), damaged ? (QList<int>{0, 32}) : QList<int>{});
+    }
+
+    void damagedFileAtTheLogin_data()
+    {
+        QTest::addColumn<int>("checkEnds");
+        QTest::newRow("the check ends while the login shows") << int(CheckEnds::WhileTyping);
+        QTest::newRow("the check ends while the login waits for it") << int(CheckEnds::AfterTheAttempt);
+        QTest::newRow("the check runs on its worker") << int(CheckEnds::ByItself);
+    }
+
+    // A program started on a damaged file: whenever the check at open ends around the login, the
+    // user is let in and told of the damage once, before anything else is shown, and the
+    // obligations overview then says the file is damaged instead of giving SQLite's error.
+    void damagedFileAtTheLogin()
+    {
+        QFETCH(int, checkEnds);
+        const QString file = store::chosenLocation().file;
+        const QString made = m_dir->file(QStringLiteral("izvornik.db"));
+        {
+            DataContext c(*m_messages, store::Location::embedded(made));
+            QVERIFY(
+                ok(storeOrganisation(c, QStringLiteral("Primjer d.o.o."), QStringLiteral("12345678903"))));
+            QVERIFY(ok(storeEmployee(c, {})));
+        }
+        QVERIFY(writeDamagedCopy(made, file, "GGPRIVOL"));
+        // A check of its own when it runs by itself; otherwise one that this test ends.
+        store::remember(file, checkEnds == int(CheckEnds::ByItself) ? store::FileState::Unchecked
+                                                                    : store::FileState::Checking);
+        m_messages->clear();
+
+        FakeDrag drag;
+        Program program(*m_messages, drag, noRegisters());
+        program.startUp();
+        std::unique_ptr<QThread> ending;
+        bool undisturbed = true;
+        whenModal([&](QDialog* dialog) {
+            auto* login = qobject_cast<app::LoginWindow*>(dialog);
+            if (!login)
+                return dialog->reject();
+            if (checkEnds == int(CheckEnds::WhileTyping)) {
+                ending = endCheckAsDamaged(file);
+                ending->wait();
+                QCoreApplication::processEvents(); // the windows hear of it while the user types
+                // A box opening by itself now would take his keys: his next Return closes it
+                // unread and what he typed is lost.
+                undisturbed = m_messages->empty();
+            }
+            login->userEntry()->setText(QStringLiteral("Ana"));
+            login->passwordEntry()->setText(QStringLiteral("tajna"));
+            login->acceptButton()->click();
+            if (checkEnds == int(CheckEnds::AfterTheAttempt))
+                QTimer::singleShot(1000, login, [&] { ending = endCheckAsDamaged(file); });
+        });
+        app::Main* frame = program.openFrame();
+        QVERIFY(frame);
+        QCOMPARE(AKTIVNIKORISNIK.load(), 1);
+        QVERIFY(undisturbed);
+        QTRY_VERIFY(store::knownState(file) == store::FileState::Damaged);
+        QCoreApplication::processEvents();
+        program.shutDown();
+        if (ending)
+            ending->wait();
+
+        const QString notice = QStringLiteral("Datoteka %1 je oštećena.").arg(file);
+        QStringList texts;
+        for (const ShownMessage& m : m_messages->shown())
+            texts << m.text;
+        QVERIFY2(!texts.isEmpty() && texts.first().startsWith(notice),
+                 qPrintable(texts.join(QLatin1String(" / "))));
+        QCOMPARE(texts.filter(notice).size(), 1);
+        QVERIFY2(texts.filter(QStringLiteral("malformed")).isEmpty(),
+                 qPrintable(texts.join(QLatin1String(" / "))));
+        QVERIFY(!texts.contains(app::LoginWindow::RefusedText));
+        // The overview shows what it could read and names what it could not.
+        QCOMPARE(
+            texts.filter(QStringLiteral("Pregled obveza nije potpun: datoteka %1 je oštećena.").arg(file))
+                .size(),
+            1);
     }
 
     void runEndsWhenTheFrameCloses()

@@ -7,8 +7,11 @@
 #include "data/rules/deadlines.h"
 #include "data/values/dates.h"
 #include "registers/obligations/overview_window.h"
+#include "support/damaged_store.h"
 #include "support/temp_workdir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -86,6 +89,7 @@ private slots:
     void aLongDescriptionEndsInAnEllipsis();
     void aRecordDeletedMeanwhileIsTold();
     void loginOpensTheOverviewOnlyForADeadline();
+    void aDamagedTableLeavesOnlyItsKindOut();
     void overdueNotice_data();
     void overdueNotice();
 
@@ -287,6 +291,34 @@ void TestObligations::loginOpensTheOverviewOnlyForADeadline()
     QCOMPARE(w->overview().dueOrOverdue(), 2);
     QCOMPARE(m_messages.count(), 1);
     QCOMPARE(m_messages.last().text, obligations::overdueNotice(1));
+}
+
+// A damaged file: what its sound tables hold is listed, the user is told of the damage first and
+// then which kinds could not be read, never SQLite's own error.
+void TestObligations::aDamagedTableLeavesOnlyItsKindOut()
+{
+    if (store::chosenLocation().backend != store::Backend::Sqlite)
+        QSKIP("a damaged file");
+    QVERIFY(addRequest(m_messages, 7, m_today - 40, 20));
+    QVERIFY(addIncident(m_messages, 3, m_today - 1, 1, 0));
+    const QString damaged =
+        QFileInfo(store::chosenLocation().file).absoluteDir().filePath(QStringLiteral("ostecena.db"));
+    QVERIFY(writeDamagedCopy(store::chosenLocation().file, damaged, "GGINCIDE"));
+    m_messages.clear();
+
+    obligations::OverviewWindow* w =
+        obligations::openOverview(m_messages, store::Location::embedded(damaged), nullptr);
+    QVERIFY(w);
+    QCOMPARE(w->tree()->topLevelItem(0)->text(0), QStringLiteral("Zahtjevi ispitanika: rok za odgovor (1)"));
+    QCOMPARE(w->tree()->topLevelItem(1)->text(0), QStringLiteral("Incidenti: prijava AZOP-u (0)"));
+    QCOMPARE(w->overview().unreadable, QList<obligations::Category>{obligations::Category::Incident});
+    const QStringList shown = texts(m_messages);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.first().startsWith(QStringLiteral("Datoteka %1 je oštećena.").arg(damaged)));
+    QCOMPARE(shown.last(),
+             QStringLiteral("Pregled obveza nije potpun: datoteka %1 je oštećena.|Ne mogu se pročitati: "
+                            "Incidenti: prijava AZOP-u.")
+                 .arg(damaged));
 }
 
 void TestObligations::overdueNotice_data()

@@ -72,6 +72,14 @@ public:
     // in this process); such a file is only read. Waits for a check that still runs on a worker
     // thread (see store::setCheckInBackground): use it off the GUI thread.
     bool isDamaged();
+    // While held, a check on a worker thread that ends and finds the file damaged is not told of
+    // at once: a box that opens by itself would take the keys of a user typing in the window (his
+    // next Return closes it unread). The file is only read from then on all the same; the notice
+    // waits for tellKnownDamage(), which a window calls when the user acts. Holds nest.
+    void holdDamageNotice(bool hold) { m_noticeHolds += hold ? 1 : -1; }
+    // Tells of the file's damage now when the check has found it and nobody has told it yet in
+    // this run; never waits for a check that still runs.
+    void tellKnownDamage();
 
     // Lock wait for the following operations, in milliseconds.
     void setLockWait(int ms);
@@ -136,9 +144,9 @@ private:
     bool execute(const QString& sql);
     bool fileIsCurrent(const QSet<QString>& present);
     void followCheck();
-    void settleCheck();
+    void settleCheck(bool tell = true);
     bool awaitSoundFile();
-    void becomeDamaged();
+    void becomeDamaged(bool tell = true);
     void tellDamage();
 
     MessageService& m_service;
@@ -150,6 +158,7 @@ private:
     bool m_connected = false;
     bool m_readOnly = false;
     bool m_damaged = false;
+    int m_noticeHolds = 0; // see holdDamageNotice()
     sqlite3* m_handle = nullptr;
     std::unique_ptr<store::Connection> m_connection;
     qint64 m_lastDataVersion = -1;

@@ -33,17 +33,27 @@ void DataContext::followCheck()
         QObject::connect(&store::checkEvents(), &store::CheckEvents::checked, m_checkWatch.get(),
                          [this](const QString& file) {
                              if (file == m_file)
-                                 settleCheck();
+                                 settleCheck(m_noticeHolds <= 0);
                          });
     }
     settleCheck(); // the check may have ended before the watch was set
 }
 
-// Follows what the check found: a damaged file is only read from now on.
-void DataContext::settleCheck()
+// Follows what the check found: a damaged file is only read from now on (`tell`: and the user
+// is told of it now).
+void DataContext::settleCheck(bool tell)
 {
     if (m_connected && !m_damaged && store::knownState(m_file) == store::FileState::Damaged)
-        becomeDamaged();
+        becomeDamaged(tell);
+}
+
+void DataContext::tellKnownDamage()
+{
+    if (m_location.backend != store::Backend::Sqlite)
+        return;
+    settleCheck(false);
+    if (m_damaged)
+        tellDamage();
 }
 
 // Before a write: true when the file's check has passed. A check still running is waited for,
@@ -54,8 +64,15 @@ void DataContext::settleCheck()
 // damaged is only read from now on and the write is refused (Poruka32).
 bool DataContext::awaitSoundFile()
 {
-    if (m_location.backend != store::Backend::Sqlite || m_readOnly)
-        return true; // a file that is only read refuses the write itself
+    if (m_location.backend != store::Backend::Sqlite)
+        return true;
+    if (m_readOnly) {
+        // A file that is only read refuses the write itself; a damaged one is told of first,
+        // also when it was found while its notice was held.
+        if (m_damaged)
+            tellDamage();
+        return true;
+    }
     store::FileState state = store::knownState(m_file);
     if (state == store::FileState::Sound)
         return true;
@@ -96,7 +113,7 @@ bool DataContext::awaitSoundFile()
 
 // The file was found damaged after this context opened it: only read from now on, and this
 // connection neither writes nor moves its log into the file when it closes.
-void DataContext::becomeDamaged()
+void DataContext::becomeDamaged(bool tell)
 {
     m_damaged = true;
     m_readOnly = true;
@@ -104,7 +121,8 @@ void DataContext::becomeDamaged()
         sqlite3_db_config(m_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_exec(m_handle, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     }
-    tellDamage();
+    if (tell)
+        tellDamage();
 }
 
 // The damaged-file notice, once in the run. A check on a worker thread is told of by the windows

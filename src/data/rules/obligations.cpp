@@ -1,10 +1,12 @@
 #include "obligations.h"
 
+#include "../messages/messages.h"
 #include "../records/context.h"
 #include "../store/connection.h"
 #include "deadlines.h"
 #include "impact_assessment.h"
 
+#include <QDir>
 #include <QMap>
 #include <algorithm>
 #include <limits>
@@ -100,10 +102,26 @@ QList<Query> queries(qint32 today)
     return out;
 }
 
+// A query that failed: on a damaged file its categories are left out and the rest is read;
+// any other failure fails the whole overview. False.
+bool failedRead(DataContext& context, const store::Query& q, const QList<Category>& categories, Overview& out)
+{
+    const store::StoreError error = q.error();
+    if (error.notDatabase()) {
+        out.unreadable += categories;
+        return false;
+    }
+    out.failed = true;
+    context.setLastError(error);
+    return false;
+}
+
 // The assessments' lines: of each process (an assessment without a process stands alone) its
 // latest assessment counts for the obligation and the review; every pending consultation counts.
 bool readAssessments(DataContext& context, qint32 today, Overview& out)
 {
+    static const QList<Category> categories{Category::OpenAssessment, Category::Consultation,
+                                            Category::AssessmentReview};
     const TableDef& t = tableDef(TableId::GGProcjena);
     QList<int> fields{GGPU::BROJPU.index,   GGPU::NAZIVPR.index,   GGPU::DATUM.index,   GGPU::BROJPR.index,
                       GGPU::STATUSPU.index, GGPU::AZOPDATUM.index, GGPU::AZOPODGOVOR.index, GGPU::REVIZIJA.index};
@@ -114,11 +132,8 @@ bool readAssessments(DataContext& context, qint32 today, Overview& out)
         columns.append(t.fields.at(f).name);
     const std::unique_ptr<store::Query> q =
         context.connection()->prepare(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), t.diskName));
-    if (!q->prepared()) {
-        out.failed = true;
-        context.setLastError(q->error());
-        return false;
-    }
+    if (!q->prepared())
+        return failedRead(context, *q, categories, out);
     QMap<qint64, Record> latest; // by process; an assessment without a process by its own number
     QList<Line> consultations;
     while (q->step()) {
@@ -138,11 +153,8 @@ bool readAssessments(DataContext& context, qint32 today, Overview& out)
             consultations.append(Line{Category::Consultation, r.get(GGPU::BROJPU), lineName(r.get(GGPU::NAZIVPR)),
                                       r.get(GGPU::AZOPDATUM), due, 0, false});
     }
-    if (q->failed()) {
-        out.failed = true;
-        context.setLastError(q->error());
-        return false;
-    }
+    if (q->failed())
+        return failedRead(context, *q, categories, out);
     q->reset();
     QList<Line> open;
     QList<Line> reviews;
@@ -234,13 +246,16 @@ Overview read(DataContext& context, qint32 today)
     }
     for (const Query& query : queries(today)) {
         const std::unique_ptr<store::Query> q = context.connection()->prepare(query.sql);
+        // A damaged table leaves its category out; any other failure ends the read.
         const auto failed = [&] {
-            out.failed = true;
-            context.setLastError(q->error());
-            return out;
+            failedRead(context, *q, {query.category}, out);
+            return out.failed;
         };
-        if (!q->prepared())
-            return failed();
+        if (!q->prepared()) {
+            if (failed())
+                return out;
+            continue;
+        }
         for (int i = 0; i < query.values.size(); ++i)
             q->bind(i, query.values.at(i));
         QList<Line> lines;
@@ -261,8 +276,11 @@ Overview read(DataContext& context, qint32 today)
             line.overdue = deadlines::isOverdue(line.due, today);
             lines.append(std::move(line));
         }
-        if (q->failed())
-            return failed();
+        if (q->failed()) {
+            if (failed())
+                return out;
+            continue;
+        }
         q->reset();
         sortByUrgency(lines);
         for (const Line& l : lines)
@@ -271,6 +289,21 @@ Overview read(DataContext& context, qint32 today)
     }
     readAssessments(context, today, out);
     return out;
+}
+
+QString readProblem(DataContext& context, const Overview& overview)
+{
+    if (overview.failed)
+        return QStringLiteral("Pregled obveza se ne može pročitati: %1")
+            .arg(errorTextOf(context.lastError().args(tableDef(TableId::GGZahtjev).label)));
+    if (overview.unreadable.isEmpty())
+        return {};
+    QStringList parts;
+    for (Category c : allCategories())
+        if (overview.unreadable.contains(c))
+            parts.append(categoryText(c));
+    return QStringLiteral("Pregled obveza nije potpun: datoteka %1 je oštećena.|Ne mogu se pročitati: %2.")
+        .arg(QDir::toNativeSeparators(context.databaseFile()), parts.join(QStringLiteral("; ")));
 }
 
 } // namespace kalvion::obligations

@@ -52,8 +52,10 @@ struct Line
 struct Overview
 {
     bool failed = false; // the store could not be read (lastError() tells why; nothing reported)
-    QList<Line> lines;   // by category in the order above; within one, the most urgent first
-    int overdue = 0;     // lines past their deadline
+    // The categories a damaged file kept from being read; the others are read all the same.
+    QList<Category> unreadable;
+    QList<Line> lines; // by category in the order above; within one, the most urgent first
+    int overdue = 0;   // lines past their deadline
     int dueOrOverdue() const { return int(lines.size()); }
     // Lines with a deadline (requests due soon or overdue, incidents to report, consultations and
     // reviews due soon or overdue); the other
@@ -69,6 +71,11 @@ struct Overview
 
 // The overview on `today` (a day number).
 Overview read(DataContext& context, qint32 today);
+
+// What a window or the printed overview tells of a read that failed (`failed`: SQLite's error in
+// the context's lastError()) or of the categories a damaged file kept from being read; empty
+// when the whole overview was read.
+QString readProblem(DataContext& context, const Overview& overview);
 
 } // namespace obligations
 } // namespace kalvion

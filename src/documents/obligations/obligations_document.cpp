@@ -46,12 +46,11 @@ public:
     {
         const qint32 today = dates::today();
         const Overview o = read(run.context(), today);
-        if (o.failed) {
-            const store::StoreError& e = run.context().lastError();
-            run.messages().notice(QStringLiteral("Pregled obveza se ne može pročitati: %1")
-                                      .arg(errorTextOf(e.args(tableDef(TableId::GGZahtjev).label))));
+        const QString problem = readProblem(run.context(), o);
+        if (!problem.isEmpty())
+            run.messages().notice(problem);
+        if (o.failed)
             return;
-        }
         run.print(StateBand,
                   {{QStringLiteral("STANJE"),
                     QStringLiteral("Stanje na dan %1: obveza na redu %2, od toga s prošlim rokom %3.")

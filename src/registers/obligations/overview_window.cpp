@@ -159,13 +159,13 @@ bool OverviewWindow::reload()
 {
     m_today = dates::today();
     m_overview = read(*m_context, m_today);
+    const QString problem = readProblem(*m_context, m_overview);
     if (m_overview.failed) {
-        const store::StoreError& e = m_context->lastError();
-        m_messages.notice(QStringLiteral("Pregled obveza se ne može pročitati: %1")
-                              .arg(errorTextOf(e.args(tableDef(TableId::GGZahtjev).label))));
         m_overview = Overview{};
         m_overview.failed = true;
     }
+    if (!problem.isEmpty())
+        m_messages.notice(problem);
     fill();
     return !m_overview.failed;
 }
