@@ -231,8 +231,9 @@ bool copyPages(HeldMoment& held, const QString& part, int partHandle, SqliteFile
     QString copyError;
     std::thread copying;
     if (bytes) {
-        copying = std::thread([&] { copied = copyFileBytes(from, partHandle, length, copyError); });
+        // The check is the longer of the two: it starts first.
         held.checkFile(path);
+        copying = std::thread([&] { copied = copyFileBytes(from, partHandle, length, copyError); });
     }
     if (const std::optional<CopyFigures> taken = pages ? figuresOf(source) : std::nullopt) {
         figures = *taken;
