@@ -329,7 +329,8 @@ private slots:
     }
 
     // Backups one after another leave no file open: each is checked on connections of its own,
-    // which must close with it.
+    // which must close with it. (SQLite may keep a few descriptors of the data file aside for its
+    // next connections while it holds locks on the file: a handful, never one per backup.)
     void backupsLeaveNoFileOpen()
     {
         StoreFixture f;
@@ -343,11 +344,12 @@ private slots:
         };
         QVERIFY2(takeBackup(f.context, f.dir.file(QStringLiteral("prva.db"))).ok, "first backup");
         const qsizetype before = openFiles();
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 20; ++i) {
             const BackupResult r = takeBackup(f.context, f.dir.file(QStringLiteral("kopija-%1.db").arg(i)));
             QVERIFY2(r.ok, qPrintable(r.problem));
         }
-        QCOMPARE(openFiles(), before);
+        QVERIFY2(openFiles() - before < 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(openFiles())));
     }
 
     // Copying the data file's bytes leaves the locks SQLite holds on it in place: another copy of
