@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace kalvion::activity {
 
@@ -231,9 +232,9 @@ QString describeStore(Kind kind, const Record* before, const Record* after)
 
 QString lastRecordSql(store::Backend backend)
 {
-    return QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4 DESC LIMIT 1")
-        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), logTable().diskName,
-             numberColumn(backend));
+    return QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6 DESC LIMIT 1")
+        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), column(GGLOG::DATUM.index),
+             column(GGLOG::SAT.index), logTable().diskName, numberColumn(backend));
 }
 
 QByteArray chainValue(const QByteArray& previous, const Record& log)
@@ -271,11 +272,13 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     }
     qint64 highest = 0;
     QByteArray previous;
+    std::pair<qint64, qint64> lastMoment{0, 0}; // date, time
     {
         store::QueryUse use(last);
         if (last->step()) {
             highest = last->int64(0);
             previous = last->text(1).toLatin1();
+            lastMoment = {last->int64(2), last->int64(3)};
         } else if (last->failed()) {
             return fail(context, *last);
         }
@@ -292,6 +295,16 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     log.set(GGLOG::VK, qint64(kind));
     log.set(GGLOG::BROJDOK, number);
     const QByteArray chain = chainValue(previous, log);
+
+    // A record dated before the last one (the clock was set back) ends the log's time order: from
+    // now on its date-time key needs an index of its own (schema.h, standInKey).
+    const std::pair<qint64, qint64> moment{log.number(GGLOG::DATUM.index), log.number(GGLOG::SAT.index)};
+    if (onFile && moment < lastMoment) {
+        static const QString dateIndexSql =
+            store::createIndexSql(t, GGLOG::KDATUMSATBROJLOG.index, store::Backend::Sqlite);
+        if (!connection.execute(dateIndexSql))
+            return failed(context);
+    }
 
     static const QString fileInsertSql = insertSql(store::Backend::Sqlite);
     static const QString serverInsertSql = insertSql(store::Backend::Postgres);
