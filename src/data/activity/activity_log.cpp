@@ -287,8 +287,9 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     Record log(TableId::GGLog);
     const QDateTime now = context.transactionTime();
     log.set(GGLOG::BROJLOG, highest + 1);
-    log.set(GGLOG::DATUM, dates::fromDate(now.date()));
-    log.set(GGLOG::SAT, dates::fromTime(now.time()));
+    const std::pair<qint64, qint64> moment{dates::fromDate(now.date()), dates::fromTime(now.time())};
+    log.set(GGLOG::DATUM, moment.first);
+    log.set(GGLOG::SAT, moment.second);
     log.set(GGLOG::SRADNIK, qint64(AKTIVNIKORISNIK.load()));
     log.set(GGLOG::OPIS,
             text::printable(text::composed(description)).left(t.fields.at(GGLOG::OPIS.index).width));
@@ -298,7 +299,6 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
 
     // A record dated before the last one (the clock was set back) ends the log's time order: from
     // now on its date-time key needs an index of its own (schema.h, standInKey).
-    const std::pair<qint64, qint64> moment{log.number(GGLOG::DATUM.index), log.number(GGLOG::SAT.index)};
     if (onFile && moment < lastMoment) {
         static const QString dateIndexSql =
             store::createIndexSql(t, GGLOG::KDATUMSATBROJLOG.index, store::Backend::Sqlite);
