@@ -232,9 +232,15 @@ QString describeStore(Kind kind, const Record* before, const Record* after)
 
 QString lastRecordSql(store::Backend backend)
 {
-    return QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6 DESC LIMIT 1")
-        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), column(GGLOG::DATUM.index),
-             column(GGLOG::SAT.index), logTable().diskName, numberColumn(backend));
+    // On the file also its date and time, which tell whether the clock went back (a server user
+    // reads the log's numbers and chain only, and the server keeps every key's index).
+    const QString moment =
+        backend == store::Backend::Sqlite
+            ? QStringLiteral(", %1, %2").arg(column(GGLOG::DATUM.index), column(GGLOG::SAT.index))
+            : QString();
+    return QStringLiteral("SELECT %1, %2%3 FROM %4 ORDER BY %5 DESC LIMIT 1")
+        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), moment, logTable().diskName,
+             numberColumn(backend));
 }
 
 QByteArray chainValue(const QByteArray& previous, const Record& log)
@@ -278,7 +284,8 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
         if (last->step()) {
             highest = last->int64(0);
             previous = last->text(1).toLatin1();
-            lastMoment = {last->int64(2), last->int64(3)};
+            if (onFile)
+                lastMoment = {last->int64(2), last->int64(3)};
         } else if (last->failed()) {
             return fail(context, *last);
         }

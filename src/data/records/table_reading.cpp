@@ -29,12 +29,13 @@ KeyRange TableManager::readingRange(const KeyRange& range)
     return range.prefix.isEmpty() ? KeyRange{readingKey(range.key), {}} : range;
 }
 
-Outcome TableManager::fetch(KeyRef asked)
+Outcome TableManager::fetch(KeyRef key)
 {
-    Q_ASSERT(asked.table == m_table);
+    Q_ASSERT(key.table == m_table);
     if (!requireOpen())
         return Outcome::Fatal;
-    const KeyRef key = readingKey(asked);
+    // The match is on every component of the key's own (a key that ends in the row id finds its
+    // row by the row id, index or not); reading on from the record follows readingKey().
     const TableDef& t = def();
     const QList<QVariant> values = store::keyValues(m_record, key.index);
     const bool nonEmpty = store::admitsEmpty(t, key.index) && !values.first().toString().isEmpty();
@@ -50,7 +51,7 @@ Outcome TableManager::fetch(KeyRef asked)
         return q->failed() ? reportReadFailure(q) : Outcome::NotFound;
     m_record = q->record(m_table);
     m_state->resetReading();
-    m_state->position = {State::Mode::Row, key.index, {}};
+    m_state->position = {State::Mode::Row, readingKey(key).index, {}};
     m_state->lastRow = m_record;
     return Outcome::Done;
 }
