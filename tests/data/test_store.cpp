@@ -99,7 +99,8 @@ void TestStore::indexesFollowKeys()
     const int rowId = store::rowIdField(tableDef(TableId::GGLog), store::Backend::Sqlite);
     QCOMPARE(rowId, GGLOG::BROJLOG.index);
     for (const TableDef* t : allTables()) {
-        for (const KeyDef& k : t->keys) {
+        for (int key = 0; key < t->keys.size(); ++key) {
+            const KeyDef& k = t->keys.at(key);
             const QString name = t->diskName + "_" + k.name;
             const QString sqlText =
                 sqlValue(
@@ -109,7 +110,9 @@ void TestStore::indexesFollowKeys()
                         .arg(name))
                     .toString();
             const bool ofRowId = t->id == TableId::GGLog && k.components.contains(rowId);
-            if (ofRowId && k.components.size() == 1) {
+            // The log's date-time key gets its index once the log leaves time order.
+            if ((ofRowId && k.components.size() == 1) ||
+                store::standInKey(*t, key, store::Backend::Sqlite) >= 0) {
                 QVERIFY2(sqlText.isEmpty(), qPrintable(name));
                 continue;
             }

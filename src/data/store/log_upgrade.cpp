@@ -6,7 +6,6 @@
 
 #include <QStringList>
 
-
 namespace kalvion::store {
 
 namespace {
@@ -106,7 +105,17 @@ bool upgradeLog(Connection& c)
             return false;
         }
     }
-    return true;
+    return indexLogDatesIfOutOfOrder(c);
+}
+
+bool indexLogDatesIfOutOfOrder(Connection& c)
+{
+    QString any;
+    bool outOfOrder = false;
+    if (!single(c, logOutOfTimeOrderSql(), any, outOfOrder))
+        return false;
+    return !outOfOrder ||
+           c.execute(createIndexSql(logTable(), GGLOG::KDATUMSATBROJLOG.index, Backend::Sqlite));
 }
 
 } // namespace kalvion::store
