@@ -26,7 +26,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
-#include <utility>
 
 #include <cstdio>
 #include <map>
@@ -171,8 +170,7 @@ void insertRaw(benchmark::State& state, int perTransaction)
     sql += ") VALUES (" + values + ")";
     Stmt insert(db, sql.c_str());
     // On the file the log's number is its row id.
-    // The last record's date and time too: one dated before it needs the date-time index.
-    Stmt last(db, "SELECT BROJLOG, KV_CHAIN, DATUM, SAT FROM GGLOG ORDER BY KV_ID DESC LIMIT 1");
+    Stmt last(db, "SELECT BROJLOG, KV_CHAIN FROM GGLOG ORDER BY KV_ID DESC LIMIT 1");
     Stmt log(db, "INSERT INTO GGLOG (KV_ID, BROJLOG, DATUM, SAT, SRADNIK, OPIS, VK, BROJDOK, KV_CHAIN) "
                  "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     const QByteArray description = QByteArrayLiteral("Zahtjevi: upisan novi zapis");
@@ -207,16 +205,12 @@ void insertRaw(benchmark::State& state, int perTransaction)
                 highest = sqlite3_column_int64(last.s, 0);
                 previous = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(last.s, 1)),
                                       sqlite3_column_bytes(last.s, 1));
-                const std::pair<qint64, qint64> lastMoment{sqlite3_column_int64(last.s, 2),
-                                                           sqlite3_column_int64(last.s, 3)};
-                if (std::pair<qint64, qint64>{day, time} < lastMoment)
-                    exec(db, "CREATE INDEX IF NOT EXISTS GGLOG_KDATUMSATBROJLOG ON GGLOG (DATUM, SAT)");
             }
             sqlite3_reset(last.s);
-            const QByteArray fields = QByteArray::number(highest + 1) + '\x1f' + QByteArray::number(day) +
-                                      '\x1f' + QByteArray::number(time) + '\x1f' +
-                                      QByteArray::number(AKTIVNIKORISNIK.load()) + '\x1f' + description +
-                                      '\x1f' + QByteArray::number(1) + '\x1f' + QByteArray::number(number);
+            const QByteArray fields = QByteArray::number(highest + 1) + '\x1f' + QByteArray::number(day) + '\x1f' +
+                                      QByteArray::number(time) + '\x1f' + QByteArray::number(AKTIVNIKORISNIK.load()) +
+                                      '\x1f' + description + '\x1f' + QByteArray::number(1) + '\x1f' +
+                                      QByteArray::number(number);
             QCryptographicHash hash(QCryptographicHash::Sha256);
             hash.addData(previous);
             hash.addData(QByteArrayView("\x1e", 1));

@@ -4,11 +4,9 @@
 
 #include "data/activity/activity_anchors.h"
 #include "data/activity/activity_log.h"
-#include "data/backup/restore.h"
 #include "data/program/globals.h"
+#include "data/backup/restore.h"
 #include "data/store/schema.h"
-#include "data/store/transfer.h"
-#include "data/values/dates.h"
 #include "data/values/password.h"
 
 #include <QDir>
@@ -73,12 +71,6 @@ QList<quint32> numbersInOrder(DataContext& c, int key, bool forward, const Recor
     return numbers;
 }
 
-bool hasDateIndex(DataContext& c)
-{
-    return sqlValue(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'GGLOG_KDATUMSATBROJLOG'").toInt() ==
-           1;
-}
-
 Outcome addCollection(DataContext& c, quint32 number, const QString& name)
 {
     return add(c, TableId::GGZbirka, [&](Record& r) {
@@ -111,10 +103,6 @@ private slots:
     void olderLogIsUpgradedAtOpen();
     void keysReadInTheirOwnOrder_data();
     void keysReadInTheirOwnOrder();
-    void dateIndexOnceTheClockWentBack_data();
-    void dateIndexOnceTheClockWentBack();
-    void copiedLogOutOfOrderGetsTheDateIndex_data();
-    void copiedLogOutOfOrderGetsTheDateIndex();
 };
 
 void TestActivityLog::storesAreLogged()
@@ -529,12 +517,8 @@ void TestActivityLog::keysReadInTheirOwnOrder()
     QFETCH(Numbers, numbers);
     StoreFixture f;
     f.openAll();
-    // The first two are written while the clock runs ahead; it is then set right for the third.
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 4; ++n)
         QVERIFY(activity::write(f.context, activity::Kind::Printed, n, QString("Zapis %1").arg(n)));
-        if (n == 2)
-            QVERIFY(sql(f.context, QString("UPDATE GGLOG SET DATUM = %1").arg(dates::today() + 400)));
-    }
     // Number: day, time, employee, kind, record. The third was written after the clock had been
     // set back a day; the fourth in the same hundredth as the second.
     const QList<QList<int>> values{{1, 80100, 500, 2, 1, 7},
@@ -565,131 +549,6 @@ void TestActivityLog::keysReadInTheirOwnOrder()
     QCOMPARE(page.size(), 2);
     QCOMPARE(page.at(0).get(GGLOG::BROJLOG), numbers.at(1));
     QCOMPARE(page.at(1).get(GGLOG::BROJLOG), numbers.at(2));
-}
-
-// On the file the log's date-time index is made by the writer of the first record dated before
-// the last one, in that record's transaction; until then the date order is read as the number
-// order, by this context and by another one on the same file.
-void TestActivityLog::dateIndexOnceTheClockWentBack_data()
-{
-    using Numbers = QList<quint32>;
-    QTest::addColumn<bool>("setBack");   // the third record is written after the clock was set back
-    QTest::addColumn<bool>("committed"); // the third record's transaction commits
-    QTest::addColumn<bool>("indexed");
-    QTest::addColumn<Numbers>("byDate");
-    QTest::addColumn<Numbers>("thenByDate"); // after one more record, written as the third was
-    QTest::newRow("in time order") << false << true << false << Numbers{1, 2, 3} << Numbers{1, 2, 3, 4};
-    QTest::newRow("clock set back") << true << true << true << Numbers{3, 1, 2} << Numbers{3, 4, 1, 2};
-    QTest::newRow("clock set back, rolled back")
-        << true << false << false << Numbers{1, 2} << Numbers{3, 1, 2};
-}
-
-void TestActivityLog::dateIndexOnceTheClockWentBack()
-{
-    using Numbers = QList<quint32>;
-    if (backendUnderTest() != store::Backend::Sqlite)
-        QSKIP("the server keeps an index for every key");
-    QFETCH(bool, setBack);
-    QFETCH(bool, committed);
-    QFETCH(bool, indexed);
-    QFETCH(Numbers, byDate);
-    QFETCH(Numbers, thenByDate);
-    StoreFixture f;
-    f.openAll();
-    const KeyRef key{TableId::GGLog, GGLOG::KDATUMSATBROJLOG.index};
-    QVERIFY(!hasDateIndex(f.context));
-    // Another copy of the program on the file, reading the log by date before and after.
-    ScriptedMessages otherMessages;
-    DataContext other(otherMessages, f.store.location());
-    QCOMPARE(other.table(TableId::GGLog).open(), Outcome::Done);
-    for (int n = 1; n <= 2; ++n)
-        QVERIFY(activity::write(f.context, activity::Kind::Printed, n, QString("Zapis %1").arg(n)));
-    if (setBack) // the first two were written while the clock ran ahead
-        QVERIFY(sql(f.context, QString("UPDATE GGLOG SET DATUM = %1").arg(dates::today() + 400)));
-    QCOMPARE(numbersInOrder(other, key.index, true), (Numbers{1, 2}));
-    QCOMPARE(other.table(TableId::GGLog).readPage(key, 0, 5).size(), 2);
-    {
-        Transaction tx(f.context);
-        QVERIFY(tx.begun());
-        QVERIFY(activity::write(f.context, activity::Kind::Printed, 3, "Zapis 3"));
-        QCOMPARE(hasDateIndex(f.context), setBack);
-        if (committed)
-            QVERIFY(tx.commit());
-    }
-    QCOMPARE(hasDateIndex(f.context), indexed);
-    for (DataContext* c : {&f.context, &other}) {
-        QCOMPARE(numbersInOrder(*c, key.index, true), byDate);
-        QCOMPARE(numbersInOrder(*c, key.index, false), Numbers(byDate.rbegin(), byDate.rend()));
-        TableManager& log = c->table(TableId::GGLog);
-        QCOMPARE(log.count(), qint64(byDate.size()));
-        const QList<Record> page = log.readPage(key, 1, 5);
-        QCOMPARE(page.size(), byDate.size() - 1);
-        QCOMPARE(page.first().get(GGLOG::BROJLOG), byDate.at(1));
-        QCOMPARE(page.last().get(GGLOG::BROJLOG), byDate.last());
-        // The row a window lands on for a record.
-        log.record() = page.last();
-        QCOMPARE(log.rowsBefore(key), qint64(byDate.size() - 1));
-        log.record() = page.first();
-        QCOMPARE(log.fetch(key), Outcome::Done);
-        QCOMPARE(log.previous(), Outcome::Done);
-        QCOMPARE(log.record().get(GGLOG::BROJLOG), byDate.first());
-    }
-    QVERIFY(activity::write(f.context, activity::Kind::Printed, 4, "Zapis 4"));
-    QCOMPARE(hasDateIndex(f.context), setBack);
-    QCOMPARE(numbersInOrder(other, key.index, true), thenByDate);
-    QVERIFY(f.messages.empty());
-    QVERIFY(otherMessages.empty());
-}
-
-// A restore, or a copy into a new file, of a log whose records left time order (a change past
-// the log's writer) gives it the date-time index; a log in time order gets none.
-void TestActivityLog::copiedLogOutOfOrderGetsTheDateIndex_data()
-{
-    QTest::addColumn<bool>("restore"); // else a copy into a new file
-    QTest::addColumn<bool>("outOfOrder");
-    QTest::newRow("restore, in time order") << true << false;
-    QTest::newRow("restore, out of time order") << true << true;
-    QTest::newRow("copy, in time order") << false << false;
-    QTest::newRow("copy, out of time order") << false << true;
-}
-
-void TestActivityLog::copiedLogOutOfOrderGetsTheDateIndex()
-{
-    using Numbers = QList<quint32>;
-    if (backendUnderTest() != store::Backend::Sqlite)
-        QSKIP("the server keeps an index for every key");
-    QFETCH(bool, restore);
-    QFETCH(bool, outOfOrder);
-    StoreFixture f;
-    f.openAll();
-    for (int n = 1; n <= 3; ++n)
-        QVERIFY(activity::write(f.context, activity::Kind::Printed, n, QString("Zapis %1").arg(n)));
-    if (outOfOrder)
-        QVERIFY(sql(f.context, "UPDATE GGLOG SET DATUM = DATUM + 400 WHERE BROJLOG = 2"));
-    QVERIFY(!hasDateIndex(f.context));
-    const QString copy = QDir().absoluteFilePath("kopija.db");
-    QVERIFY(sql(f.context, QString("VACUUM INTO '%1'").arg(copy)));
-    QVERIFY(QDir().mkpath("cilj"));
-    const QString target = QDir().absoluteFilePath("cilj/kalvion.db");
-    ScriptedMessages messages;
-    if (restore) {
-        const backup::RestoreResult r = backup::restoreCopy(target, copy);
-        QVERIFY2(r.ok, qPrintable(r.problem));
-    } else {
-        DataContext source(messages, store::Location::embedded(copy));
-        DataContext into(messages, store::Location::embedded(target));
-        QCOMPARE(source.connect("izvor"), Outcome::Done);
-        QCOMPARE(into.connect("cilj"), Outcome::Done);
-        const store::TransferResult r = store::transfer(*source.connection(), *into.connection());
-        QVERIFY2(r.ok, qPrintable(r.problem));
-    }
-    DataContext opened(messages, store::Location::embedded(target));
-    QCOMPARE(opened.table(TableId::GGLog).open(), Outcome::Done);
-    QCOMPARE(hasDateIndex(opened), outOfOrder);
-    QCOMPARE(numbersInOrder(opened, GGLOG::KDATUMSATBROJLOG.index, true),
-             (outOfOrder ? Numbers{1, 3, 2} : Numbers{1, 2, 3}));
-    QCOMPARE(activity::verify(opened).broken, activity::verify(f.context).broken);
-    QVERIFY(messages.empty());
 }
 
 KALVION_STORE_TEST_MAIN(TestActivityLog)

@@ -99,8 +99,7 @@ void TestStore::indexesFollowKeys()
     const int rowId = store::rowIdField(tableDef(TableId::GGLog), store::Backend::Sqlite);
     QCOMPARE(rowId, GGLOG::BROJLOG.index);
     for (const TableDef* t : allTables()) {
-        for (int key = 0; key < t->keys.size(); ++key) {
-            const KeyDef& k = t->keys.at(key);
+        for (const KeyDef& k : t->keys) {
             const QString name = t->diskName + "_" + k.name;
             const QString sqlText =
                 sqlValue(
@@ -110,9 +109,7 @@ void TestStore::indexesFollowKeys()
                         .arg(name))
                     .toString();
             const bool ofRowId = t->id == TableId::GGLog && k.components.contains(rowId);
-            // The log's date-time key gets its index once the log leaves time order.
-            if ((ofRowId && k.components.size() == 1) ||
-                store::standInKey(*t, key, store::Backend::Sqlite) >= 0) {
+            if (ofRowId && k.components.size() == 1) {
                 QVERIFY2(sqlText.isEmpty(), qPrintable(name));
                 continue;
             }

@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <charconv>
 #include <memory>
-#include <utility>
 
 namespace kalvion::activity {
 
@@ -232,14 +231,8 @@ QString describeStore(Kind kind, const Record* before, const Record* after)
 
 QString lastRecordSql(store::Backend backend)
 {
-    // On the file also its date and time, which tell whether the clock went back (a server user
-    // reads the log's numbers and chain only, and the server keeps every key's index).
-    const QString moment =
-        backend == store::Backend::Sqlite
-            ? QStringLiteral(", %1, %2").arg(column(GGLOG::DATUM.index), column(GGLOG::SAT.index))
-            : QString();
-    return QStringLiteral("SELECT %1, %2%3 FROM %4 ORDER BY %5 DESC LIMIT 1")
-        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), moment, logTable().diskName,
+    return QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4 DESC LIMIT 1")
+        .arg(column(GGLOG::BROJLOG.index), QLatin1String(ChainColumn), logTable().diskName,
              numberColumn(backend));
 }
 
@@ -278,14 +271,11 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     }
     qint64 highest = 0;
     QByteArray previous;
-    std::pair<qint64, qint64> lastMoment{0, 0}; // date, time
     {
         store::QueryUse use(last);
         if (last->step()) {
             highest = last->int64(0);
             previous = last->text(1).toLatin1();
-            if (onFile)
-                lastMoment = {last->int64(2), last->int64(3)};
         } else if (last->failed()) {
             return fail(context, *last);
         }
@@ -294,24 +284,14 @@ bool write(DataContext& context, Kind kind, qint32 number, const QString& descri
     Record log(TableId::GGLog);
     const QDateTime now = context.transactionTime();
     log.set(GGLOG::BROJLOG, highest + 1);
-    const std::pair<qint64, qint64> moment{dates::fromDate(now.date()), dates::fromTime(now.time())};
-    log.set(GGLOG::DATUM, moment.first);
-    log.set(GGLOG::SAT, moment.second);
+    log.set(GGLOG::DATUM, dates::fromDate(now.date()));
+    log.set(GGLOG::SAT, dates::fromTime(now.time()));
     log.set(GGLOG::SRADNIK, qint64(AKTIVNIKORISNIK.load()));
     log.set(GGLOG::OPIS,
             text::printable(text::composed(description)).left(t.fields.at(GGLOG::OPIS.index).width));
     log.set(GGLOG::VK, qint64(kind));
     log.set(GGLOG::BROJDOK, number);
     const QByteArray chain = chainValue(previous, log);
-
-    // A record dated before the last one (the clock was set back) ends the log's time order: from
-    // now on its date-time key needs an index of its own (schema.h, standInKey).
-    if (onFile && moment < lastMoment) {
-        static const QString dateIndexSql =
-            store::createIndexSql(t, GGLOG::KDATUMSATBROJLOG.index, store::Backend::Sqlite);
-        if (!connection.execute(dateIndexSql))
-            return failed(context);
-    }
 
     static const QString fileInsertSql = insertSql(store::Backend::Sqlite);
     static const QString serverInsertSql = insertSql(store::Backend::Postgres);

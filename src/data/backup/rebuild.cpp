@@ -2,9 +2,7 @@
 
 #include "../dictionary/dictionary.h"
 #include "../store/collation.h"
-#include "../store/log_upgrade.h"
 #include "../store/schema.h"
-#include "../store/sqlite_connection.h"
 #include "copy_stamp.h"
 #include "sqlite_file.h"
 
@@ -196,13 +194,6 @@ bool rebuildFromRows(sqlite3* copy, SqliteFile& dest, QString& error)
             }
     for (const TableDef* t : allTables())
         ok = ok && copyRows(copy, dest.handle(), *t, error) && carrySequence(copy, dest.handle(), *t, error);
-    if (ok) {
-        store::SqliteConnection c(dest.handle());
-        if (!store::indexLogDatesIfOutOfOrder(c)) {
-            error = c.lastError().text;
-            ok = false;
-        }
-    }
     if (ok &&
         !dest.exec(QStringLiteral("PRAGMA user_version = %1").arg(store::SchemaVersion).toUtf8().constData()))
         ok = false;

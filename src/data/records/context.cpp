@@ -7,7 +7,6 @@
 #include "../store/log_upgrade.h"
 #include "../store/schema.h"
 #include "../store/sqlite_connection.h"
-#include "../store/statements.h"
 #include "../values/dates.h"
 
 #include <QDir>
@@ -443,34 +442,6 @@ quint64 DataContext::dataStamp()
         ++m_generation;
     }
     return m_generation;
-}
-
-bool DataContext::hasKeyIndex(const TableDef& table, int key)
-{
-    if (backend() != store::Backend::Sqlite || !m_connected || !m_connection)
-        return true;
-    qint64 schema = -1;
-    if (store::Query* q = m_connection->cached(QStringLiteral("PRAGMA schema_version"))) {
-        store::QueryUse use(q);
-        if (q->step())
-            schema = q->int64(0);
-    }
-    const quint64 stamp = dataStamp();
-    if (schema < 0 || stamp != m_indexStamp || schema != m_indexSchema) {
-        m_keyIndexes.clear();
-        m_indexStamp = stamp;
-        m_indexSchema = schema;
-    }
-    const QString name = store::indexName(table, key);
-    if (const auto it = m_keyIndexes.constFind(name); it != m_keyIndexes.constEnd())
-        return *it;
-    store::Query* q = m_connection->cached(store::indexPresentSql(table, key));
-    if (!q)
-        return true;
-    store::QueryUse use(q);
-    const bool present = q->step() || q->failed();
-    m_keyIndexes.insert(name, present);
-    return present;
 }
 
 QDateTime DataContext::transactionTime()

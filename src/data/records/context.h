@@ -105,12 +105,6 @@ public:
         bool operator==(const ReadStamp&) const = default;
     };
     ReadStamp readStamp() const;
-    // Whether the file has the index of a key that gets one only when needed (store::standInKey;
-    // always true on the server). Asked from the file's schema, and asked again once the data's
-    // stamp or the schema's version changed, so that an index another context or another copy of
-    // the program made is followed. True when the schema cannot be read (the key's own order is
-    // then read, which is right whether the index is there or not).
-    bool hasKeyIndex(const TableDef& table, int key);
     // The local time of the open write transaction, read when first asked, so that the log
     // records of one transaction carry one moment and the clock and time zone are read once
     // per transaction, not per record; outside a transaction the time now.
@@ -175,10 +169,6 @@ private:
     bool m_activityLogged = true;
     QByteArray m_pendingRolePassword;
     QDateTime m_transactionTime; // of the open write transaction, once read
-    // What hasKeyIndex() found, at data stamp m_indexStamp and schema version m_indexSchema.
-    QHash<QString, bool> m_keyIndexes;
-    quint64 m_indexStamp = 0;
-    qint64 m_indexSchema = -1;
     bool m_liveCounted = false; // counted among the file's open connections (idle_connections.h)
     store::StoreError m_lastError;
     std::unique_ptr<QObject> m_checkWatch; // hears the end of a check that runs on a worker thread

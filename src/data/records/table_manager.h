@@ -127,13 +127,6 @@ private:
     store::Statements& statements();
     bool requireOpen();
     Outcome readStep(bool forward);
-    // The key a read by `key` (a range of it) runs on: the key's stand-in while the key has no
-    // index of its own (store::standInKey), which reads the same records in the same order; else
-    // the key itself. Every read of a key's order goes through it, but an exact match (fetch), a
-    // position on a value (setPosition) and a locator's value of the first component alone, which
-    // only the key's own columns compare with.
-    KeyRef readingKey(KeyRef key);
-    KeyRange readingRange(const KeyRange& range);
     Outcome reportReadFailure(store::Query* failed = nullptr);
     Outcome reportWriteFailure(int fallbackMessage, const QString& fileLabel);
     QString violatedKey(qint64 ownRow);

@@ -12,30 +12,11 @@ namespace kalvion {
 
 using store::Statement;
 
-KeyRef TableManager::readingKey(KeyRef key)
-{
-    Q_ASSERT(key.table == m_table);
-    if (key.index < 0)
-        return key;
-    const int standIn = store::standInKey(def(), key.index, m_context.backend());
-    if (standIn < 0 || !m_context.isConnected() || m_context.hasKeyIndex(def(), key.index))
-        return key;
-    return KeyRef{m_table, standIn};
-}
-
-KeyRange TableManager::readingRange(const KeyRange& range)
-{
-    // A range fixes leading components of the key's own, which its stand-in has not.
-    return range.prefix.isEmpty() ? KeyRange{readingKey(range.key), {}} : range;
-}
-
 Outcome TableManager::fetch(KeyRef key)
 {
     Q_ASSERT(key.table == m_table);
     if (!requireOpen())
         return Outcome::Fatal;
-    // The match is on every component of the key's own (a key that ends in the row id finds its
-    // row by the row id, index or not); reading on from the record follows readingKey().
     const TableDef& t = def();
     const QList<QVariant> values = store::keyValues(m_record, key.index);
     const bool nonEmpty = store::admitsEmpty(t, key.index) && !values.first().toString().isEmpty();
@@ -51,7 +32,7 @@ Outcome TableManager::fetch(KeyRef key)
         return q->failed() ? reportReadFailure(q) : Outcome::NotFound;
     m_record = q->record(m_table);
     m_state->resetReading();
-    m_state->position = {State::Mode::Row, readingKey(key).index, {}};
+    m_state->position = {State::Mode::Row, key.index, {}};
     m_state->lastRow = m_record;
     return Outcome::Done;
 }
@@ -74,8 +55,6 @@ Outcome TableManager::reread()
     return Outcome::Done;
 }
 
-// A value of the key (a day alone, say) need not be one of a record: only the key's own columns
-// compare with it, so the position is on the key itself.
 void TableManager::setPosition(KeyRef key)
 {
     Q_ASSERT(key.table == m_table);
@@ -83,16 +62,16 @@ void TableManager::setPosition(KeyRef key)
     m_state->position = {State::Mode::Value, key.index, store::keyValues(m_record, key.index)};
 }
 
-void TableManager::setPositionToStart(KeyRef asked)
+void TableManager::setPositionToStart(KeyRef key)
 {
-    const KeyRef key = readingKey(asked);
+    Q_ASSERT(key.table == m_table);
     m_state->resetReading();
     m_state->position = {State::Mode::Start, key.index, {}};
 }
 
-void TableManager::setPositionToEnd(KeyRef asked)
+void TableManager::setPositionToEnd(KeyRef key)
 {
-    const KeyRef key = readingKey(asked);
+    Q_ASSERT(key.table == m_table);
     m_state->resetReading();
     m_state->position = {State::Mode::End, key.index, {}};
 }

@@ -95,9 +95,8 @@ qint64 TableManager::count(const KeyRange& range)
     }
     if (const auto it = st.counts.constFind(window); it != st.counts.constEnd())
         return *it;
-    store::Query* q = statements().get(m_context, Statement::Count, counted.key.index, prefix, [&] {
-        return store::countSql(t, m_context.backend(), counted.key.index, prefix);
-    });
+    store::Query* q = statements().get(m_context, Statement::Count, counted.key.index, prefix,
+                                       [&] { return store::countSql(t, m_context.backend(), counted.key.index, prefix); });
     if (!q) {
         reportReadFailure();
         return 0;
@@ -117,13 +116,12 @@ qint64 TableManager::count(const KeyRange& range)
 // windows already read (and the rows locators landed on) serve as anchors, so that reading on
 // from a known row seeks in the key's index instead of counting every row before the window.
 // Anchors are forgotten as soon as the stored data changes.
-QList<Record> TableManager::readPage(const KeyRange& asked, qint64 offset, int limit)
+QList<Record> TableManager::readPage(const KeyRange& range, qint64 offset, int limit)
 {
-    Q_ASSERT(asked.key.table == m_table);
+    Q_ASSERT(range.key.table == m_table);
     QList<Record> rows;
     if (limit <= 0 || offset < 0 || !requireOpen())
         return rows;
-    const KeyRange range = readingRange(asked);
     State& st = *m_state;
     const TableDef& t = def();
     const int key = range.key.index;
@@ -156,9 +154,8 @@ QList<Record> TableManager::readPage(const KeyRange& asked, qint64 offset, int l
         }
     }
     const bool anchored = start.has_value();
-    store::Query* q =
-        statements().get(m_context, Statement::Page, key, (anchored ? 1 : 0) | (prefix << 1),
-                         [&] { return store::pageSql(t, key, anchored, m_context.backend(), prefix); });
+    store::Query* q = statements().get(m_context, Statement::Page, key, (anchored ? 1 : 0) | (prefix << 1),
+                                       [&] { return store::pageSql(t, key, anchored, m_context.backend(), prefix); });
     if (!q) {
         reportReadFailure();
         return rows;
@@ -189,10 +186,9 @@ QList<Record> TableManager::readPage(const KeyRange& asked, qint64 offset, int l
     return rows;
 }
 
-qint64 TableManager::rowsBefore(const KeyRange& asked)
+qint64 TableManager::rowsBefore(const KeyRange& range)
 {
-    Q_ASSERT(asked.key.table == m_table);
-    const KeyRange range = readingRange(asked);
+    Q_ASSERT(range.key.table == m_table);
     return countBefore(range, store::keyValues(m_record, range.key.index));
 }
 
@@ -232,9 +228,8 @@ qint64 TableManager::countBefore(const KeyRange& range, const QList<QVariant>& v
         return 0;
     qint64 n = 0;
     if (!rankFromSample(range, values, n)) {
-        store::Query* q = statements().get(m_context, Statement::Before, key, prefix, [&] {
-            return store::beforeSql(t, key, m_context.backend(), prefix);
-        });
+        store::Query* q = statements().get(m_context, Statement::Before, key, prefix,
+                                           [&] { return store::beforeSql(t, key, m_context.backend(), prefix); });
         if (!q) {
             reportReadFailure();
             return 0;
@@ -353,9 +348,8 @@ bool TableManager::rankFromSample(const KeyRange& range, const QList<QVariant>& 
         return true;
     }
     const State::Anchor& from = points.at(low - 1);
-    store::Query* q = statements().get(m_context, Statement::CountFrom, key, prefix, [&] {
-        return store::countFromSql(t, key, m_context.backend(), prefix);
-    });
+    store::Query* q = statements().get(m_context, Statement::CountFrom, key, prefix,
+                                       [&] { return store::countFromSql(t, key, m_context.backend(), prefix); });
     if (!q)
         return false;
     store::QueryUse use(q);

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+
 namespace kalvion::store {
 
 namespace {
@@ -105,17 +106,7 @@ bool upgradeLog(Connection& c)
             return false;
         }
     }
-    return indexLogDatesIfOutOfOrder(c);
-}
-
-bool indexLogDatesIfOutOfOrder(Connection& c)
-{
-    QString any;
-    bool outOfOrder = false;
-    if (!single(c, logOutOfTimeOrderSql(), any, outOfOrder))
-        return false;
-    return !outOfOrder ||
-           c.execute(createIndexSql(logTable(), GGLOG::KDATUMSATBROJLOG.index, Backend::Sqlite));
+    return true;
 }
 
 } // namespace kalvion::store

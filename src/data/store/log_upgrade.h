@@ -27,10 +27,4 @@ bool logRowIdsDiffer(Connection& c, bool& differ);
 // number): nothing is then changed once the caller rolls back.
 bool upgradeLog(Connection& c);
 
-// After rows of the file's log were written in bulk (an upgrade, a restore, a copy): creates the
-// log's date-time index when some record is dated before the record numbered before it (schema.h,
-// standInKey), in the caller's transaction. False, with the connection's lastError(), when the
-// log cannot be read or the index not made.
-bool indexLogDatesIfOutOfOrder(Connection& c);
-
 } // namespace kalvion::store

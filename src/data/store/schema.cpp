@@ -77,55 +77,29 @@ QString createTableSql(const TableDef& table, const QString& name)
         .arg(name.isEmpty() ? table.diskName : name, columns.join(QStringLiteral(",\n  ")));
 }
 
-int standInKey(const TableDef& table, int key, Backend backend)
-{
-    return table.id == TableId::GGLog && backend == Backend::Sqlite && key == GGLOG::KDATUMSATBROJLOG.index
-               ? GGLOG::KBROJLOG.index
-               : -1;
-}
-
-QString createIndexSql(const TableDef& table, int k, Backend backend)
-{
-    const int rowId = rowIdField(table, backend);
-    const KeyDef& key = table.keys.at(k);
-    // The row id as the last component is SQLite's own.
-    QStringList parts;
-    for (int i = 0; i < key.components.size(); ++i)
-        if (i + 1 < key.components.size() || key.components.at(i) != rowId)
-            parts << table.fields.at(key.components.at(i)).name + collate(table, k, key.components.at(i));
-    // With the row id among its components the key is unique whatever the other columns.
-    const bool unique = key.unique && !key.components.contains(rowId);
-    QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                      .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, k),
-                           table.diskName, parts.join(QStringLiteral(", ")));
-    if (admitsEmpty(table, k))
-        sql += QStringLiteral(" WHERE %1 <> ''").arg(table.fields.at(key.components.first()).name);
-    return sql;
-}
-
 QStringList createIndexSql(const TableDef& table, Backend backend)
 {
     QStringList out;
-    for (int k = 0; k < table.keys.size(); ++k)
-        if (hasIndex(table, k, backend) && standInKey(table, k, backend) < 0)
-            out << createIndexSql(table, k, backend);
+    const int rowId = rowIdField(table, backend);
+    for (int k = 0; k < table.keys.size(); ++k) {
+        if (!hasIndex(table, k, backend))
+            continue;
+        const KeyDef& key = table.keys.at(k);
+        // The row id as the last component is SQLite's own.
+        QStringList parts;
+        for (int i = 0; i < key.components.size(); ++i)
+            if (i + 1 < key.components.size() || key.components.at(i) != rowId)
+                parts << table.fields.at(key.components.at(i)).name + collate(table, k, key.components.at(i));
+        // With the row id among its components the key is unique whatever the other columns.
+        const bool unique = key.unique && !key.components.contains(rowId);
+        QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, k),
+                               table.diskName, parts.join(QStringLiteral(", ")));
+        if (admitsEmpty(table, k))
+            sql += QStringLiteral(" WHERE %1 <> ''").arg(table.fields.at(key.components.first()).name);
+        out << sql;
+    }
     return out;
-}
-
-QString logOutOfTimeOrderSql()
-{
-    const TableDef& t = tableDef(TableId::GGLog);
-    const QString date = t.fields.at(GGLOG::DATUM.index).name;
-    const QString time = t.fields.at(GGLOG::SAT.index).name;
-    return QStringLiteral("SELECT 1 FROM (SELECT %1, %2, LAG(%1) OVER w AS P1, LAG(%2) OVER w AS P2 FROM %3 "
-                          "WINDOW w AS (ORDER BY %4)) WHERE P1 IS NOT NULL AND (%1, %2) < (P1, P2) LIMIT 1")
-        .arg(date, time, t.diskName, QLatin1String(IdColumn));
-}
-
-QString indexPresentSql(const TableDef& table, int key)
-{
-    return QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = '%1'")
-        .arg(indexName(table, key));
 }
 
 QString createTriggerSql(const TableDef& table)
@@ -161,7 +135,7 @@ QStringList fileObjectNames(const TableDef& table)
     QStringList out;
     out << table.diskName;
     for (int k = 0; k < table.keys.size(); ++k)
-        if (hasIndex(table, k, Backend::Sqlite) && standInKey(table, k, Backend::Sqlite) < 0)
+        if (hasIndex(table, k, Backend::Sqlite))
             out << indexName(table, k);
     out << triggerName(table);
     return out;

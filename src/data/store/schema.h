@@ -30,19 +30,6 @@ int rowIdField(const TableDef& table, Backend backend);
 QString keyColumn(const TableDef& table, int field, Backend backend);
 // True when the key needs an index of its own (not when the row id serves it).
 bool hasIndex(const TableDef& table, int key, Backend backend);
-// On the file the log's date-time key KDATUMSATBROJLOG gets its index only once a record is dated
-// before an older one: records are numbered in time order, so while none is, the key orders the
-// log exactly as its number key KBROJLOG (the row id) does, and the index would only cost every
-// logged commit another page. The key that reads in the same order meanwhile (its stand-in), -1
-// for every other key and on the server.
-int standInKey(const TableDef& table, int key, Backend backend);
-// "CREATE INDEX IF NOT EXISTS GGLOG_KDATUMSATBROJLOG ON GGLOG (DATUM, SAT)": the index of a key
-// with a stand-in, as the schema would make it.
-QString createIndexSql(const TableDef& table, int key, Backend backend);
-// One row when some record of the file's log is dated before the record numbered before it.
-QString logOutOfTimeOrderSql();
-// Whether the file has the index of a key (one row when it has).
-QString indexPresentSql(const TableDef& table, int key);
 QString triggerName(const TableDef& table); // "GGZBIRKA_KV_REV"
 
 // A unique key of a single text component admits any number of records whose value is empty
@@ -55,8 +42,7 @@ QStringList ownColumns(const TableDef& table);
 // The file's table (named `name`, the table's own when empty).
 QString createTableSql(const TableDef& table, const QString& name = {});
 // The indexes of the table's keys on the back-end: every key's columns in order, but on the file
-// none for a key the row id serves or one with a stand-in (made when needed), and the row-id
-// field left to SQLite's implicit component.
+// none for a key the row id serves, and the row-id field left to SQLite's implicit component.
 QStringList createIndexSql(const TableDef& table, Backend backend = Backend::Postgres);
 QString createTriggerSql(const TableDef& table);
 // Every statement that creates the table's objects on the file, in order.
@@ -64,8 +50,7 @@ QStringList createSql(const TableDef& table);
 // The names of the table's schema objects (table, every key's index, trigger), as any version of
 // the program made them.
 QStringList objectNames(const TableDef& table);
-// The names of the objects the file has when it is complete (an index made when needed is not
-// among them).
+// The names of the objects the file has when it is complete.
 QStringList fileObjectNames(const TableDef& table);
 
 // "KV_ID, KV_REV, BROJZB, NAZIV, ..." — the column order of every read.

@@ -286,12 +286,10 @@ TransferResult transfer(Connection& source, Connection& target)
     r = copyAll(source, target);
     source.rollback(); // the read ends; nothing was written there
     // On the file the log's numbers are its row ids: a server's log whose rows were numbered
-    // otherwise (carried there from a file of an older version) is brought to that shape. A log
-    // out of time order gets its date-time index (the upgrade makes it as well).
+    // otherwise (carried there from a file of an older version) is brought to that shape.
     bool differ = false;
     if (r.ok && target.backend() == Backend::Sqlite &&
-        (!logRowIdsDiffer(target, differ) ||
-         !(differ ? upgradeLog(target) : indexLogDatesIfOutOfOrder(target)))) {
+        (!logRowIdsDiffer(target, differ) || (differ && !upgradeLog(target)))) {
         r.ok = false;
         r.problem = QStringLiteral("Dnevnik aktivnosti se ne može upisati u odredište: %1")
                         .arg(target.lastError().text);
